@@ -1,0 +1,25 @@
+# ostravel_layer(<name> <dir> [DEPS <libs...>])
+# Builds every .cpp below <dir> into the static library <name>; headers are included
+# relative to the repository root ("framework/base/data.h").
+function(ostravel_layer name dir)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+endfunction()
+
+# ostravel_tests(<name> <dir> STARTUP_HEADER <h> STARTUP <fn> [DEPS <libs...>])
+# One GoogleTest executable per layer from every .cpp below tests/<dir>, with the shared main,
+# which starts the layer's modules through <fn> (declared in <h>) before any test runs.
+function(ostravel_tests name dir)
+  cmake_parse_arguments(T "" "STARTUP_HEADER;STARTUP" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE OSTRAVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+                             OSTRAVEL_STARTUP_HEADER="${T_STARTUP_HEADER}" OSTRAVEL_STARTUP=${T_STARTUP})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun/${name}
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testrun/${name})
+endfunction()

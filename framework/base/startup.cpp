@@ -1,0 +1,10 @@
+#include "framework/base/startup.h"
+
+#include "framework/platform/startup.h"
+
+void BaseStartup() {
+    static bool done = false;
+    RunOnce(done, [] {
+        PlatformStartup();
+    });
+}

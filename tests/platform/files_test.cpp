@@ -1,0 +1,124 @@
+// Files, directories, streams and whole-file text loading.
+#include <gtest/gtest.h>
+
+#include "framework/platform/files.h"
+#include "framework/platform/stream.h"
+
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* dir;
+    const char* name;
+    const char* ext;
+    const char* noExt;
+    const char* bare;
+};
+
+TEST(Files, SplitsPathsWithEitherSlash) {
+    const PathCase cases[] = {
+        {"a/b/c.txt", "a/b", "c.txt", "txt", "a/b/c", "c"},
+        {"a\\b\\c.txt", "a/b", "c.txt", "txt", "a/b/c", "c"},
+        {"c.tar.gz", "", "c.tar.gz", "gz", "c.tar", "c.tar"},
+        {"dir.d/file", "dir.d", "file", "", "dir.d/file", "file"},
+        {"/root.xml", "/", "root.xml", "xml", "/root", "root"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExtractDir(c.path), String(c.dir));
+        EXPECT_EQ(StripDir(c.path), String(c.name));
+        EXPECT_EQ(ExtractExt(c.path), String(c.ext));
+        EXPECT_EQ(StripExt(c.path), String(c.noExt));
+        EXPECT_EQ(StripAll(c.path), String(c.bare));
+    }
+}
+
+TEST(Files, CreatesListsAndDeletes) {
+    DeleteDir("scratch_files", true);
+    ASSERT_TRUE(CreateDir("scratch_files/x/y", true));
+    EXPECT_EQ(FileType("scratch_files\\x"), FILETYPE_DIR);
+    ASSERT_TRUE(CreateFile("scratch_files/b.txt"));
+    ASSERT_TRUE(CreateFile("scratch_files/a.txt"));
+    EXPECT_EQ(FileType("scratch_files/a.txt"), FILETYPE_FILE);
+    EXPECT_EQ(FileSize("scratch_files/a.txt"), 0);
+    EXPECT_GT(FileTime("scratch_files/a.txt"), 0);
+    TArray<String>* names = ReadDir("scratch_files");
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(String(",").Join(names), String("a.txt,b.txt,x"));
+    EXPECT_EQ(ReadDir("scratch_files/missing"), nullptr);
+    EXPECT_EQ(FileSize("scratch_files/missing"), -1);
+    EXPECT_TRUE(DeleteFile("scratch_files/a.txt"));
+    EXPECT_FALSE(DeleteFile("scratch_files/a.txt"));
+    EXPECT_FALSE(DeleteDir("scratch_files"));  // not empty
+    EXPECT_TRUE(DeleteDir("scratch_files", true));
+    EXPECT_EQ(FileType("scratch_files"), FILETYPE_NONE);
+}
+
+TEST(Streams, LinesDropCarriageReturnsAndEndWithCrLf) {
+    TStream* out = TStream::OpenWrite("lines.txt");
+    ASSERT_NE(out, nullptr);
+    out->WriteLine("first");
+    out->WriteLine(u"zw\u00f6lf");
+    out->WriteString("no end\r\r");
+    ASSERT_TRUE(out->Close());
+    EXPECT_TRUE(out->Close());
+    std::string bytes;
+    ASSERT_TRUE(LoadBytes("lines.txt", bytes));
+    EXPECT_EQ(bytes, "first\r\nzw\xc3\xb6lf\r\nno end\r\r");
+    TStream* in = TStream::OpenRead("lines.txt");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->ReadLine(), String("first"));
+    EXPECT_EQ(in->ReadLine(), String(u"zw\u00f6lf"));
+    EXPECT_FALSE(in->Eof());
+    EXPECT_EQ(in->ReadLine(), String("no end"));
+    EXPECT_TRUE(in->Eof());
+    in->Close();
+    EXPECT_EQ(TStream::OpenRead("missing.txt"), nullptr);
+}
+
+TEST(Streams, LoadTextDecodesByByteOrderMark) {
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFgr\xC3\xBCn", u"gr\u00fcn"},
+        {std::string("\xFF\xFEh\0i\0", 6), u"hi"},
+        {std::string("\xFE\xFF\0h\0i", 6), u"hi"},
+        {"gr\xFCn \xC3\xBC", u"gr\u00fcn \u00c3\u00bc"},  // no mark: one character per byte
+    };
+    for (const auto& c : cases) {
+        TStream* s = TStream::OpenWrite("text.txt");
+        s->WriteBytes(c.bytes.data(), c.bytes.size());
+        s->Close();
+        EXPECT_EQ(LoadText("text.txt"), String(c.text));
+    }
+}
+
+TEST(Streams, BuildDateIsAnInMemoryFile) {
+    String date = LoadText("source/version.txt").Trim();
+    EXPECT_EQ(date.Length(), 14) << date.ToUTF8();
+    EXPECT_EQ(date[2], u'.');
+    EXPECT_EQ(date[8], u' ');
+    EXPECT_EQ(date[11], u':');
+    TStream* s = TStream::OpenRead("source\\version.txt");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ReadLine().Trim(), date);
+    s->Close();
+}
+
+TEST(Streams, AtomicSaveKeepsTheOldFileOnFailure) {
+    ASSERT_TRUE(SaveTextAtomically("keep.txt", "old"));
+    EXPECT_EQ(LoadText("keep.txt"), String("old"));
+    ASSERT_TRUE(SaveTextAtomically("keep.txt", "new"));
+    EXPECT_EQ(LoadText("keep.txt"), String("new"));
+    EXPECT_FALSE(SaveTextAtomically("no_such_dir/keep.txt", "x"));
+    ASSERT_TRUE(CreateDir("blocked.txt"));
+    EXPECT_FALSE(SaveTextAtomically("blocked.txt", "x"));
+    EXPECT_EQ(FileType("blocked.txt"), FILETYPE_DIR);
+    DeleteDir("blocked.txt");
+    TArray<String>* names = ReadDir(".");
+    for (const String& n : *names) EXPECT_FALSE(n.Contains(".tmp")) << n.ToUTF8();
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "framework/base/startup.h"
 
 #include "framework/base/data.h"
+#include "framework/base/directorytree.h"
+#include "framework/base/localization.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
 #include "framework/base/stringbuffer.h"
@@ -14,5 +16,7 @@ void BaseStartup() {
         LowerStringStartup();
         StringBufferStartup();
         DataStartup();
+        DirectoryTreeStartup();
+        LocalizationStartup();
     });
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/base/logger.h"
 #include "framework/platform/exceptions.h"
 #include "framework/platform/files.h"
 #include "framework/platform/random.h"
@@ -12,11 +13,6 @@
 namespace {
 
 // The module's only log output; it writes the line to standard error until the logger takes it.
-void LocalizationLog(const String& function, const String& message) {
-    std::string line = (function.ToUpper() + ": " + message).ToUTF8();
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 // Every back slash followed by "n" becomes a carriage return.
 String WithLineBreaks(const String& text) { return text.Replace("\\n", String::FromChar(u'\r')); }
 
@@ -64,7 +60,8 @@ TLocalizationLanguage* TLocalizationLanguage::Create(const String& url, const St
               "\"name_language.extension\" for the resource files.");
     String text = LoadText(url);
     if (text.IsEmpty() && FileType(url) != FILETYPE_FILE) {
-        LocalizationLog("TLocalizationLanguage.Create", "Cannot read language file \"" + url + "\".");
+        TLogger::Log("TLocalizationLanguage.Create", "Cannot read language file \"" + url + "\".",
+                     LOG_ERROR | LOG_LOADING);
         return nullptr;
     }
 

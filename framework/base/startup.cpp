@@ -6,6 +6,7 @@
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
 #include "framework/base/stringbuffer.h"
+#include "framework/base/xmlhelper.h"
 #include "framework/platform/startup.h"
 
 void BaseStartup() {
@@ -18,5 +19,6 @@ void BaseStartup() {
         DataStartup();
         DirectoryTreeStartup();
         LocalizationStartup();
+        XmlHelperStartup();
     });
 }

@@ -1,6 +1,7 @@
 #include "framework/base/startup.h"
 
 #include "framework/base/data.h"
+#include "framework/base/dataxmlstorage.h"
 #include "framework/base/directorytree.h"
 #include "framework/base/localization.h"
 #include "framework/base/logger.h"
@@ -20,5 +21,6 @@ void BaseStartup() {
         DirectoryTreeStartup();
         LocalizationStartup();
         XmlHelperStartup();
+        DataXmlStorageStartup();
     });
 }

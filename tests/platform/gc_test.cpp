@@ -158,7 +158,7 @@ TEST(Collector, GraphHeldThroughContainersSurvivesCollections) {
 
 // One piece of cyclic garbage: a ring of nodes that list each other, with texts and maps.
 [[gnu::noinline]] TNode* MakeRing(int32_t size) {
-    std::vector<TNode*> ring;
+    GcVector<TNode*> ring;  // scanned: it alone holds the nodes until they are linked
     for (int32_t i = 0; i < size; ++i) {
         auto* n = new TNode();
         n->id = i;

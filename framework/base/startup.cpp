@@ -1,10 +1,16 @@
 #include "framework/base/startup.h"
 
+#include "framework/base/rectangle.h"
+#include "framework/base/seededrandom.h"
+#include "framework/base/vector.h"
 #include "framework/platform/startup.h"
 
 void BaseStartup() {
     static bool done = false;
     RunOnce(done, [] {
         PlatformStartup();
+        SeededRandomStartup();
+        VectorStartup();
+        RectangleStartup();
     });
 }

@@ -1,5 +1,7 @@
 #include "framework/base/startup.h"
 
+#include "framework/base/color.h"
+#include "framework/base/gamecolor.h"
 #include "framework/base/rectangle.h"
 #include "framework/base/seededrandom.h"
 #include "framework/base/vector.h"
@@ -12,5 +14,7 @@ void BaseStartup() {
         SeededRandomStartup();
         VectorStartup();
         RectangleStartup();
+        ColorStartup();
+        GameColorStartup();
     });
 }

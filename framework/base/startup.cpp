@@ -1,12 +1,17 @@
 #include "framework/base/startup.h"
 
+#include "framework/base/color.h"
 #include "framework/base/data.h"
 #include "framework/base/dataxmlstorage.h"
 #include "framework/base/directorytree.h"
+#include "framework/base/gamecolor.h"
 #include "framework/base/localization.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
+#include "framework/base/rectangle.h"
+#include "framework/base/seededrandom.h"
 #include "framework/base/stringbuffer.h"
+#include "framework/base/vector.h"
 #include "framework/base/xmlhelper.h"
 #include "framework/platform/startup.h"
 
@@ -20,6 +25,11 @@ void BaseStartup() {
         DataStartup();
         DirectoryTreeStartup();
         LocalizationStartup();
+        SeededRandomStartup();
+        VectorStartup();
+        RectangleStartup();
+        ColorStartup();
+        GameColorStartup();
         XmlHelperStartup();
         DataXmlStorageStartup();
     });

@@ -4,7 +4,6 @@
 #include "framework/base/data.h"
 #include "framework/base/dataxmlstorage.h"
 #include "framework/base/directorytree.h"
-#include "framework/base/gamecolor.h"
 #include "framework/base/localization.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
@@ -29,7 +28,6 @@ void BaseStartup() {
         VectorStartup();
         RectangleStartup();
         ColorStartup();
-        GameColorStartup();
         XmlHelperStartup();
         DataXmlStorageStartup();
     });

@@ -2,6 +2,7 @@
 
 #include "framework/base/startup.h"
 #include "framework/platform/startup.h"
+#include "source/frontend/gamecolor.h"
 #include "source/frontend/gameconfig.h"
 
 void FrontendStartup() {
@@ -9,5 +10,6 @@ void FrontendStartup() {
     RunOnce(done, [] {
         BaseStartup();
         GameConfigStartup();
+        GameColorStartup();
     });
 }

@@ -1,4 +1,4 @@
-#include "framework/base/gamecolor.h"
+#include "source/frontend/gamecolor.h"
 
 #include <limits>
 

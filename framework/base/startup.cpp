@@ -10,6 +10,7 @@
 #include "framework/base/rectangle.h"
 #include "framework/base/seededrandom.h"
 #include "framework/base/stringbuffer.h"
+#include "framework/base/time.h"
 #include "framework/base/vector.h"
 #include "framework/base/xmlhelper.h"
 #include "framework/platform/startup.h"
@@ -18,6 +19,7 @@ void BaseStartup() {
     static bool done = false;
     RunOnce(done, [] {
         PlatformStartup();
+        TimeStartup();
         LoggerStartup();
         LowerStringStartup();
         StringBufferStartup();

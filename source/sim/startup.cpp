@@ -1,0 +1,13 @@
+#include "source/sim/startup.h"
+
+#include "framework/base/startup.h"
+#include "framework/platform/startup.h"
+#include "source/sim/gametime.h"
+
+void SimStartup() {
+    static bool done = false;
+    RunOnce(done, [] {
+        BaseStartup();
+        GameTimeStartup();
+    });
+}

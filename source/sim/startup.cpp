@@ -3,11 +3,13 @@
 #include "framework/base/startup.h"
 #include "framework/platform/startup.h"
 #include "source/sim/gametime.h"
+#include "source/sim/techtree.h"
 
 void SimStartup() {
     static bool done = false;
     RunOnce(done, [] {
         BaseStartup();
         GameTimeStartup();
+        TechTreeStartup();
     });
 }

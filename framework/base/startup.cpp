@@ -1,10 +1,16 @@
 #include "framework/base/startup.h"
 
+#include "framework/base/data.h"
+#include "framework/base/lowerstring.h"
+#include "framework/base/stringbuffer.h"
 #include "framework/platform/startup.h"
 
 void BaseStartup() {
     static bool done = false;
     RunOnce(done, [] {
         PlatformStartup();
+        LowerStringStartup();
+        StringBufferStartup();
+        DataStartup();
     });
 }

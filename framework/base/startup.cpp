@@ -1,6 +1,7 @@
 #include "framework/base/startup.h"
 
 #include "framework/base/data.h"
+#include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
 #include "framework/base/stringbuffer.h"
 #include "framework/platform/startup.h"
@@ -9,6 +10,7 @@ void BaseStartup() {
     static bool done = false;
     RunOnce(done, [] {
         PlatformStartup();
+        LoggerStartup();
         LowerStringStartup();
         StringBufferStartup();
         DataStartup();

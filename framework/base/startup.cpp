@@ -1,6 +1,7 @@
 #include "framework/base/startup.h"
 
 #include "framework/base/data.h"
+#include "framework/base/events.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
 #include "framework/base/stringbuffer.h"
@@ -16,5 +17,6 @@ void BaseStartup() {
         LowerStringStartup();
         StringBufferStartup();
         DataStartup();
+        EventsStartup();
     });
 }

@@ -81,7 +81,7 @@ bool DeleteDir(const String& path, bool recurse) {
 TArray<String>* ReadDir(const String& path) {
     DIR* dir = opendir(NativePath(path).c_str());
     if (!dir) return nullptr;
-    std::vector<String> names;
+    GcVector<String> names;  // scanned: it alone holds the texts until they are copied
     while (dirent* e = readdir(dir)) {
         std::string n = e->d_name;
         if (n == "." || n == "..") continue;

@@ -140,6 +140,7 @@ void TList::Sort(bool ascending, const Comparator& compare) {
         if (compare) c = compare(a->_value, b->_value);
         else if (a->_value) c = a->_value->Compare(b->_value);
         else c = b->_value ? -1 : 0;
+        c = c < 0 ? -1 : (c > 0 ? 1 : 0);  // negating INT_MIN would overflow
         return ascending ? c : -c;
     };
     // Bottom-up merge sort: a later element goes before an earlier one only when it compares lower,

@@ -2,7 +2,7 @@
 // Remove is O(1), idempotent and harmless after the list was cleared. Contains and Remove use the
 // elements' own Compare. Sorting is a stable merge sort that tolerates comparators which are not
 // strict weak orders. Iteration survives the removal of the current element (a removed link keeps
-// its successor). Depends on object.h.
+// its successor) and never visits an element removed ahead of it. Depends on object.h.
 #pragma once
 #include <functional>
 
@@ -63,12 +63,15 @@ public:
     // Stable merge sort; with no comparator the elements' Compare is used.
     void Sort(bool ascending = true, const Comparator& compare = nullptr);
 
+    // Steps over links removed while the iteration stood before them, so a removed element is
+    // never visited; after Clear the iteration ends.
     class Iterator {
     public:
-        explicit Iterator(const TLink* link) : _link(link) {}
+        Iterator(const TLink* link, const TLink* end) : _link(link), _end(end) {}
         Object* operator*() const { return _link->_value; }
         Iterator& operator++() {
-            _link = _link->_succ;
+            do _link = _link->_succ;
+            while (_link != _end && !_link->_list);
             return *this;
         }
         bool operator!=(const Iterator& o) const { return _link != o._link; }
@@ -76,9 +79,10 @@ public:
 
     private:
         const TLink* _link;
+        const TLink* _end;
     };
-    Iterator begin() const { return Iterator(_head->_succ); }
-    Iterator end() const { return Iterator(_head); }
+    Iterator begin() const { return Iterator(_head->_succ, _head); }
+    Iterator end() const { return Iterator(_head, _head); }
 
     // The elements of class T in order (others are skipped).
     template <class T, class F> void ForEach(F&& f) const {

@@ -1,5 +1,6 @@
 #include "framework/platform/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,26 @@ std::string NumberPrefix(const char16_t* s, int32_t length) {
     return text;
 }
 
+// Whether a number text out of the type's range lies below it (rather than above): the decimal
+// exponent of its first significant digit is negative.
+bool BelowRange(const std::string& text) {
+    size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    int64_t exponent = 0;
+    if (e != std::string::npos) {
+        size_t i = e + 1;
+        bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        for (; i < text.size() && exponent < 1000000000; ++i) exponent = exponent * 10 + (text[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    size_t point = std::min(mantissa.find('.'), mantissa.size());
+    size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos) return true;
+    int64_t magnitude = first < point ? int64_t(point - first) - 1 : -int64_t(first - point);
+    return magnitude + exponent < 0;
+}
+
 template <class F> F ParseReal(const char16_t* s, int32_t length) {
     std::string text = NumberPrefix(s, length);
     if (text.empty()) return F(0);
@@ -92,8 +113,7 @@ template <class F> F ParseReal(const char16_t* s, int32_t length) {
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         bool negative = text[0] == '-';
-        bool tiny = text.find("e-") != std::string::npos;
-        F magnitude = tiny ? F(0) : std::numeric_limits<F>::infinity();
+        F magnitude = BelowRange(text) ? F(0) : std::numeric_limits<F>::infinity();
         value = negative ? -magnitude : magnitude;
     }
     return value;

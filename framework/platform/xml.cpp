@@ -1,0 +1,472 @@
+#include "framework/platform/xml.h"
+
+#include <mxml.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "framework/platform/stream.h"
+
+namespace {
+
+thread_local std::string lastError;
+
+void RecordError(const char* message) {
+    if (lastError.empty()) lastError = message;
+}
+
+// Comments ("!--"), CDATA ("![CDATA["), the declaration and other directives ("?", "!") come back
+// from Mini-XML as element nodes; only the others are elements here.
+bool IsDirectiveName(const char* name) { return !name || name[0] == '!' || name[0] == '?'; }
+
+bool IsElement(mxml_node_t* node) {
+    return node && mxmlGetType(node) == MXML_ELEMENT && !IsDirectiveName(mxmlGetElement(node));
+}
+
+bool IsCData(mxml_node_t* node) {
+    if (!node || mxmlGetType(node) != MXML_ELEMENT) return false;
+    const char* name = mxmlGetElement(node);
+    return name && std::strncmp(name, "![CDATA[", 8) == 0;
+}
+
+bool IsText(mxml_node_t* node) { return node && mxmlGetType(node) == MXML_OPAQUE; }
+
+const char* TextOf(mxml_node_t* node) {
+    const char* text = mxmlGetOpaque(node);
+    return text ? text : "";
+}
+
+bool IsBlank(const char* text) {
+    for (; *text; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return false;
+    return true;
+}
+
+// Mini-XML keeps C strings: a NUL inside a text is dropped here, like the other unwritable
+// characters when writing, instead of cutting the text short.
+std::string ToMxml(const String& text) {
+    std::string bytes = text.ToUTF8();
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    return bytes;
+}
+
+mxml_node_t* NextElement(mxml_node_t* node) {
+    while (node && !IsElement(node)) node = mxmlGetNextSibling(node);
+    return node;
+}
+
+mxml_node_t* NextElementOrDirective(mxml_node_t* node) {
+    while (node && mxmlGetType(node) != MXML_ELEMENT) node = mxmlGetNextSibling(node);
+    return node;
+}
+
+mxml_node_t* PreviousElement(mxml_node_t* node) {
+    while (node && !IsElement(node)) node = mxmlGetPrevSibling(node);
+    return node;
+}
+
+// A document is a container node (never written) that holds the declaration, comments, directives
+// and the root element side by side; the name marks it as no element.
+mxml_node_t* NewContainer() { return mxmlNewElement(MXML_NO_PARENT, "!document"); }
+
+mxml_node_t* FindRoot(mxml_node_t* container) { return NextElement(mxmlGetFirstChild(container)); }
+
+// Parsing -------------------------------------------------------------------------------------
+
+struct ParseState {
+    int depth = 0;
+};
+
+void KeepNode(mxml_node_t* node, mxml_sax_event_t event, void* data) {
+    auto* state = static_cast<ParseState*>(data);
+    if (event == MXML_SAX_ELEMENT_OPEN) {
+        ++state->depth;
+    } else if (event == MXML_SAX_ELEMENT_CLOSE) {
+        --state->depth;
+        return;
+    }
+    mxmlRetain(node);  // the SAX loader drops every node that is not retained
+}
+
+// Mini-XML completes an end tag cut off before its ">" at the end of the input; a complete document
+// ends with ">" and white space (NUL bytes are the other halves of UTF-16 code units).
+bool EndsWithTag(const char* bytes, size_t size) {
+    while (size > 0) {
+        char c = bytes[size - 1];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0') return c == '>';
+        --size;
+    }
+    return false;
+}
+
+bool IsDeclaration(mxml_node_t* node) {
+    const char* name = node && mxmlGetType(node) == MXML_ELEMENT ? mxmlGetElement(node) : nullptr;
+    return name && std::strncmp(name, "?xml", 4) == 0 && (name[4] == ' ' || name[4] == '?');
+}
+
+// Exactly one root element and nothing but white space as text beside it.
+bool HasOneRoot(mxml_node_t* container) {
+    int roots = 0;
+    for (mxml_node_t* n = mxmlGetFirstChild(container); n; n = mxmlGetNextSibling(n)) {
+        if (IsElement(n)) ++roots;
+        if (IsText(n) && !IsBlank(TextOf(n))) return false;
+    }
+    return roots == 1;
+}
+
+// Writing -------------------------------------------------------------------------------------
+
+// Text that XML cannot hold (C0 controls other than TAB, LF and CR) is dropped, so whatever is
+// written reads back.
+bool Unwritable(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+void AppendText(std::string& out, const char* text) {
+    for (; *text; ++text) {
+        auto c = static_cast<unsigned char>(*text);
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default:
+                if (!Unwritable(c)) out += char(c);
+        }
+    }
+}
+
+// In attribute values white space other than the blank is written as character references,
+// since readers normalise it to blanks otherwise.
+void AppendAttributeValue(std::string& out, const char* text) {
+    for (; *text; ++text) {
+        auto c = static_cast<unsigned char>(*text);
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\t': out += "&#9;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
+            default:
+                if (!Unwritable(c)) out += char(c);
+        }
+    }
+}
+
+void AppendIndent(std::string& out, int depth) { out.append(size_t(depth) * 2, ' '); }
+
+class Writer {
+public:
+    Writer(std::string& out, bool indent) : _out(out), _indent(indent) {}
+
+    void Document(mxml_node_t* container) {
+        // The top level is laid out like the children of an element one level up: every node on a
+        // line of its own, the first one on the first line.
+        size_t start = _out.size();
+        Children(container, 0);
+        if (_indent) {
+            if (_out.size() > start && _out[start] == '\n') _out.erase(start, 1);
+            _out += '\n';
+        }
+    }
+
+private:
+    // Nodes that sit on lines of their own when indenting: elements, comments and directives.
+    static bool IsBlock(mxml_node_t* node) { return mxmlGetType(node) == MXML_ELEMENT && !IsCData(node); }
+
+    static bool HasBlockChild(mxml_node_t* node) {
+        for (mxml_node_t* c = mxmlGetFirstChild(node); c; c = mxmlGetNextSibling(c))
+            if (IsBlock(c)) return true;
+        return false;
+    }
+
+    // The children of node; block children go on lines of their own at depth, and the blank text
+    // between them (kept from a parsed file) is replaced by that layout.
+    void Children(mxml_node_t* node, int depth) {
+        bool layout = _indent && HasBlockChild(node);
+        for (mxml_node_t* c = mxmlGetFirstChild(node); c; c = mxmlGetNextSibling(c)) {
+            if (layout && IsText(c) && IsBlank(TextOf(c))) continue;
+            if (layout && IsBlock(c)) {
+                _out += '\n';
+                AppendIndent(_out, depth);
+            }
+            Node(c, depth);
+        }
+    }
+
+    void Node(mxml_node_t* node, int depth) {
+        if (IsText(node)) {
+            AppendText(_out, TextOf(node));
+            return;
+        }
+        if (mxmlGetType(node) != MXML_ELEMENT) return;  // we never create other kinds
+        const char* name = mxmlGetElement(node);
+        if (IsCData(node)) {
+            _out += '<';
+            _out += name;
+            _out += "]]>";
+            return;
+        }
+        if (IsDirectiveName(name)) {  // comments, the declaration and other directives
+            _out += '<';
+            _out += name;
+            _out += '>';
+            return;
+        }
+        _out += '<';
+        _out += name;
+        for (int i = 0, n = mxmlElementGetAttrCount(node); i < n; ++i) {
+            const char* attribute = nullptr;
+            const char* value = mxmlElementGetAttrByIndex(node, i, &attribute);
+            _out += ' ';
+            _out += attribute;
+            _out += "=\"";
+            AppendAttributeValue(_out, value ? value : "");
+            _out += '"';
+        }
+        if (!mxmlGetFirstChild(node)) {
+            _out += " />";
+            return;
+        }
+        _out += '>';
+        Children(node, depth + 1);
+        if (_indent && HasBlockChild(node)) {
+            _out += '\n';
+            AppendIndent(_out, depth);
+        }
+        _out += "</";
+        _out += name;
+        _out += '>';
+    }
+
+    std::string& _out;
+    bool _indent;
+};
+
+}  // namespace
+
+// TXmlDoc -------------------------------------------------------------------------------------
+
+TXmlDoc* TXmlDoc::Create(const String& version) {
+    mxml_node_t* container = NewContainer();
+    mxmlAdd(container, MXML_ADD_AFTER, MXML_ADD_TO_PARENT,
+            mxmlNewXML(version.IsEmpty() ? "1.0" : ToMxml(version).c_str()));
+    return Adopt(container);
+}
+
+TXmlDoc* TXmlDoc::Adopt(mxml_node_t* top) {
+    auto* doc = new TXmlDoc();
+    doc->_top = top;
+    return doc;
+}
+
+TXmlDoc* TXmlDoc::ParseBytes(const char* bytes, size_t size) {
+    lastError.clear();
+    if (size == 0) {
+        lastError = "empty document";
+        return nullptr;
+    }
+    // Read through a stream so that Mini-XML sees NUL bytes and UTF-16 byte-order marks.
+    FILE* in = fmemopen(const_cast<char*>(bytes), size, "rb");
+    if (!in) {
+        lastError = "cannot open the text for reading";
+        return nullptr;
+    }
+    // Loading into a container of our own keeps the nodes Mini-XML leaves behind after some errors
+    // in a tree that we delete, and lets comments stand before the root.
+    mxml_node_t* container = NewContainer();
+    ParseState state;
+    mxmlSetErrorCallback(RecordError);
+    mxml_node_t* loaded = mxmlSAXLoadFile(container, in, MXML_OPAQUE_CALLBACK, KeepNode, &state);
+    std::fclose(in);
+    // Mini-XML can also hand back what it read so far after an error.
+    bool ok = loaded && lastError.empty() && state.depth == 0 && EndsWithTag(bytes, size);
+    if (ok && !HasOneRoot(container)) {
+        ok = false;
+        lastError = "not exactly one root element";
+    }
+    if (!ok) {
+        mxmlDelete(container);
+        if (lastError.empty()) lastError = "unexpected end of the document";
+        return nullptr;
+    }
+    if (!IsDeclaration(NextElementOrDirective(mxmlGetFirstChild(container))))
+        mxmlAdd(container, MXML_ADD_BEFORE, MXML_ADD_TO_PARENT, mxmlNewXML("1.0"));
+    return Adopt(container);
+}
+
+TXmlDoc* TXmlDoc::ParseFile(const String& path) {
+    std::string bytes;
+    if (!LoadBytes(path, bytes)) {
+        lastError = "cannot read " + path.ToUTF8();
+        return nullptr;
+    }
+    return ParseBytes(bytes.data(), bytes.size());
+}
+
+TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
+    if (!stream || !stream->IsOpen()) {
+        lastError = "no stream";
+        return nullptr;
+    }
+    std::string bytes = stream->ReadAllBytes();
+    return ParseBytes(bytes.data(), bytes.size());
+}
+
+TXmlDoc* TXmlDoc::ParseText(const String& text) {
+    std::string bytes = text.ToUTF8();
+    return ParseBytes(bytes.data(), bytes.size());
+}
+
+String TXmlDoc::LastError() { return String(lastError); }
+
+TXmlNode* TXmlDoc::Wrap(mxml_node_t* node) {
+    if (!node || IsFreed()) return nullptr;
+    auto it = _handles.find(node);
+    if (it != _handles.end()) return it->second;
+    auto* handle = new TXmlNode();
+    handle->_doc = this;
+    handle->_node = node;
+    _handles[node] = handle;
+    return handle;
+}
+
+TXmlNode* TXmlDoc::Root() { return IsFreed() ? nullptr : Wrap(FindRoot(_top)); }
+
+TXmlNode* TXmlDoc::CreateRoot(const String& name) {
+    if (IsFreed()) return nullptr;
+    if (TXmlNode* old = Root()) old->Remove();
+    return Wrap(mxmlNewElement(_top, ToMxml(name).c_str()));
+}
+
+String TXmlDoc::ToText(bool indent) {
+    if (IsFreed()) return String();
+    std::string out;
+    Writer(out, indent).Document(_top);
+    return String(out);
+}
+
+bool TXmlDoc::SaveFile(const String& path, bool indent) {
+    if (IsFreed()) return false;
+    return SaveTextAtomically(path, ToText(indent));
+}
+
+void TXmlDoc::Free() {
+    if (IsFreed()) return;
+    mxmlDelete(_top);
+    _top = nullptr;
+    for (mxml_node_t* node : _detached) mxmlDelete(node);
+    _detached.clear();
+    _handles.clear();
+}
+
+// TXmlNode ------------------------------------------------------------------------------------
+
+String TXmlNode::Name() {
+    if (!Live()) return String();
+    const char* name = mxmlGetElement(_node);
+    return name ? String(name) : String();
+}
+
+TXmlNode* TXmlNode::Parent() {
+    if (!Live()) return nullptr;
+    mxml_node_t* parent = mxmlGetParent(_node);
+    return IsElement(parent) ? _doc->Wrap(parent) : nullptr;
+}
+
+TXmlNode* TXmlNode::FirstChild() {
+    return Live() ? _doc->Wrap(NextElement(mxmlGetFirstChild(_node))) : nullptr;
+}
+
+TXmlNode* TXmlNode::LastChild() {
+    return Live() ? _doc->Wrap(PreviousElement(mxmlGetLastChild(_node))) : nullptr;
+}
+
+TXmlNode* TXmlNode::NextSibling() {
+    // The root's siblings are comments and directives at the top level, never elements.
+    if (!Live() || !Parent()) return nullptr;
+    return _doc->Wrap(NextElement(mxmlGetNextSibling(_node)));
+}
+
+TXmlNode* TXmlNode::PreviousSibling() {
+    if (!Live() || !Parent()) return nullptr;
+    return _doc->Wrap(PreviousElement(mxmlGetPrevSibling(_node)));
+}
+
+TList* TXmlNode::ChildElements() {
+    auto* list = new TList();
+    for (TXmlNode* c = FirstChild(); c; c = c->NextSibling()) list->AddLast(c);
+    return list;
+}
+
+String TXmlNode::Attribute(const String& name) {
+    if (!Live()) return String();
+    const char* value = mxmlElementGetAttr(_node, ToMxml(name).c_str());
+    return value ? String(value) : String();
+}
+
+bool TXmlNode::HasAttribute(const String& name) {
+    return Live() && mxmlElementGetAttr(_node, ToMxml(name).c_str()) != nullptr;
+}
+
+void TXmlNode::SetAttribute(const String& name, const String& value) {
+    if (Live()) mxmlElementSetAttr(_node, ToMxml(name).c_str(), ToMxml(value).c_str());
+}
+
+void TXmlNode::RemoveAttribute(const String& name) {
+    if (Live()) mxmlElementDeleteAttr(_node, ToMxml(name).c_str());
+}
+
+int32_t TXmlNode::AttributeCount() { return Live() ? mxmlElementGetAttrCount(_node) : 0; }
+
+String TXmlNode::AttributeName(int32_t index) {
+    if (!Live() || index < 0 || index >= AttributeCount()) return String();
+    const char* name = nullptr;
+    mxmlElementGetAttrByIndex(_node, index, &name);
+    return name ? String(name) : String();
+}
+
+String TXmlNode::AttributeValue(int32_t index) {
+    if (!Live() || index < 0 || index >= AttributeCount()) return String();
+    const char* name = nullptr;
+    const char* value = mxmlElementGetAttrByIndex(_node, index, &name);
+    return value ? String(value) : String();
+}
+
+String TXmlNode::Content() {
+    if (!Live()) return String();
+    std::string text;
+    for (mxml_node_t* c = mxmlGetFirstChild(_node); c; c = mxmlGetNextSibling(c))
+        if (IsText(c)) text += TextOf(c);
+    return String(text);
+}
+
+void TXmlNode::SetContent(const String& text) {
+    if (!Live()) return;
+    for (mxml_node_t* c = mxmlGetFirstChild(_node); c;) {
+        mxml_node_t* next = mxmlGetNextSibling(c);
+        if (IsText(c)) mxmlDelete(c);  // text nodes have no handles
+        c = next;
+    }
+    if (text.IsEmpty()) return;
+    mxml_node_t* node = mxmlNewOpaque(MXML_NO_PARENT, ToMxml(text).c_str());
+    mxmlAdd(_node, MXML_ADD_BEFORE, MXML_ADD_TO_PARENT, node);
+}
+
+void TXmlNode::AddContent(const String& text) {
+    if (Live() && !text.IsEmpty()) mxmlNewOpaque(_node, ToMxml(text).c_str());
+}
+
+TXmlNode* TXmlNode::AddChild(const String& name, const String& content) {
+    if (!Live()) return nullptr;
+    mxml_node_t* child = mxmlNewElement(_node, ToMxml(name).c_str());
+    if (!content.IsEmpty()) mxmlNewOpaque(child, ToMxml(content).c_str());
+    return _doc->Wrap(child);
+}
+
+void TXmlNode::Remove() {
+    if (!Live() || !mxmlGetParent(_node)) return;
+    mxmlRemove(_node);
+    _doc->_detached.push_back(_node);
+}

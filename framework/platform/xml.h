@@ -1,0 +1,119 @@
+// XML documents: Mini-XML trees wrapped as a document object and element handles. Text is kept
+// verbatim (whitespace between elements stays as text), names compare case-sensitively, and the
+// document is written by its own writer, compact or indented by two blanks per level.
+// Text is UTF-8 in files and UTF-16 String here. Depends on string.h, list.h, stream.h and Mini-XML.
+//
+// Ownership: a document owns its Mini-XML tree and must be released with Free() (or an XmlDocGuard).
+// After Free() its nodes are dead: every node operation then does nothing and reads as empty or null.
+// Node handles are unique per element, so two handles of one element are the same object.
+#pragma once
+#include "framework/platform/gc.h"
+#include "framework/platform/list.h"
+#include "framework/platform/object.h"
+#include "framework/platform/string.h"
+
+struct _mxml_node_s;
+class TStream;
+class TXmlNode;
+
+class TXmlDoc final : public Object {
+public:
+    // A new document with the declaration <?xml version="<version>" encoding="utf-8"?> and no root.
+    static TXmlDoc* Create(const String& version = "1.0");
+    // Parses a whole file (in-memory files first); null when it cannot be read or is not well-formed.
+    static TXmlDoc* ParseFile(const String& path);
+    // Parses everything from the stream's position to its end; null on failure (the stream stays open).
+    static TXmlDoc* ParseStream(TStream* stream);
+    // Parses a text; null on failure.
+    static TXmlDoc* ParseText(const String& text);
+    // Why the last parse on this thread failed; "" after a success.
+    static String LastError();
+
+    // The root element; null when there is none or the document was freed.
+    TXmlNode* Root();
+    // A new, empty root element; a root already present is removed first (see TXmlNode::Remove).
+    TXmlNode* CreateRoot(const String& name);
+    // The document as text. Compact: nothing is added, text is written as it is held. Indented: the
+    // declaration on the first line, then every element, comment and directive on a line of its own,
+    // two blanks per depth (the root at column 0); text follows its start tag; the end tag follows on
+    // the same line unless the element has element children; blank text between those children is
+    // replaced by the layout; a final line feed. Lines are never wrapped. Empty elements read <e />.
+    // Control characters that XML cannot hold (C0 but TAB, LF, CR) are left out.
+    String ToText(bool indent);
+    // Writes ToText(indent) as UTF-8, replacing the file only once it is complete; false on failure.
+    bool SaveFile(const String& path, bool indent);
+    // Releases the tree; later calls do nothing.
+    void Free();
+    bool IsFreed() const { return _top == nullptr; }
+
+private:
+    friend class TXmlNode;
+    static TXmlDoc* Adopt(_mxml_node_s* top);
+    static TXmlDoc* ParseBytes(const char* bytes, size_t size);
+    TXmlNode* Wrap(_mxml_node_s* node);
+
+    _mxml_node_s* _top = nullptr;                   // container of the declaration and the root
+    GcMap<_mxml_node_s*, TXmlNode*> _handles;       // one handle per element
+    GcVector<_mxml_node_s*> _detached;              // removed subtrees, deleted by Free
+};
+
+// An element of a document. Comments, CDATA sections and directives are not elements: navigation
+// skips them and never returns them.
+class TXmlNode final : public Object {
+public:
+    String Name();
+    TXmlDoc* Document() const { return _doc; }
+    // The parent element; null for the root, a removed node and in a freed document.
+    TXmlNode* Parent();
+    // Element children and siblings in document order; null when there is none.
+    TXmlNode* FirstChild();
+    TXmlNode* LastChild();
+    TXmlNode* NextSibling();
+    TXmlNode* PreviousSibling();
+    // The element children in document order (a new list, empty when there is none).
+    TList* ChildElements();
+
+    // The value of the attribute named exactly name; "" when missing.
+    String Attribute(const String& name);
+    bool HasAttribute(const String& name);
+    // Sets or replaces an attribute.
+    void SetAttribute(const String& name, const String& value);
+    void RemoveAttribute(const String& name);
+    // Attributes by position (0 .. AttributeCount()-1) in document order; "" outside.
+    int32_t AttributeCount();
+    String AttributeName(int32_t index);
+    String AttributeValue(int32_t index);
+
+    // The concatenated text of the direct text children, verbatim (including whitespace).
+    String Content();
+    // Replaces the direct text children by one text right after the start tag ("" removes them).
+    void SetContent(const String& text);
+    // Appends a text after the last child.
+    void AddContent(const String& text);
+    // Appends a new element child, with content when it is not empty.
+    TXmlNode* AddChild(const String& name, const String& content = String());
+    // Takes the element and everything below it out of the document. Handles to them stay readable
+    // (detached) until the document is freed.
+    void Remove();
+
+private:
+    friend class TXmlDoc;
+    bool Live() const { return _doc && !_doc->IsFreed(); }
+    TXmlDoc* _doc = nullptr;
+    _mxml_node_s* _node = nullptr;
+};
+
+// Frees a document when the scope ends (for documents that are only read).
+class XmlDocGuard {
+public:
+    explicit XmlDocGuard(TXmlDoc* doc) : _doc(doc) {}
+    ~XmlDocGuard() {
+        if (_doc) _doc->Free();
+    }
+    XmlDocGuard(const XmlDocGuard&) = delete;
+    XmlDocGuard& operator=(const XmlDocGuard&) = delete;
+    TXmlDoc* Get() const { return _doc; }
+
+private:
+    TXmlDoc* _doc;
+};

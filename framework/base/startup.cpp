@@ -6,6 +6,7 @@
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
 #include "framework/base/stringbuffer.h"
+#include "framework/base/time.h"
 #include "framework/base/xmlhelper.h"
 #include "framework/platform/startup.h"
 
@@ -13,6 +14,7 @@ void BaseStartup() {
     static bool done = false;
     RunOnce(done, [] {
         PlatformStartup();
+        TimeStartup();
         LoggerStartup();
         LowerStringStartup();
         StringBufferStartup();

@@ -2,6 +2,7 @@
 
 #include "framework/base/data.h"
 #include "framework/base/directorytree.h"
+#include "framework/base/events.h"
 #include "framework/base/localization.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
@@ -19,6 +20,7 @@ void BaseStartup() {
         LowerStringStartup();
         StringBufferStartup();
         DataStartup();
+        EventsStartup();
         DirectoryTreeStartup();
         LocalizationStartup();
         XmlHelperStartup();

@@ -6,6 +6,8 @@
 #include "framework/base/localization.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
+#include "framework/base/registry.h"
+#include "framework/base/registryloader.h"
 #include "framework/base/stringbuffer.h"
 #include "framework/base/time.h"
 #include "framework/base/xmlhelper.h"
@@ -24,5 +26,7 @@ void BaseStartup() {
         DirectoryTreeStartup();
         LocalizationStartup();
         XmlHelperStartup();
+        RegistryLoaderStartup();
+        RegistryStartup();
     });
 }

@@ -9,6 +9,8 @@
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
 #include "framework/base/rectangle.h"
+#include "framework/base/registry.h"
+#include "framework/base/registryloader.h"
 #include "framework/base/seededrandom.h"
 #include "framework/base/stringbuffer.h"
 #include "framework/base/time.h"
@@ -34,5 +36,7 @@ void BaseStartup() {
         ColorStartup();
         XmlHelperStartup();
         DataXmlStorageStartup();
+        RegistryLoaderStartup();
+        RegistryStartup();
     });
 }

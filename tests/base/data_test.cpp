@@ -155,10 +155,14 @@ TEST(Data, TheEmptyKeyIsStoredButNeverRead) {
 TEST(Data, CopyIsDeepForNestedBlocksOnly) {
     Object* text = String("shared").AsObject();
     TData* source = (new TData())->Add("t", text)->Add("sub", (new TData())->AddString("x", "1"));
+    source->GetData("sub")->Add("deeper", (new TData())->AddString("z", "2"));
     source->Add("list", TArray<TData*>::Of({new TData()}));
     TData* copy = source->Copy();
     copy->GetData("sub")->AddString("x", "changed")->AddString("y", "new");
+    copy->GetData("sub::deeper")->AddString("z", "changed");
     EXPECT_EQ(source->GetString("sub::x"), String("1"));
+    EXPECT_EQ(source->GetString("sub::deeper::z"), String("2"));
+    EXPECT_NE(copy->GetData("sub::deeper"), source->GetData("sub::deeper"));
     EXPECT_EQ(source->GetData("sub")->Has("y"), 0);
     EXPECT_NE(copy->GetData("sub"), source->GetData("sub"));
     EXPECT_EQ(copy->Get("t"), text);

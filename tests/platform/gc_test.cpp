@@ -210,8 +210,9 @@ TEST(Collector, HeapStaysBoundedUnderCyclicChurn) {
     peak = std::max(peak, CollectorHeapSize());
     const size_t allocated = GC_get_total_bytes() - before;
     ASSERT_GT(allocated, 32u * 1024 * 1024);
-    // Reclaimed garbage is reused: the heap grows by a small part of what was allocated, if at all.
-    EXPECT_LE(peak, warm + allocated / 5) << "warm-up heap " << warm << ", allocated " << allocated;
+    // Reclaimed garbage is reused: the heap stays flat, growing by at most 2% of what was allocated
+    // (a leak of one ring in fifty fails).
+    EXPECT_LE(peak, warm + allocated / 50) << "warm-up heap " << warm << ", allocated " << allocated;
 }
 
 }  // namespace

@@ -107,6 +107,37 @@ TEST(Reflection, CreatesByNameAndSetsEachKind) {
     EXPECT_EQ(t->FindField("barks")->GetInt(o), int32_t(705032704));
     EXPECT_EQ(String::FromObject(t->FindField("legs")->Get(o)), String("3"));
 
+    // Every field reads back as each kind; reals truncate toward zero, integers wrap.
+    t->FindField("tricks")->SetDouble(o, 65539.7);
+    EXPECT_EQ(dog->tricks, 3);
+    t->FindField("height")->SetFloat(o, -0.75f);
+    struct Read {
+        const char* field;
+        int32_t asInt;
+        int64_t asLong;
+        float asFloat;
+        double asDouble;
+        const char* asText;
+    };
+    const Read reads[] = {
+        {"legs", 3, 3, 3.0f, 3.0, "3"},
+        {"barks", 705032704, 5000000000LL, 5e9f, 5e9, "5000000000"},
+        {"weight", 2, 2, 2.5f, 2.5, "2.50000000"},
+        {"height", 0, 0, -0.75f, -0.75, "-0.75000000000000000"},
+        {"age", 44, 44, 44.0f, 44.0, "44"},
+        {"tricks", 3, 3, 3.0f, 3.0, "3"},
+        {"name", 0, 0, 0.0f, 0.0, "fido"},
+    };
+    for (const Read& r : reads) {
+        TField* f = t->FindField(r.field);
+        EXPECT_EQ(f->GetInt(o), r.asInt) << r.field;
+        EXPECT_EQ(f->GetLong(o), r.asLong) << r.field;
+        EXPECT_EQ(f->GetFloat(o), r.asFloat) << r.field;
+        EXPECT_EQ(f->GetDouble(o), r.asDouble) << r.field;
+        EXPECT_EQ(f->GetString(o).ToUTF8(), r.asText) << r.field;
+        EXPECT_EQ(String::FromObject(f->Get(o)).ToUTF8(), r.asText) << r.field;
+    }
+
     auto* other = new TAnimal();
     EXPECT_TRUE(t->FindField("friendOf")->Set(o, other));
     EXPECT_EQ(dog->friendOf, other);

@@ -1,15 +1,15 @@
 #include "source/frontend/startup.h"
 
-#include "framework/base/startup.h"
+#include "framework/app/startup.h"
 #include "framework/platform/startup.h"
-#include "source/frontend/gamecolor.h"
 #include "source/frontend/gameconfig.h"
+#include "source/sim/startup.h"
 
 void FrontendStartup() {
     static bool done = false;
     RunOnce(done, [] {
-        BaseStartup();
+        SimStartup();
+        AppStartup();
         GameConfigStartup();
-        GameColorStartup();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "framework/base/startup.h"
 #include "framework/platform/startup.h"
+#include "source/sim/gamecolor.h"
 #include "source/sim/gametime.h"
 #include "source/sim/techtree.h"
 
@@ -11,5 +12,6 @@ void SimStartup() {
         BaseStartup();
         GameTimeStartup();
         TechTreeStartup();
+        GameColorStartup();
     });
 }

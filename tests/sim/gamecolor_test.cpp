@@ -2,7 +2,7 @@
 // cache and limit, palette colours and their base colours, and the frame alternation of mixes.
 #include <gtest/gtest.h>
 
-#include "source/frontend/gamecolor.h"
+#include "source/sim/gamecolor.h"
 
 namespace {
 

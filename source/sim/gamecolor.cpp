@@ -1,4 +1,4 @@
-#include "source/frontend/gamecolor.h"
+#include "source/sim/gamecolor.h"
 
 #include <limits>
 

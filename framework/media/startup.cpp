@@ -1,0 +1,11 @@
+#include "framework/media/startup.h"
+
+#include "framework/base/startup.h"
+#include "framework/platform/startup.h"
+
+void MediaStartup() {
+    static bool done = false;
+    RunOnce(done, [] {
+        BaseStartup();
+    });
+}

@@ -5,7 +5,10 @@
 #include "framework/base/localization.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
+#include "framework/base/rectangle.h"
+#include "framework/base/seededrandom.h"
 #include "framework/base/stringbuffer.h"
+#include "framework/base/vector.h"
 #include "framework/platform/startup.h"
 
 void BaseStartup() {
@@ -18,5 +21,8 @@ void BaseStartup() {
         DataStartup();
         DirectoryTreeStartup();
         LocalizationStartup();
+        SeededRandomStartup();
+        VectorStartup();
+        RectangleStartup();
     });
 }

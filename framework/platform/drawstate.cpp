@@ -1,0 +1,6 @@
+#include "framework/platform/drawstate.h"
+
+TDrawState& GetDrawState() {
+    static TDrawState state;
+    return state;
+}

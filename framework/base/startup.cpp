@@ -5,6 +5,7 @@
 #include "framework/base/localization.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
+#include "framework/base/persistence/persist.h"
 #include "framework/base/rectangle.h"
 #include "framework/base/seededrandom.h"
 #include "framework/base/stringbuffer.h"
@@ -24,5 +25,6 @@ void BaseStartup() {
         SeededRandomStartup();
         VectorStartup();
         RectangleStartup();
+        PersistenceStartup();
     });
 }

@@ -8,6 +8,7 @@
 #include "framework/base/localization.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
+#include "framework/base/persistence/persist.h"
 #include "framework/base/rectangle.h"
 #include "framework/base/registry.h"
 #include "framework/base/registryloader.h"
@@ -38,5 +39,6 @@ void BaseStartup() {
         DataXmlStorageStartup();
         RegistryLoaderStartup();
         RegistryStartup();
+        PersistenceStartup();
     });
 }

@@ -136,7 +136,7 @@ TTypeId* TTypeId::ArrayType(int32_t dims) {
             case Kind::Float: t->_newArray = &NewArrayOf<float>; break;
             case Kind::Double: t->_newArray = &NewArrayOf<double>; break;
             case Kind::String: t->_newArray = &NewArrayOf<String>; break;
-            default: t->_newArray = &NewArrayOf<Object*>; break;
+            default: t->_newArray = _newElementArray ? _newElementArray : &NewArrayOf<Object*>; break;
         }
         slot = t;
     }

@@ -87,6 +87,8 @@ public:
     void AddField(TField* f) { _fields.push_back(f); }
     void AddMethod(TMethod* m) { _methods.push_back(m); }
     void SetArrayFactory(TArrayBase* (*factory)(int32_t)) { _newArray = factory; }
+    // How arrays of this class are made (TArray<C*>), for array types of any dimension count.
+    void SetElementArrayFactory(TArrayBase* (*factory)(int32_t)) { _newElementArray = factory; }
     size_t InstanceSize() const { return _size; }
     size_t InstanceAlign() const { return _align; }
 
@@ -101,6 +103,7 @@ private:
     Object* (*_create)() = nullptr;
     Object* (*_constructAt)(void*) = nullptr;  // default-initialises an instance in place
     TArrayBase* (*_newArray)(int32_t) = nullptr;
+    TArrayBase* (*_newElementArray)(int32_t) = nullptr;  // arrays whose elements are of this class
     size_t _size = 0, _align = 1;
     GcVector<TField*> _fields;
     GcVector<TMethod*> _methods;
@@ -434,6 +437,7 @@ TTypeId* RegisterType(const char* name, const char* meta = "") {
     if (!super) Throw(String("RegisterType: base class of ") + name + " is not registered");
     TTypeId* type = TTypeId::NewClass(name, super, meta, typeid(C), &CreateInstance<C>, &ConstructInstanceAt<C>,
                                       sizeof(C), alignof(C));
+    type->SetElementArrayFactory(&NewArrayOf<C*>);
     TTypeBuilder<C> builder(type);
     if constexpr (requires { C::Describe(builder); }) C::Describe(builder);
     return type;

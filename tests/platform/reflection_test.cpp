@@ -187,4 +187,14 @@ TEST(Reflection, ArrayTypesByName) {
     EXPECT_EQ(TTypeId::ForObject(String("x").AsObject()), TTypeId::StringType());
 }
 
+TEST(Reflection, ArraysOfAClassNamedByTextHoldThatClass) {
+    RegisterAnimals();
+    for (const char* name : {"TAnimal[]", "TAnimal[,]"}) {
+        TArrayBase* a = TTypeId::ForName(name)->NewArray(2);
+        EXPECT_NE(Cast<TArray<TAnimal*>>(a), nullptr) << name;
+        EXPECT_TRUE(a->SetFromObject(0, new TDog()));
+        EXPECT_FALSE(a->SetFromObject(1, String("no animal").AsObject()));
+    }
+}
+
 }  // namespace

@@ -1,0 +1,746 @@
+#include "framework/base/persistence/persist.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <pthread.h>
+#include <typeinfo>
+
+#include "framework/base/logger.h"
+#include "framework/base/persistence/xmlserializers.h"
+#include "framework/platform/startup.h"
+#include "framework/platform/stream.h"
+
+namespace {
+
+// Largest array length (and dimension size) a document may announce.
+constexpr int32_t kMaxArrayLength = 1 << 24;
+
+[[noreturn]] void Fail(const String& message) { ThrowObject(new TPersistException(message)); }
+
+// Null, the empty text and empty arrays are never written: readers see them as empty fields.
+bool IsEmptyValue(Object* o) {
+    if (!o) return true;
+    if (auto* text = Cast<TStringObject>(o)) return text->length == 0;
+    if (auto* array = Cast<TArrayBase>(o)) return array->Length() == 0;
+    return false;
+}
+
+bool HasMeta(const String& value) { return !value.IsEmpty(); }
+
+// A count from the file: digits only, at most kMaxArrayLength.
+int32_t ReadCount(const String& text, const char* what) {
+    String digits = text.Trim();
+    bool ok = !digits.IsEmpty() && digits.Length() <= 9;
+    for (int32_t i = 0; ok && i < digits.Length(); ++i) ok = digits[i] >= u'0' && digits[i] <= u'9';
+    if (ok && digits.ToInt() <= kMaxArrayLength) return digits.ToInt();
+    Fail(String("Bad array ") + what + " : " + text);
+}
+
+String FloatText(float v) {
+    // Whole values below 2^31 are written as integers; the rest (and NaN) in the float form.
+    if (std::floor(v) == v && std::fabs(v) < 2147483648.0f) return String::FromLong(int64_t(v));
+    return String::FromFloat(v);
+}
+
+String NumericTypeName(TTypeId::Kind kind) {
+    switch (kind) {
+        case TTypeId::Kind::Byte: return "byte";
+        case TTypeId::Kind::Short: return "short";
+        case TTypeId::Kind::Int: return "int";
+        case TTypeId::Kind::Long: return "long";
+        case TTypeId::Kind::Float: return "float";
+        default: return "double";
+    }
+}
+
+String TypeNameOf(Object* o) {
+    if (!o) return "null";
+    TTypeId* type = TTypeId::ForObject(o);
+    return type ? type->Name() : String("an unregistered type");
+}
+
+GcVector<TXmlNode*> ChildElements(TXmlNode* node) {
+    GcVector<TXmlNode*> children;
+    for (TXmlNode* c = node->FirstChild(); c; c = c->NextSibling()) children.push_back(c);
+    return children;
+}
+
+void PrintLine(const String& line) {
+    std::string bytes = line.ToUTF8() + "\n";
+    std::fputs(bytes.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// The lowest address of the calling thread's stack (null when unknown).
+const char* StackLimit() {
+    thread_local const char* limit = [] {
+        const char* low = nullptr;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* address = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &address, &size) == 0) low = static_cast<const char*>(address);
+            pthread_attr_destroy(&attr);
+        }
+        return low;
+    }();
+    return limit;
+}
+
+// Counts the nesting of objects being read. A read may use half of the stack that is left where it
+// starts; a document nested deeper is rejected instead of overflowing the stack.
+class DepthGuard {
+public:
+    DepthGuard(int32_t& depth, const char*& stackFloor) : _depth(depth) {
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (_depth == 0) {
+            const char* limit = StackLimit();
+            stackFloor = limit && limit < here ? here - (here - limit) / 2 : nullptr;
+        }
+        if (stackFloor && here < stackFloor) Fail("Document nested too deeply");
+        ++_depth;
+    }
+    ~DepthGuard() { --_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int32_t& _depth;
+};
+
+}  // namespace
+
+// --- exceptions ------------------------------------------------------------------------------
+
+TPersistCollisionException::TPersistCollisionException(const String& ref, Object* obj1, Object* obj2)
+    : TPersistException("Persist Collision. Matching ref '" + ref + "' for different objects"),
+      ref(ref), obj1(obj1), obj2(obj2) {}
+
+void TPersistException::Describe(TTypeBuilder<TPersistException>& t) { t.Field("message", &TPersistException::message); }
+
+void TPersistCollisionException::Describe(TTypeBuilder<TPersistCollisionException>& t) {
+    t.Field("ref", &TPersistCollisionException::ref)
+        .Field("obj1", &TPersistCollisionException::obj1)
+        .Field("obj2", &TPersistCollisionException::obj2);
+}
+
+// --- TXMLSerializer --------------------------------------------------------------------------
+
+TXmlNode* TXMLSerializer::SerializeObject(Object* object, TXmlNode* node) { return persist->SerializeObject(object, node); }
+void TXMLSerializer::SerializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
+    persist->SerializeFields(typeId, object, node);
+}
+int32_t TXMLSerializer::GetFileVersion() { return persist->fileVersion; }
+Object* TXMLSerializer::DeserializeObject(TXmlNode* node, int32_t isObjectNode) {
+    return node ? persist->DeSerializeObject(String(), node, 0, isObjectNode) : nullptr;
+}
+int32_t TXMLSerializer::Contains(const String& ref, Object* object) { return persist->Contains(ref, object); }
+void TXMLSerializer::AddObjectRef(const String& ref, Object* object) { persist->objectMap->Insert(ref, object); }
+int32_t TXMLSerializer::AddObjectRefAsRequired(const String& ref, Object* object) {
+    if (Contains(ref, object)) return 1;
+    AddObjectRef(ref, object);
+    return 0;
+}
+void TXMLSerializer::AddObjectRefNode(TXmlNode* node, Object* object) { persist->AddObjectRef(object, node); }
+String TXMLSerializer::GetObjRef(Object* object) { return persist->GetObjRef(object); }
+Object* TXMLSerializer::GetReferencedObj(const String& ref) { return persist->GetReferencedObj(ref); }
+void TXMLSerializer::SerializeField(TField* field, Object* object, TXmlNode* node) {
+    persist->SerializeField(field, object, node);
+}
+Object* TXMLSerializer::CreateObjectInstance(TTypeId* typeId, TXmlNode* node) {
+    return persist->CreateObjectInstance(typeId, node);
+}
+void TXMLSerializer::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
+    persist->DeserializeFields(typeId, object, node);
+}
+
+void TXMLSerializer::Describe(TTypeBuilder<TXMLSerializer>& t) { t.Field("persist", &TXMLSerializer::persist); }
+
+// --- TPersist: common ------------------------------------------------------------------------
+
+int32_t TPersist::format = 0;
+int32_t TPersist::compressed = 0;
+int32_t TPersist::maxDepth = 0;
+
+TPersist::TPersist() = default;
+
+void TPersist::CheckInited() {
+    if (!_inited) Fail("Use TXMLPersistenceBuilder to create TPersist instance.");
+}
+
+void TPersist::Free() {
+    if (doc) doc->Free();
+    doc = nullptr;
+    lastNode = nullptr;
+    objectMap->Clear();
+    _refs.clear();
+    _lastRef = 0;
+    _readDepth = 0;
+}
+
+String TPersist::ToString() { return doc ? doc->ToText(format == 1) : String(); }
+
+int32_t TPersist::Contains(const String& ref, Object* object) {
+    if (!objectMap->Contains(ref)) return 0;
+    Object* known = objectMap->ValueForKey(ref);
+    if (known == object) return 1;
+    ThrowObject(new TPersistCollisionException(ref, object, known));
+}
+
+String TPersist::GetObjRef(Object* object) {
+    if (!object) return "0";
+    auto it = _refs.find(object);
+    if (it == _refs.end()) it = _refs.emplace(object, ++_lastRef).first;
+    return Base36(it->second);
+}
+
+String TPersist::Base36(uint64_t value) {
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    char buffer[16];
+    int32_t at = int32_t(sizeof(buffer));
+    buffer[--at] = '\0';
+    do {
+        buffer[--at] = digits[value % 36];
+        value /= 36;
+    } while (value > 0);
+    return String(buffer + at);
+}
+
+void TPersist::AddSerializer(TXMLSerializer* s) {
+    if (!s) return;
+    serializers->Insert(s->TypeName(), s);
+    s->persist = this;
+}
+
+const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
+    auto it = _hooks.find(type);
+    if (it != _hooks.end()) return it->second;
+    Hooks hooks;
+    hooks.serialize = type->FindMethod("Serialize" + type->Name() + "ToString");
+    hooks.deserialize = type->FindMethod("DeSerialize" + type->Name() + "FromString");
+    return _hooks.emplace(type, hooks).first->second;
+}
+
+// --- TPersist: writing -----------------------------------------------------------------------
+
+String TPersist::Serialize(Object* object) { return SerializeToString(object); }
+
+String TPersist::SerializeToString(Object* object) {
+    CheckInited();
+    Free();
+    SerializeObject(object, nullptr);
+    return ToString();
+}
+
+bool TPersist::SerializeToFile(Object* object, const String& path) {
+    CheckInited();
+    Free();
+    SerializeObject(object, nullptr);
+    bool saved = doc->SaveFile(path, format == 1);
+    Free();
+    return saved;
+}
+
+TXmlDoc* TPersist::SerializeToDoc(Object* object) {
+    CheckInited();
+    Free();
+    SerializeObject(object, nullptr);
+    TXmlDoc* out = doc;
+    doc = nullptr;
+    Free();
+    return out;
+}
+
+bool TPersist::SerializeToStream(Object* object, TStream* stream) {
+    CheckInited();
+    Free();
+    SerializeObject(object, nullptr);
+    bool written = stream && stream->WriteString(ToString());
+    Free();
+    return written;
+}
+
+TXmlNode* TPersist::SerializeObject(Object* object, TXmlNode* parent) {
+    if (!doc) {
+        doc = TXmlDoc::Create("1.0");
+        parent = doc->CreateRoot("bmo");
+        parent->SetAttribute("ver", String::FromInt(BMO_VERSION));
+    } else if (!parent) {
+        parent = doc->Root();
+    }
+    if (IsEmptyValue(object)) return nullptr;
+    TTypeId* type = TTypeId::ForObject(object);
+    if (!type) {
+        TLogger::Log("TPersist.SerializeObject()",
+                     String("An object of the unregistered class ") + typeid(*object).name() + " is not written.",
+                     LOG_SAVELOAD | LOG_WARNING);
+        return nullptr;
+    }
+    if (type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"))) return nullptr;
+
+    auto* array = Cast<TArrayBase>(object);
+    TXmlNode* node = parent->AddChild(array ? String("_array_") : type->Name());
+    String ref = GetObjRef(object);
+    if (Contains(ref, object)) {
+        node->SetAttribute("ref", ref);
+        return node;
+    }
+    node->SetAttribute("id", ref);
+    objectMap->Insert(ref, object);
+    if (auto* text = Cast<TStringObject>(object)) {
+        node->SetContent(String::FromObject(text));
+    } else if (array) {
+        TTypeId* element = type->ElementType();
+        node->SetAttribute("type", element ? element->Name() : String("Object"));
+        node->SetAttribute("size", String::FromInt(array->Length()));
+        ProcessArray(array, array->Length(), node, type);
+    } else {
+        SerializeByType(type, object, node);
+    }
+    return node;
+}
+
+void TPersist::ProcessArray(TArrayBase* array, int32_t size, TXmlNode* node, TTypeId* arrayType) {
+    if (!array || size <= 0) return;
+    if (size > array->Length()) size = array->Length();
+    TTypeId* element = arrayType ? arrayType->ElementType() : nullptr;
+    if (element && element->IsNumeric()) {
+        auto* parts = TArray<String>::Create(size);
+        for (int32_t i = 0; i < size; ++i) (*parts)[i] = array->GetAsString(i);
+        node->SetContent(String(" ").Join(parts));
+        return;
+    }
+    const bool texts = element && element->GetKind() == TTypeId::Kind::String;
+    for (int32_t i = 0; i < size; ++i) {
+        TXmlNode* val = node->AddChild("val");
+        if (texts) {
+            val->SetContent(array->GetAsString(i));
+            continue;
+        }
+        Object* item = array->GetAsObject(i);
+        if (IsEmptyValue(item)) continue;
+        String ref = GetObjRef(item);
+        if (Contains(ref, item)) val->SetAttribute("ref", ref);
+        else SerializeObject(item, val);
+    }
+}
+
+void TPersist::SerializeByType(TTypeId* typeId, Object* object, TXmlNode* node) {
+    if (auto* s = Cast<TXMLSerializer>(serializers->ValueForKey(typeId->Name()))) {
+        s->Serialize(typeId, object, node);
+        return;
+    }
+    if (!CustomSerializeByType(typeId, object, node)) SerializeFields(typeId, object, node);
+}
+
+int32_t TPersist::CustomSerializeByType(TTypeId* typeId, Object* object, TXmlNode* node) {
+    if (serializer) {
+        if (!serializerTypeID) serializerTypeID = TTypeId::ForObject(serializer);
+        // The supplier's hooks are named after the type they convert.
+        TMethod* write = serializerTypeID ? serializerTypeID->FindMethod("Serialize" + typeId->Name() + "ToString") : nullptr;
+        TMethod* read = serializerTypeID ? serializerTypeID->FindMethod("DeSerialize" + typeId->Name() + "FromString") : nullptr;
+        if (write && read) {
+            String text = String::FromObject(write->Invoke(serializer, TArray<Object*>::Of({object})));
+            if (!text.IsEmpty()) {
+                node->SetAttribute("serialized", text);
+                return 1;
+            }
+        }
+    }
+    const Hooks& hooks = HooksOf(typeId);
+    if (!hooks.serialize || !hooks.deserialize) return 0;
+    node->SetAttribute("serialized", String::FromObject(hooks.serialize->Invoke(object, nullptr)));
+    return 1;
+}
+
+void TPersist::SerializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
+    for (TField* field : typeId->EnumFields()) SerializeField(field, object, node);
+}
+
+TXmlNode* TPersist::CreateSerializedFieldNode(TField* field, TXmlNode* node) {
+    TXmlNode* fieldNode = node->AddChild("field");
+    fieldNode->SetAttribute("name", field->Name());
+    return fieldNode;
+}
+
+void TPersist::SerializeField(TField* field, Object* object, TXmlNode* parent) {
+    if (HasMeta(field->MetaData("nopersist")) || HasMeta(field->MetaData("nosave"))) return;
+    TTypeId* type = field->TypeId();
+    if (!type) return;
+    TXmlNode* node = CreateSerializedFieldNode(field, parent);
+    String typeName;
+    switch (type->GetKind()) {
+        case TTypeId::Kind::Byte:
+        case TTypeId::Kind::Short:
+        case TTypeId::Kind::Int:
+        case TTypeId::Kind::Long:
+            typeName = NumericTypeName(type->GetKind());
+            node->SetContent(String::FromLong(field->GetLong(object)));
+            break;
+        case TTypeId::Kind::Float:
+            typeName = NumericTypeName(type->GetKind());
+            node->SetContent(FloatText(field->GetFloat(object)));
+            break;
+        case TTypeId::Kind::Double:
+            typeName = NumericTypeName(type->GetKind());
+            node->SetContent(String::FromDouble(field->GetDouble(object)));
+            break;
+        case TTypeId::Kind::Array: {
+            typeName = "array:" + type->Name();
+            auto* array = Cast<TArrayBase>(field->Get(object));
+            if (array && array->Dimensions() > 1) {
+                GcVector<int32_t> scales = array->Scales();
+                auto* parts = TArray<String>::Create(int32_t(scales.size()));
+                for (int32_t i = 0; i < parts->Length(); ++i) (*parts)[i] = String::FromInt(scales[size_t(i)]);
+                node->SetAttribute("scales", String(",").Join(parts));
+            }
+            if (array) ProcessArray(array, array->Length(), node, type);
+            break;
+        }
+        default: {
+            typeName = type->Name();
+            Object* value = field->Get(object);
+            if (IsEmptyValue(value)) break;
+            String ref = GetObjRef(value);
+            if (Contains(ref, value)) node->SetAttribute("ref", ref);
+            else SerializeObject(value, node);
+            break;
+        }
+    }
+    node->SetAttribute("type", typeName);
+}
+
+// --- TPersist: reading -----------------------------------------------------------------------
+
+namespace {
+
+// Ends a whole-document read: the persistence forgets the document (releasing it when it owns
+// it) and every reference, also when the read fails.
+class ReadScope {
+public:
+    ReadScope(TPersist* persist, bool ownsDocument) : _persist(persist), _owns(ownsDocument) {}
+    ~ReadScope() {
+        if (!_owns) _persist->doc = nullptr;
+        _persist->Free();
+    }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    TPersist* _persist;
+    bool _owns;
+};
+
+}  // namespace
+
+void TPersist::StartDocument(TXmlDoc* document) {
+    doc = document;
+    lastNode = nullptr;
+    TXmlNode* root = doc ? doc->Root() : nullptr;
+    fileVersion = root ? root->Attribute("ver").ToInt() : 0;
+}
+
+Object* TPersist::DeSerialize(Object* source, int32_t flag) {
+    if (auto* document = Cast<TXmlDoc>(source)) return DeSerializeFromDoc(document);
+    if (auto* stream = Cast<TStream>(source)) return DeSerializeFromStream(stream, flag);
+    if (Cast<TStringObject>(source)) return DeSerializeObject(String::FromObject(source), nullptr, flag, 0);
+    return nullptr;
+}
+
+Object* TPersist::DeSerializeFromDoc(TXmlDoc* document) {
+    CheckInited();
+    Free();
+    if (!document) return nullptr;
+    ReadScope scope(this, false);
+    StartDocument(document);
+    return DeSerializeObject(String(), doc->Root(), 0, 0);
+}
+
+Object* TPersist::DeSerializeFromFile(const String& path, int32_t) {
+    CheckInited();
+    Free();
+    TXmlDoc* parsed = TXmlDoc::ParseFile(path);
+    if (!parsed) Fail("Cannot read the document " + path + " : " + TXmlDoc::LastError());
+    ReadScope scope(this, true);
+    StartDocument(parsed);
+    return DeSerializeObject(String(), doc->Root(), 0, 0);
+}
+
+Object* TPersist::DeSerializeFromStream(TStream* stream, int32_t) {
+    CheckInited();
+    Free();
+    TXmlDoc* parsed = TXmlDoc::ParseStream(stream);
+    if (!parsed) Fail("Cannot read the document from the stream : " + TXmlDoc::LastError());
+    ReadScope scope(this, true);
+    StartDocument(parsed);
+    return DeSerializeObject(String(), doc->Root(), 0, 0);
+}
+
+Object* TPersist::DeSerializeObject(const String& text, TXmlNode* node, int32_t, int32_t isObjectNode) {
+    CheckInited();
+    TXmlNode* element = nullptr;
+    bool topLevel = true;
+    bool parsedHere = false;
+    if (!doc) {
+        TXmlDoc* parsed = TXmlDoc::ParseText(text);
+        if (!parsed) Fail("Cannot parse the document : " + TXmlDoc::LastError());
+        StartDocument(parsed);
+        parsedHere = true;
+        TXmlNode* root = doc->Root();
+        element = root ? root->FirstChild() : nullptr;
+    } else if (!node) {
+        TXmlNode* root = doc->Root();
+        element = lastNode ? lastNode->NextSibling() : (root ? root->FirstChild() : nullptr);
+    } else {
+        element = isObjectNode ? node : node->FirstChild();
+        topLevel = !isObjectNode && node == doc->Root();
+    }
+    if (topLevel) lastNode = element;
+    if (!element) return nullptr;
+    if (!parsedHere) return ReadElement(element);
+    try {
+        return ReadElement(element);
+    } catch (...) {
+        Free();  // nothing of a failed read stays behind
+        throw;
+    }
+}
+
+Object* TPersist::GetReferencedObj(const String& ref) {
+    if (!objectMap->Contains(ref)) Fail("Reference not mapped yet : " + ref);
+    return objectMap->ValueForKey(ref);
+}
+
+void TPersist::AddObjectRef(Object* object, TXmlNode* node) {
+    String id = node->Attribute("id");
+    if (!id.IsEmpty()) objectMap->Insert(id, object);
+}
+
+Object* TPersist::ReadElement(TXmlNode* element) {
+    DepthGuard depth(_readDepth, _stackFloor);
+    String ref = element->Attribute("ref");
+    if (!ref.IsEmpty()) return GetReferencedObj(ref);
+
+    String name = element->Name();
+    if (name == "_array_") {
+        String elementName = element->Attribute("type");
+        if (elementName == "Null") elementName = "Object";
+        TTypeId* elementType = TTypeId::ForName(elementName);
+        if (!elementType) Fail("Unknown array element type : " + elementName);
+        int32_t size = ReadCount(element->Attribute("size"), "size");
+        // The parts actually present bound the length, whatever the size claims.
+        TArray<String>* parts = nullptr;
+        GcVector<TXmlNode*> children;
+        int32_t length = 0;
+        if (size > 0 && elementType->IsNumeric()) {
+            parts = element->Content().Split(" ");
+            length = std::min(size, Len(parts));
+        } else if (size > 0) {
+            children = ChildElements(element);
+            length = std::min(size, int32_t(children.size()));
+        }
+        TArrayBase* array = elementType->ArrayType()->NewArray(length);
+        AddObjectRef(array, element);
+        for (int32_t i = 0; i < length; ++i) {
+            if (parts) array->SetFromString(i, (*parts)[i]);
+            else ReadArrayElement(array, i, children[size_t(i)], elementType);
+        }
+        return array;
+    }
+
+    TTypeId* type = TTypeId::ForName(name);
+    if (!type || !type->IsClass()) Fail("Unknown type : " + name);
+    if (type->GetKind() == TTypeId::Kind::String) {
+        Object* text = element->Content().AsObject();
+        AddObjectRef(text, element);
+        return text;
+    }
+    return DeserializeByType(type, element);
+}
+
+void TPersist::ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* child, TTypeId* elementType) {
+    if (elementType->GetKind() == TTypeId::Kind::String) {
+        array->SetFromString(index, child->Content());
+        return;
+    }
+    String ref = child->Attribute("ref");
+    Object* value = !ref.IsEmpty() ? GetReferencedObj(ref) : DeSerializeObject(String(), child, 0, 0);
+    if (!array->SetFromObject(index, value))
+        Fail("An array of " + elementType->Name() + " cannot hold " + TypeNameOf(value));
+}
+
+Object* TPersist::DeserializeByType(TTypeId* typeId, TXmlNode* node) {
+    if (HasMeta(typeId->MetaData("nosave")) && !HasMeta(typeId->MetaData("doload"))) return nullptr;
+    if (auto* s = Cast<TXMLSerializer>(serializers->ValueForKey(typeId->Name()))) return s->Deserialize(typeId, node);
+    Object* object = CreateObjectInstance(typeId, node);
+    if (!CustomDeserializeByType(typeId, object, node)) DeserializeFields(typeId, object, node);
+    return object;
+}
+
+Object* TPersist::CreateObjectInstance(TTypeId* typeId, TXmlNode* node) {
+    Object* object = typeId->NewObject();
+    if (!object) Fail("Cannot create an instance of " + typeId->Name());
+    AddObjectRef(object, node);
+    return object;
+}
+
+int32_t TPersist::CustomDeserializeByType(TTypeId* typeId, Object*& object, TXmlNode* node) {
+    if (!node->HasAttribute("serialized")) return 0;
+    String text = node->Attribute("serialized");
+    if (serializer) {
+        if (!serializerTypeID) serializerTypeID = TTypeId::ForObject(serializer);
+        TMethod* read = serializerTypeID ? serializerTypeID->FindMethod("DeSerialize" + typeId->Name() + "FromString")
+                                         : nullptr;
+        if (read) {
+            if (Object* result = read->Invoke(serializer, TArray<Object*>::Of({text.AsObject(), object}))) {
+                object = result;
+                AddObjectRef(object, node);
+            }
+            return 1;
+        }
+    }
+    if (TMethod* read = HooksOf(typeId).deserialize) read->Invoke(object, TArray<Object*>::Of({text.AsObject()}));
+    AddObjectRef(object, node);
+    return 1;
+}
+
+void TPersist::SetFieldValue(TField* field, Object* object, Object* value) {
+    if (!field->Set(object, value))
+        Fail("Field \"" + field->Name() + "\" of type " + field->TypeId()->Name() + " cannot hold " + TypeNameOf(value));
+}
+
+TArrayBase* TPersist::ReadArrayField(TField* field, TXmlNode* node) {
+    TTypeId* arrayType = field->TypeId();
+    TTypeId* elementType = arrayType->ElementType();
+    TArrayBase* array = nullptr;
+    if (elementType->IsNumeric()) {
+        String text = node->Content().Trim();
+        TArray<String>* parts = text.IsEmpty() ? nullptr : text.Split(" ");
+        array = arrayType->NewArray(Len(parts));
+        for (int32_t i = 0; i < Len(parts); ++i) array->SetFromString(i, (*parts)[i]);
+    } else {
+        GcVector<TXmlNode*> children = ChildElements(node);
+        array = arrayType->NewArray(int32_t(children.size()));
+        for (int32_t i = 0; i < array->Length(); ++i) ReadArrayElement(array, i, children[size_t(i)], elementType);
+    }
+    String scalesText = node->Attribute("scales");
+    if (scalesText.Contains(",")) {
+        TArray<String>* parts = scalesText.Split(",");
+        GcVector<int32_t> scales;
+        int64_t total = 1;
+        for (const String& part : *parts) {
+            scales.push_back(ReadCount(part, "scales"));
+            total *= scales.back();
+            if (total > array->Length()) break;
+        }
+        if (total != array->Length()) Fail("Bad array scales : " + scalesText);
+        array->SetScales(scales);
+    }
+    return array;
+}
+
+void TPersist::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
+    for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        if (child->Name() != "field") continue;
+        String name = child->Attribute("name");
+        String type = child->Attribute("type");
+        TField* field = typeId->FindField(name);
+        if (!field) {
+            if (strictMode == 0 && TTypeId::ForName(type)) {
+                PrintLine("[WARNING] TPersistence: field \"" + name + "\" is no longer available. Created WorkAround-Storage.");
+                if (child->Attribute("ref").IsEmpty()) DeSerializeObject(String(), child, 0, 0);
+            } else {
+                PrintLine("[WARNING] TPersistence: field \"" + name + "\" is no longer available.");
+            }
+            continue;
+        }
+        if (HasMeta(field->MetaData("nosave")) && !HasMeta(field->MetaData("doload"))) continue;
+        TTypeId* fieldType = field->TypeId();
+        if (!fieldType) continue;
+
+        if (type == "byte" || type == "short" || type == "int") {
+            field->SetInt(object, child->Content().ToInt());
+        } else if (type == "long") {
+            field->SetLong(object, child->Content().ToLong());
+        } else if (type == "float") {
+            field->SetFloat(object, child->Content().ToFloat());
+        } else if (type == "double") {
+            field->SetDouble(object, child->Content().ToDouble());
+        } else if (type.StartsWith("array:")) {
+            if (fieldType->GetKind() == TTypeId::Kind::Array) SetFieldValue(field, object, ReadArrayField(field, child));
+        } else if (type == "string" && fileVersion < 8) {
+            field->SetString(object, child->Content());
+        } else {
+            String ref = child->Attribute("ref");
+            SetFieldValue(field, object, !ref.IsEmpty() ? GetReferencedObj(ref) : DeSerializeObject(String(), child, 0, 0));
+        }
+    }
+}
+
+void TPersist::Describe(TTypeBuilder<TPersist>& t) {
+    t.Internal("doc", &TPersist::doc)
+        .Field("objectMap", &TPersist::objectMap)
+        .Internal("lastNode", &TPersist::lastNode)
+        .Field("strictMode", &TPersist::strictMode)
+        .Field("serializer", &TPersist::serializer)
+        .Internal("serializerTypeID", &TPersist::serializerTypeID)
+        .Field("fileVersion", &TPersist::fileVersion)
+        .Field("serializers", &TPersist::serializers)
+        .Field("_inited", &TPersist::_inited)
+        .Internal("_lastRef", &TPersist::_lastRef)
+        .Internal("_refs", &TPersist::_refs)
+        .Internal("_hooks", &TPersist::_hooks)
+        .Internal("_readDepth", &TPersist::_readDepth)
+        .Internal("_stackFloor", &TPersist::_stackFloor);
+}
+
+// --- TXMLPersistenceBuilder --------------------------------------------------------------------
+
+TStringMap* TXMLPersistenceBuilder::defaultSerializers = nullptr;
+
+TXMLPersistenceBuilder::TXMLPersistenceBuilder() {
+    if (!defaultSerializers) return;
+    for (auto& [name, s] : *defaultSerializers) Register(static_cast<TXMLSerializer*>(s)->Clone());
+}
+
+TXMLPersistenceBuilder* TXMLPersistenceBuilder::Register(TXMLSerializer* s) {
+    if (s) serializers->Insert(s->TypeName(), s);
+    return this;
+}
+
+void TXMLPersistenceBuilder::RegisterDefault(TXMLSerializer* s) {
+    if (!s) return;
+    if (!defaultSerializers) defaultSerializers = new TStringMap();
+    defaultSerializers->Insert(s->TypeName(), s);
+}
+
+TPersist* TXMLPersistenceBuilder::Build() {
+    auto* persist = new TPersist();
+    persist->_inited = 1;
+    for (auto& [name, s] : *serializers) persist->AddSerializer(static_cast<TXMLSerializer*>(s)->Clone());
+    return persist;
+}
+
+void TXMLPersistenceBuilder::Describe(TTypeBuilder<TXMLPersistenceBuilder>& t) {
+    t.Field("serializers", &TXMLPersistenceBuilder::serializers);
+}
+
+void PersistenceStartup() {
+    static bool done = false;
+    RunOnce(done, [] {
+        RegisterType<TPersistException, Object>("TPersistException");
+        RegisterType<TPersistCollisionException, TPersistException>("TPersistCollisionException");
+        RegisterType<TPersist, Object>("TPersist");
+        RegisterType<TXMLSerializer, Object>("TXMLSerializer");
+        RegisterType<TIntMapXMLSerializer, TXMLSerializer>("TIntMapXMLSerializer");
+        RegisterType<TStringMapXMLSerializer, TXMLSerializer>("TStringMapXMLSerializer");
+        RegisterType<TMapXMLSerializer, TXMLSerializer>("TMapXMLSerializer");
+        RegisterType<TListXMLSerializer, TXMLSerializer>("TListXMLSerializer");
+        RegisterType<TXMLPersistenceBuilder, Object>("TXMLPersistenceBuilder");
+        TXMLPersistenceBuilder::RegisterDefault(new TIntMapXMLSerializer());
+        TXMLPersistenceBuilder::RegisterDefault(new TStringMapXMLSerializer());
+        TXMLPersistenceBuilder::RegisterDefault(new TMapXMLSerializer());
+        TXMLPersistenceBuilder::RegisterDefault(new TListXMLSerializer());
+    });
+}

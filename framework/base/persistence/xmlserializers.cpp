@@ -1,0 +1,105 @@
+#include "framework/base/persistence/xmlserializers.h"
+
+#include "framework/platform/list.h"
+#include "framework/platform/map.h"
+
+// --- TIntMap: <e index="key">value</e> ---------------------------------------------------------
+
+String TIntMapXMLSerializer::TypeName() { return "TIntMap"; }
+
+void TIntMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+    auto* map = Cast<TIntMap>(object);
+    if (!map) return;
+    for (auto& [key, value] : *map) {
+        TXmlNode* entry = node->AddChild("e");
+        SerializeObject(value, entry);
+        entry->SetAttribute("index", String::FromInt(key));
+    }
+}
+
+Object* TIntMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
+    auto* map = new TIntMap();
+    AddObjectRefNode(node, map);
+    for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
+        if (entry->Name() != "e") continue;
+        map->Insert(entry->Attribute("index").ToInt(), DeserializeObject(entry, 0));
+    }
+    return map;
+}
+
+TXMLSerializer* TIntMapXMLSerializer::Clone() { return new TIntMapXMLSerializer(); }
+
+// --- TStringMap: <n><k>key</k><v>value</v></n> -------------------------------------------------
+
+String TStringMapXMLSerializer::TypeName() { return "TStringMap"; }
+
+void TStringMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+    auto* map = Cast<TStringMap>(object);
+    if (!map) return;
+    for (auto& [key, value] : *map) {
+        TXmlNode* entry = node->AddChild("n");
+        SerializeObject(key.AsObject(), entry->AddChild("k"));
+        SerializeObject(value, entry->AddChild("v"));
+    }
+}
+
+Object* TStringMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
+    auto* map = new TStringMap();
+    AddObjectRefNode(node, map);
+    for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
+        if (entry->Name() != "n") continue;
+        String key = String::FromObject(DeserializeObject(entry->FirstChild(), 0));
+        map->Insert(key, DeserializeObject(entry->LastChild(), 0));
+    }
+    return map;
+}
+
+TXMLSerializer* TStringMapXMLSerializer::Clone() { return new TStringMapXMLSerializer(); }
+
+// --- TMap: as TStringMap, the key being any object -----------------------------------------------
+
+String TMapXMLSerializer::TypeName() { return "TMap"; }
+
+void TMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+    auto* map = Cast<TMap>(object);
+    if (!map) return;
+    for (auto& [key, value] : *map) {
+        TXmlNode* entry = node->AddChild("n");
+        SerializeObject(key, entry->AddChild("k"));
+        SerializeObject(value, entry->AddChild("v"));
+    }
+}
+
+Object* TMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
+    auto* map = new TMap();
+    AddObjectRefNode(node, map);
+    for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
+        if (entry->Name() != "n") continue;
+        Object* key = DeserializeObject(entry->FirstChild(), 0);
+        map->Insert(key, DeserializeObject(entry->LastChild(), 0));
+    }
+    return map;
+}
+
+TXMLSerializer* TMapXMLSerializer::Clone() { return new TMapXMLSerializer(); }
+
+// --- TList: the items' elements in order -------------------------------------------------------
+
+String TListXMLSerializer::TypeName() { return "TList"; }
+
+void TListXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+    auto* list = Cast<TList>(object);
+    if (!list) return;
+    for (Object* item : *list)
+        if (item) SerializeObject(item, node);
+}
+
+Object* TListXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
+    auto* list = new TList();
+    AddObjectRefNode(node, list);
+    for (TXmlNode* item = node->FirstChild(); item; item = item->NextSibling())
+        if (Object* value = DeserializeObject(item, 1)) list->AddLast(value);
+    return list;
+}
+
+TXMLSerializer* TListXMLSerializer::Clone() { return new TListXMLSerializer(); }

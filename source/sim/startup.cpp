@@ -2,8 +2,10 @@
 
 #include "framework/base/startup.h"
 #include "framework/platform/startup.h"
+#include "source/sim/campaign.h"
 #include "source/sim/gamecolor.h"
 #include "source/sim/gametime.h"
+#include "source/sim/mapevents.h"
 #include "source/sim/techtree.h"
 
 void SimStartup() {
@@ -13,5 +15,7 @@ void SimStartup() {
         GameTimeStartup();
         TechTreeStartup();
         GameColorStartup();
+        MapEventsStartup();
+        CampaignStartup();
     });
 }

@@ -1,0 +1,241 @@
+#include "source/sim/campaign.h"
+
+#include "framework/base/directorytree.h"
+#include "framework/base/logger.h"
+#include "framework/base/lowerstring.h"
+#include "framework/platform/numbers.h"
+#include "framework/platform/startup.h"
+
+TCampaignCollection* TCampaignCollection::_instance = nullptr;
+
+namespace {
+
+// Releases a helper's document when the scope ends.
+class HelperGuard {
+public:
+    explicit HelperGuard(TXmlHelper* helper) : _helper(helper) {}
+    ~HelperGuard() { _helper->Free(); }
+    HelperGuard(const HelperGuard&) = delete;
+    HelperGuard& operator=(const HelperGuard&) = delete;
+
+private:
+    TXmlHelper* _helper;
+};
+
+// The direct child elements whose name is name in any case, in document order.
+GcVector<TXmlNode*> ChildrenNamed(TXmlNode* node, const String& name) {
+    GcVector<TXmlNode*> out;
+    if (!node) return out;
+    TLowerString key(name);
+    for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        if (key.EqualsLower(child->Name())) out.push_back(child);
+    }
+    return out;
+}
+
+// The localized text of the first element of that name below the owner (depth first); an empty
+// one when there is none.
+TLocalizedString* LocalizedText(TXmlNode* owner, const String& name) {
+    TLocalizedString* text = TXmlHelper::GetLocalizedStringFromNode(TXmlHelper::FindElementNode(owner, name));
+    return text ? text : new TLocalizedString();
+}
+
+// A time written in decimal seconds as whole milliseconds: the product in single precision,
+// truncated toward zero; absent gives -1.
+int64_t MillisecondsValue(TXmlNode* node, const String& name) {
+    if (!TXmlHelper::HasValue(node, name)) return -1;
+    float ms = TXmlHelper::FindValueFloat(node, name, 0) * 1000.0f;
+    return DoubleToLong(double(ms));
+}
+
+TMapEvent* LoadMapEvent(TXmlNode* node) {
+    auto* event = new TMapEvent();
+    event->eventType = TXmlHelper::FindValue(node, "type");
+    event->title = LocalizedText(node, "title");
+    event->text = LocalizedText(node, "text");
+    event->notifyEnabled = int32_t(TXmlHelper::FindValueBool(node, "notify_enabled", 0));
+    event->notifyDelay = TXmlHelper::HasValue(node, "notify_delay")
+                             ? DoubleToInt(double(TXmlHelper::FindValueFloat(node, "notify_delay", 0) * 1000.0f))
+                             : 0;
+    event->gameTime = MillisecondsValue(node, "game_time");
+    event->gameTimeFrom = MillisecondsValue(node, "game_time_from");
+    event->gameTimeTo = MillisecondsValue(node, "game_time_to");
+    event->playerID = TXmlHelper::FindValueInt(node, "player", -1);
+    event->amount = TXmlHelper::FindValueInt(node, "amount", -1);
+    event->amountRelative = TXmlHelper::FindValueInt(node, "amount_relative", 0);
+    return event;
+}
+
+// One TData per element of that name in the first list element, holding the named values as texts.
+TArray<TData*>* LoadConfigs(TXmlNode* mapNode, const String& listName, const String& itemName,
+                            TArray<String>* keys) {
+    auto* out = new TArray<TData*>();
+    TXmlNode* list = TXmlHelper::FindChild(mapNode, listName);
+    for (TXmlNode* item : ChildrenNamed(list, itemName)) {
+        out->Add(TXmlHelper::LoadValuesToData(item, new TData(), keys));
+    }
+    return out;
+}
+
+String Lower(const String& s) { return s.ToLower(); }
+
+}  // namespace
+
+int32_t TMapData::AddEvent(TMapEvent* event) {
+    if (!events) events = new TArray<TMapEvent*>();
+    events->Add(event);
+    return 1;
+}
+
+void TMapData::Describe(TTypeBuilder<TMapData>& t) {
+    t.Field("guid", &TMapData::guid)
+        .Field("campaignGUID", &TMapData::campaignGUID)
+        .Field("title", &TMapData::title)
+        .Field("description", &TMapData::description)
+        .Field("messageTitles", &TMapData::messageTitles)
+        .Field("messageTexts", &TMapData::messageTexts)
+        .Field("messageGameTime", &TMapData::messageGameTime)
+        .Field("winCondition", &TMapData::winCondition)
+        .Field("time", &TMapData::time)
+        .Field("width", &TMapData::width)
+        .Field("height", &TMapData::height)
+        .Field("width_relative", &TMapData::width_relative)
+        .Field("height_relative", &TMapData::height_relative)
+        .Field("randomSeed", &TMapData::randomSeed)
+        .Field("galaxyName", &TMapData::galaxyName)
+        .Field("playerConfigs", &TMapData::playerConfigs)
+        .Field("planetConfigs", &TMapData::planetConfigs)
+        .Field("rebelsAllowed", &TMapData::rebelsAllowed)
+        .Field("rebelsUnusedPlanets", &TMapData::rebelsUnusedPlanets)
+        .Field("rebelsTime", &TMapData::rebelsTime)
+        .Field("events", &TMapData::events);
+}
+
+TMapData* TCampaignData::GetMapByGUID(const String& wanted) {
+    String key = Lower(wanted);
+    for (int32_t i = 0; i < Len(maps); ++i) {
+        TMapData* map = (*maps)[i];
+        if (map && Lower(map->guid) == key) return map;
+    }
+    return nullptr;
+}
+
+void TCampaignData::Describe(TTypeBuilder<TCampaignData>& t) {
+    t.Field("guid", &TCampaignData::guid)
+        .Field("maps", &TCampaignData::maps)
+        .Field("title", &TCampaignData::title)
+        .Field("description", &TCampaignData::description);
+}
+
+TCampaignCollection* TCampaignCollection::GetInstance() {
+    if (!_instance) _instance = new TCampaignCollection();
+    return _instance;
+}
+
+TCampaignData* TCampaignCollection::GetCampaignByGUID(const String& wanted) {
+    String key = Lower(wanted);
+    for (int32_t i = 0; i < Len(campaigns); ++i) {
+        TCampaignData* campaign = (*campaigns)[i];
+        if (campaign && Lower(campaign->guid) == key) return campaign;
+    }
+    return nullptr;
+}
+
+TMapData* TCampaignCollection::GetCampaignMapByGUIDs(const String& campaignGUID, const String& mapGUID) {
+    TCampaignData* campaign = GetCampaignByGUID(campaignGUID);
+    return campaign ? campaign->GetMapByGUID(mapGUID) : nullptr;
+}
+
+void TCampaignCollection::LoadCampaignsInDirectory(const String& directory) {
+    auto* tree = new TDirectoryTree();
+    tree->relativePaths = 0;
+    tree->Init(directory, nullptr, nullptr, nullptr, nullptr);
+    tree->AddIncludeFileEndings(TArray<String>::Of({"xml"}));
+    tree->AddIncludeFileNames(TArray<String>::Of({"*"}));
+    tree->ScanDir("", 1);
+    TArray<String>* files = tree->GetFiles();
+    for (int32_t i = 0; i < Len(files); ++i) LoadCampaigns((*files)[i]);
+}
+
+void TCampaignCollection::LoadCampaigns(const String& file) {
+    TXmlHelper* helper = TXmlHelper::Create(file, String(), 1);
+    HelperGuard guard(helper);
+    TXmlNode* root = helper->GetRootNode();
+    if (!root) {
+        TLogger::Log("TCampaignCollection.LoadCampaigns", "Campaign file \"" + file + "\" could not be read.",
+                     LOG_LOADING | LOG_WARNING);
+        return;
+    }
+    if (!campaigns) campaigns = new TArray<TCampaignData*>();
+    for (TXmlNode* node : ChildrenNamed(root, "campaign")) campaigns->Add(LoadCampaignData(node, helper));
+}
+
+TCampaignData* TCampaignCollection::LoadCampaignData(TXmlNode* node, TXmlHelper* xmlHelper) {
+    auto* campaign = new TCampaignData();
+    campaign->guid = TXmlHelper::FindValue(node, "id", "campaign");
+    campaign->title = LocalizedText(node, "title");
+    campaign->description = LocalizedText(node, "description");
+    campaign->maps = new TArray<TMapData*>();
+    for (TXmlNode* mapNode : ChildrenNamed(node, "map")) {
+        TMapData* map = LoadMapData(mapNode, xmlHelper, campaign->maps->Length() + 1);
+        campaign->maps->Add(map);
+        map->campaignGUID = campaign->guid;
+    }
+    return campaign;
+}
+
+TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t number) {
+    auto* map = new TMapData();
+    map->guid = TXmlHelper::FindValue(node, "id", "map_" + String::FromInt(number));
+    map->title = LocalizedText(node, "title");
+    map->description = LocalizedText(node, "description");
+
+    map->messageTitles = new TArray<TLocalizedString*>();
+    map->messageTexts = new TArray<TLocalizedString*>();
+    map->messageGameTime = new TArray<int64_t>();
+    for (TXmlNode* message : ChildrenNamed(TXmlHelper::FindChild(node, "messages"), "message")) {
+        map->messageTitles->Add(LocalizedText(message, "title"));
+        map->messageTexts->Add(LocalizedText(message, "text"));
+        map->messageGameTime->Add(TXmlHelper::FindValueInt(message, "game_time", -1));
+    }
+
+    map->events = new TArray<TMapEvent*>();
+    for (TXmlNode* event : ChildrenNamed(TXmlHelper::FindChild(node, "events"), "event")) {
+        map->AddEvent(LoadMapEvent(event));
+    }
+
+    TXmlNode* config = TXmlHelper::FindChild(node, "config");
+    map->winCondition = TXmlHelper::FindValue(config, "win_condition", "win");
+    map->time = TXmlHelper::FindValueInt(config, "time", -1);
+    map->width = TXmlHelper::FindValueInt(config, "width", -1);
+    map->height = TXmlHelper::FindValueInt(config, "height", -1);
+    map->width_relative = TXmlHelper::FindValueInt(config, "width_relative", -1);
+    map->height_relative = TXmlHelper::FindValueInt(config, "height_relative", -1);
+    map->galaxyName = TXmlHelper::FindValue(config, "galaxy_name");
+    map->randomSeed = TXmlHelper::FindValueInt(config, "random_seed", -1);
+    map->rebelsTime = TXmlHelper::FindValueInt(config, "rebels_time", -1);
+    map->rebelsAllowed = int32_t(TXmlHelper::FindValueBool(config, "rebels_allowed", 0));
+    map->rebelsUnusedPlanets = TXmlHelper::FindValueInt(config, "rebels_unused_planets", 0);
+
+    map->playerConfigs =
+        LoadConfigs(node, "players", "player", TArray<String>::Of({"id", "race", "control", "difficulty"}));
+    map->planetConfigs = LoadConfigs(
+        node, "planets", "planet",
+        TArray<String>::Of({"id", "x", "y", "x2", "y2", "owner", "population", "missiles", "missileLimit", "name"}));
+    return map;
+}
+
+void TCampaignCollection::Describe(TTypeBuilder<TCampaignCollection>& t) {
+    t.Field("campaigns", &TCampaignCollection::campaigns);
+}
+
+TCampaignCollection* GetCampaignCollection() { return TCampaignCollection::GetInstance(); }
+
+void CampaignStartup() {
+    static bool done = false;
+    RunOnce(done, [] {
+        RegisterType<TMapData, Object>("TMapData");
+        RegisterType<TCampaignData, Object>("TCampaignData");
+        RegisterType<TCampaignCollection, Object>("TCampaignCollection");
+    });
+}

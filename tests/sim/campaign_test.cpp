@@ -1,0 +1,261 @@
+// Campaign files: which files of the directory are read and in what order, the values of
+// campaigns, maps, messages, events, players and planets with their defaults, names in any case,
+// GUID look-ups, and files that cannot be read.
+#include "source/sim/campaign.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/base/logger.h"
+
+namespace {
+
+const String kMaps = String(OSTRAVEL_TEST_DATA) + "/campaigns/maps";
+
+std::vector<std::string> g_console;
+void CaptureConsole(const String& line) { g_console.push_back(line.ToUTF8()); }
+
+// A fresh collection loaded from the fixture directory, with the log's console captured.
+class Campaign : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_console.clear();
+        TLogger::SetConsoleWriter(&CaptureConsole);
+        collection = new TCampaignCollection();
+        collection->LoadCampaignsInDirectory(kMaps);
+    }
+    void TearDown() override { TLogger::SetConsoleWriter(nullptr); }
+
+    std::vector<std::string> Guids() {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < Len(collection->campaigns); ++i) out.push_back((*collection->campaigns)[i]->guid.ToUTF8());
+        return out;
+    }
+    TMapData* Map(const char* campaign, const char* map) { return collection->GetCampaignMapByGUIDs(campaign, map); }
+
+    TCampaignCollection* collection = nullptr;
+};
+
+std::string Text(TLocalizedString* s, const char* language) {
+    return s ? s->Get(language, 0).ToUTF8() : std::string("<null>");
+}
+
+TEST_F(Campaign, ReadsXmlFilesDirectlyInTheDirectoryInPathOrder) {
+    // a_story.xml holds two campaigns; b_broken.xml is not well-formed; c_loud.XML has an upper-case
+    // ending; notes.txt and sub/hidden.xml are not read.
+    EXPECT_EQ(Guids(), (std::vector<std::string>{"story", "campaign", "Loud"}));
+}
+
+TEST_F(Campaign, ABrokenFileIsLoggedAndSkipped) {
+    bool logged = false;
+    for (const std::string& line : g_console) {
+        if (line.find("b_broken.xml") != std::string::npos && line.find("could not be read") != std::string::npos)
+            logged = true;
+    }
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(Campaign, AMissingFileOrDirectoryAddsNothingAndKeepsWhatWasLoaded) {
+    collection->LoadCampaigns(kMaps + "/missing.xml");
+    collection->LoadCampaignsInDirectory(kMaps + "/missing");
+    EXPECT_EQ(Guids(), (std::vector<std::string>{"story", "campaign", "Loud"}));
+    ASSERT_FALSE(g_console.empty());
+    EXPECT_NE(g_console.back().find("missing.xml"), std::string::npos);
+
+    auto* empty = new TCampaignCollection();
+    empty->LoadCampaignsInDirectory(kMaps + "/missing");
+    EXPECT_EQ(Len(empty->campaigns), 0);
+    EXPECT_EQ(empty->GetCampaignByGUID("story"), nullptr);
+}
+
+TEST_F(Campaign, CampaignsAndMapsCarryTheirTexts) {
+    TCampaignData* story = collection->GetCampaignByGUID("story");
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(Text(story->title, "en"), "The Story");
+    EXPECT_EQ(Text(story->title, "de"), "Die Geschichte");
+    EXPECT_EQ(Text(story->description, "en"), "Two maps.");
+    ASSERT_EQ(Len(story->maps), 2);
+
+    TMapData* first = (*story->maps)[0];
+    EXPECT_EQ(first->guid.ToUTF8(), "m1");
+    EXPECT_EQ(first->campaignGUID.ToUTF8(), "story");
+    EXPECT_EQ(Text(first->title, "de"), "Erstes Licht");
+    EXPECT_EQ(Text(first->description, "en"), "Hold the line.");
+
+    // The second map has no id: it is named after its position.
+    TMapData* second = (*story->maps)[1];
+    EXPECT_EQ(second->guid.ToUTF8(), "map_2");
+    EXPECT_EQ(second->campaignGUID.ToUTF8(), "story");
+    EXPECT_EQ(Text(second->title, "en"), "Second");
+    ASSERT_NE(second->description, nullptr);
+    EXPECT_EQ(second->description->GetLanguageKeys()->Length(), 0);
+
+    // A bare campaign element takes the default id and empty texts.
+    TCampaignData* bare = (*collection->campaigns)[1];
+    EXPECT_EQ(bare->guid.ToUTF8(), "campaign");
+    ASSERT_NE(bare->title, nullptr);
+    EXPECT_EQ(bare->title->GetLanguageKeys()->Length(), 0);
+    EXPECT_EQ(Len(bare->maps), 0);
+}
+
+TEST_F(Campaign, MapConfigurationAndDefaults) {
+    TMapData* full = Map("story", "m1");
+    TMapData* bare = Map("story", "map_2");
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(bare, nullptr);
+    struct Case {
+        const char* field;
+        int32_t TMapData::*member;
+        int32_t full, bare;
+    };
+    const Case cases[] = {
+        {"time", &TMapData::time, 600, -1},
+        {"width", &TMapData::width, 300, -1},
+        {"height", &TMapData::height, 200, -1},
+        {"width_relative", &TMapData::width_relative, 80, -1},
+        {"height_relative", &TMapData::height_relative, 90, -1},
+        {"randomSeed", &TMapData::randomSeed, 1234, -1},
+        {"rebelsTime", &TMapData::rebelsTime, 240, -1},
+        {"rebelsAllowed", &TMapData::rebelsAllowed, 1, 0},
+        {"rebelsUnusedPlanets", &TMapData::rebelsUnusedPlanets, 3, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(full->*c.member, c.full) << c.field;
+        EXPECT_EQ(bare->*c.member, c.bare) << c.field;
+    }
+    EXPECT_EQ(full->winCondition.ToUTF8(), "conquer");
+    EXPECT_EQ(bare->winCondition.ToUTF8(), "win");
+    EXPECT_EQ(full->galaxyName.ToUTF8(), "Vega");
+    EXPECT_TRUE(bare->galaxyName.IsEmpty());
+    EXPECT_EQ(Len(bare->events), 0);
+    EXPECT_EQ(Len(bare->playerConfigs), 0);
+    EXPECT_EQ(Len(bare->planetConfigs), 0);
+    EXPECT_EQ(Len(bare->messageTitles), 0);
+}
+
+TEST_F(Campaign, MessagesKeepTheirTextsAndTimes) {
+    TMapData* map = Map("story", "m1");
+    ASSERT_EQ(Len(map->messageTitles), 2);
+    ASSERT_EQ(Len(map->messageTexts), 2);
+    ASSERT_EQ(Len(map->messageGameTime), 2);
+    EXPECT_EQ(Text((*map->messageTitles)[0], "en"), "Hello");
+    EXPECT_EQ(Text((*map->messageTexts)[0], "en"), "Welcome, commander.");
+    EXPECT_EQ((*map->messageGameTime)[0], 5);
+    EXPECT_EQ(Text((*map->messageTitles)[1], "en"), "Later");
+    EXPECT_EQ((*map->messageGameTime)[1], -1);
+}
+
+TEST_F(Campaign, EventsAreReadWithTimesInMilliseconds) {
+    TMapData* map = Map("story", "m1");
+    ASSERT_EQ(Len(map->events), 3);
+    struct Case {
+        const char* type;
+        int32_t notifyEnabled, notifyDelay;
+        int64_t gameTime, from, to;
+        int32_t player, amount, amountRelative;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"support", 0, 0, 90000, -1, -1, 3, 5, 2, ""},
+        {"message", 1, -10000, 1500, -1, -1, -1, -1, 0, "Signal"},
+        // Values written as child elements and in a "data" element; no fixed time.
+        {"rebellion", 1, 0, -1, 30000, 60000, -1, -1, 0, ""},
+    };
+    for (int32_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        TMapEvent* e = (*map->events)[i];
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(e->eventType.ToUTF8(), c.type);
+        EXPECT_EQ(e->notifyEnabled, c.notifyEnabled);
+        EXPECT_EQ(e->notifyDelay, c.notifyDelay);
+        EXPECT_EQ(e->gameTime, c.gameTime);
+        EXPECT_EQ(e->gameTimeFrom, c.from);
+        EXPECT_EQ(e->gameTimeTo, c.to);
+        EXPECT_EQ(e->playerID, c.player);
+        EXPECT_EQ(e->amount, c.amount);
+        EXPECT_EQ(e->amountRelative, c.amountRelative);
+        EXPECT_EQ(e->notifyDone, 0);
+        ASSERT_NE(e->title, nullptr);
+        ASSERT_NE(e->text, nullptr);
+        EXPECT_EQ(Text(e->title, "en"), c.title);
+    }
+    EXPECT_EQ(Text((*map->events)[1]->text, "en"), "A message arrives.");
+}
+
+TEST_F(Campaign, PlayersAndPlanetsBecomeDataWithTheirKeysAsTexts) {
+    TMapData* map = Map("story", "m1");
+    ASSERT_EQ(Len(map->playerConfigs), 2);
+    TData* human = (*map->playerConfigs)[0];
+    EXPECT_EQ(human->GetString("control").ToUTF8(), "human");
+    EXPECT_EQ(human->GetInt("race"), 1);
+    EXPECT_FALSE(human->Has("difficulty"));
+    TData* computer = (*map->playerConfigs)[1];
+    EXPECT_EQ(computer->GetString("id").ToUTF8(), "2");
+    EXPECT_EQ(computer->GetString("difficulty").ToUTF8(), "150");
+
+    ASSERT_EQ(Len(map->planetConfigs), 2);
+    TData* home = (*map->planetConfigs)[0];
+    EXPECT_EQ(home->GetString("missileLimit").ToUTF8(), "3");
+    EXPECT_EQ(home->GetString("x").ToUTF8(), "40");
+    EXPECT_EQ(home->GetString("y").ToUTF8(), "60");
+    EXPECT_EQ(home->GetString("owner").ToUTF8(), "1");
+    EXPECT_EQ(home->GetString("population").ToUTF8(), "8");
+    EXPECT_FALSE(home->Has("researchPoints"));
+    EXPECT_FALSE(home->Has("name"));
+    // Written in a "data" element.
+    TData* other = (*map->planetConfigs)[1];
+    EXPECT_EQ(other->GetString("name").ToUTF8(), "Tor");
+    EXPECT_EQ(other->GetString("x2").ToUTF8(), "5");
+    EXPECT_EQ(other->GetString("missiles").ToUTF8(), "2");
+}
+
+TEST_F(Campaign, NamesCompareWithoutCase) {
+    TMapData* map = Map("LOUD", "big");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->guid.ToUTF8(), "Big");
+    EXPECT_EQ(Text(collection->GetCampaignByGUID("loud")->title, "en"), "Loud");
+    EXPECT_EQ(map->width, 321);
+    EXPECT_EQ(map->randomSeed, 7);
+    EXPECT_EQ(map->rebelsAllowed, 1);
+    ASSERT_EQ(Len(map->playerConfigs), 1);
+    EXPECT_EQ((*map->playerConfigs)[0]->GetString("control").ToUTF8(), "HUMAN");
+    EXPECT_EQ((*map->playerConfigs)[0]->GetString("race").ToUTF8(), "2");
+    ASSERT_EQ(Len(map->planetConfigs), 1);
+    EXPECT_EQ((*map->planetConfigs)[0]->GetString("missilelimit").ToUTF8(), "4");
+    ASSERT_EQ(Len(map->events), 1);
+    EXPECT_EQ((*map->events)[0]->eventType.ToUTF8(), "MESSAGE");
+    EXPECT_EQ((*map->events)[0]->gameTime, 10000);
+    EXPECT_EQ((*map->events)[0]->playerID, 2);
+    ASSERT_EQ(Len(map->messageTitles), 1);
+    EXPECT_EQ(Text((*map->messageTitles)[0], "de"), "Laut");
+    EXPECT_EQ((*map->messageGameTime)[0], 7);
+}
+
+TEST_F(Campaign, LookUpsGiveNullWhenMissing) {
+    EXPECT_EQ(collection->GetCampaignByGUID("nope"), nullptr);
+    EXPECT_EQ(Map("nope", "m1"), nullptr);
+    EXPECT_EQ(Map("story", "nope"), nullptr);
+    EXPECT_EQ(Map("Story", "M1"), collection->GetCampaignByGUID("story")->GetMapByGUID("m1"));
+}
+
+TEST(CampaignCollection, OneInstanceCreatedOnFirstUse) {
+    TCampaignCollection* first = TCampaignCollection::GetInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetCampaignCollection(), first);
+    EXPECT_EQ(TCampaignCollection::GetInstance(), first);
+}
+
+TEST(MapData, AddEventAppendsInOrder) {
+    auto* map = new TMapData();
+    auto* a = new TMapEvent();
+    auto* b = new TMapEvent();
+    EXPECT_EQ(map->AddEvent(a), 1);
+    EXPECT_EQ(map->AddEvent(b), 1);
+    ASSERT_EQ(Len(map->events), 2);
+    EXPECT_EQ((*map->events)[0], a);
+    EXPECT_EQ((*map->events)[1], b);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "framework/base/startup.h"
 #include "framework/platform/startup.h"
 #include "source/sim/gamecolor.h"
+#include "source/sim/gamestats.h"
 #include "source/sim/gametime.h"
 #include "source/sim/techtree.h"
 
@@ -13,5 +14,6 @@ void SimStartup() {
         GameTimeStartup();
         TechTreeStartup();
         GameColorStartup();
+        GameStatsStartup();
     });
 }

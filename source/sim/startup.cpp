@@ -4,6 +4,7 @@
 #include "framework/platform/startup.h"
 #include "source/sim/campaign.h"
 #include "source/sim/gamecolor.h"
+#include "source/sim/gamestats.h"
 #include "source/sim/gametime.h"
 #include "source/sim/mapevents.h"
 #include "source/sim/techtree.h"
@@ -17,5 +18,6 @@ void SimStartup() {
         GameColorStartup();
         MapEventsStartup();
         CampaignStartup();
+        GameStatsStartup();
     });
 }

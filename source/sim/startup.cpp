@@ -4,6 +4,8 @@
 #include "framework/platform/startup.h"
 #include "source/sim/gamecolor.h"
 #include "source/sim/gametime.h"
+#include "source/sim/planet.h"
+#include "source/sim/spacecraft.h"
 #include "source/sim/techtree.h"
 
 void SimStartup() {
@@ -13,5 +15,7 @@ void SimStartup() {
         GameTimeStartup();
         TechTreeStartup();
         GameColorStartup();
+        PlanetStartup();
+        SpacecraftStartup();
     });
 }

@@ -31,7 +31,7 @@ void TSpacecraft::Update() {
     int32_t d = WholeDistance(position, targetPosition);
     if (d > 0) {
         TVec2D* dir = targetPosition->Copy()->SubtractVec(position)->MultiplyFactor(1.0f / float(d));
-        TVec2D avoid(0, 0);
+        auto* avoid = new TVec2D(0, 0);
         int32_t n = 0;
         TArray<TPlanet*>* planets = SimWorld.getPlanets ? SimWorld.getPlanets() : nullptr;
         for (int32_t i = 0; i < Len(planets); ++i) {
@@ -46,10 +46,10 @@ void TSpacecraft::Update() {
                 n += 1;
                 // The push grows sharply as the craft comes close, strongest within one diameter.
                 float push = 0.00004f / std::max(gap, 0.0001f);
-                avoid.AddVec(position->Copy()->SubtractVec(planet->position)->MultiplyFactor(push));
+                avoid->AddVec(position->Copy()->SubtractVec(planet->position)->MultiplyFactor(push));
             }
         }
-        dir->MultiplyFactor(float(std::max(1, 4 * n)))->AddVec(&avoid)->Normalize();
+        dir->MultiplyFactor(float(std::max(1, 4 * n)))->AddVec(avoid)->Normalize();
         position->AddVec(dir->MultiplyFactor(GetGameTimeDelta() * speed));
     }
     // A listener of the fly-by reports may have ended the flight.

@@ -34,7 +34,7 @@ TEST_F(PlanetTest, GrowsOneInhabitantPerSecondOfGameTimeAtTheOwnersRate) {
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TPlanet* p = (new TPlanet());
+        auto* p = new TPlanet();
         p->ownerID = 1;
         p->population = c.population;
         GameTime::speedFactor = c.speed;
@@ -78,7 +78,7 @@ TEST_F(PlanetTest, EarnsResearchPointsEverySecondAtTheOwnersResearchRate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         match.rates[1].research = c.mod;
-        TPlanet* p = (new TPlanet());
+        auto* p = new TPlanet();
         p->ownerID = 1;
         p->population = 100;
         GameTime::speedFactor = c.speed;

@@ -171,8 +171,10 @@ void TMouseManager::UpdateKey(int32_t button) {
                     (*_keyLongClicked)[button] = 1;
                 }
             } else {
+                // The swallowed press must not show up as a finished series of one click either.
                 (*_hasIgnoredFirstClick)[button] = 1;
                 (*_keyHitTime)[button] = 0;
+                (*_keyHitCount)[button] = 0;
             }
             status = kNormal;
             break;

@@ -129,7 +129,7 @@ TEST_F(InputTest, QuitRequestStays) {
 }
 
 TEST(InputKeyCodes, SDLKeysBecomeVirtualKeys) {
-    struct Case { SDL_Keycode sym; SDL_Scancode sc; int32_t vk; };
+    struct Case { int32_t sym, sc, vk; };
     const Case cases[] = {
         {SDLK_a, SDL_SCANCODE_A, 65},
         {SDLK_z, SDL_SCANCODE_Y, 90},           // German layout: the layout's letter wins
@@ -169,8 +169,8 @@ TEST(InputKeyCodes, SDLKeysBecomeVirtualKeys) {
         {SDLK_RIGHTBRACKET, SDL_SCANCODE_RIGHTBRACKET, 221},
         {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, 222},
         {SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0},
-        {SDLK_UNKNOWN, SDL_Scancode(-3), 0},
-        {SDLK_UNKNOWN, SDL_Scancode(SDL_NUM_SCANCODES), 0},
+        {SDLK_UNKNOWN, -3, 0},
+        {SDLK_UNKNOWN, SDL_NUM_SCANCODES, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromSDL(c.sym, c.sc), c.vk) << "keycode " << c.sym << " scancode " << c.sc;
 }

@@ -1,11 +1,17 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/keymanager.h"
+#include "framework/media/keywrapper.h"
+#include "framework/media/mousemanager.h"
 #include "framework/platform/startup.h"
 
 void MediaStartup() {
     static bool done = false;
     RunOnce(done, [] {
         BaseStartup();
+        MouseManagerStartup();
+        KeyManagerStartup();
+        KeyWrapperStartup();
     });
 }

@@ -347,7 +347,7 @@ TImage* CopyImage(TImage* image) { return image ? image->Copy() : nullptr; }
 
 TImage* TrimImage(Object* picture, TRectangle* margins, const TColor* trimColor, int32_t padding, int32_t trimLeft,
                   int32_t trimRight, int32_t trimTop, int32_t trimBottom) {
-    TPixmap* buffer = PictureBuffer(picture, true);
+    TPixmap* buffer = PictureBuffer(picture, false);
     auto* image = Cast<TImage>(picture);
     int32_t flags = image ? image->Flags() : 0;
     if (!buffer || buffer->Width() == 0 || buffer->Height() == 0) return nullptr;

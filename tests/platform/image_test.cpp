@@ -225,6 +225,18 @@ TEST(Pixmap, DamagedOrForeignContentFailsWithOneLogLine) {
     EXPECT_EQ(logged.size(), 2u);
 }
 
+TEST(Pixmap, EveryCutOfTheFixturesFailsCleanly) {
+    for (const char* name : {"palette_3x2.png", "two_colours.jpg"}) {
+        std::string bytes;
+        ASSERT_TRUE(LoadBytes(Fixture(name), bytes));
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            LogCapture capture;
+            EXPECT_EQ(TPixmap::Decode(bytes.substr(0, length), name), nullptr) << name << " cut at " << length;
+            EXPECT_EQ(logged.size(), 1u) << name << " cut at " << length;
+        }
+    }
+}
+
 TEST(Image, MaskingMakesTheMaskColourTransparentOnACopy) {
     TPixmap* rgb = TPixmap::Create(2, 1, PF_RGB888);
     rgb->WritePixel(0, 0, int32_t(0xFFFF00FF));

@@ -42,7 +42,7 @@ TEST(ImageUtils, NextPowerOfTwo) {
     for (const auto& c : cases) EXPECT_EQ(NextPowerOfTwo(c[0]), c[1]) << "n = " << c[0];
 }
 
-TEST(ImageUtils, ViewportCutKeepsTheVisiblePart) {
+TEST(ImageUtils, ViewportCutKeepsWhatIsVisible) {
     TRectangle viewport(0, 0, 100, 100);
     TImageViewportCut left = ImageViewportCut(10, 10, -5, 0, &viewport, 0, 0);
     EXPECT_TRUE(left.visible);

@@ -1,6 +1,7 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
@@ -13,5 +14,6 @@ void MediaStartup() {
         MouseManagerStartup();
         KeyManagerStartup();
         KeyWrapperStartup();
+        ImageUtilsStartup();
     });
 }

@@ -97,6 +97,7 @@ private:
 
     bool ReadHeader() {
         FILE* f = _file.get();
+        std::rewind(f);
         uint8_t riff[12];
         if (std::fread(riff, 1, 12, f) != 12 || std::memcmp(riff, "RIFF", 4) || std::memcmp(riff + 8, "WAVE", 4))
             return false;

@@ -148,6 +148,13 @@ void StopChannelOf(void* obj, void*) { static_cast<TAudioChannel*>(obj)->Stop();
 
 }  // namespace
 
+int32_t AudioFileLengthMs(const String& path) {
+    TAudioDecoderPtr decoder = OpenAudioFile(NativePath(path));
+    if (!decoder) return -1;
+    int64_t ms = decoder->LengthMs();
+    return ms > INT32_MAX ? INT32_MAX : int32_t(ms);
+}
+
 TAudioSample* TAudioSample::Load(const String& path, bool loop) {
     TAudioDecoderPtr decoder = OpenAudioFile(NativePath(path));
     if (!decoder) return nullptr;

@@ -33,6 +33,9 @@ void UpdateAudio();
 // The mixer behind the output (tests render from it directly).
 TMixer* GetAudioMixer();
 
+// Length of one pass of a WAV or Ogg Vorbis file in milliseconds; -1 when it does not open.
+int32_t AudioFileLengthMs(const String& path);
+
 // A decoded sound effect. Its frames are freed once the object is collected and no channel plays it.
 class TAudioSample : public Object {
 public:

@@ -65,6 +65,8 @@ public:
         return done;
     }
 
+    int64_t LengthMs() const override { return int64_t(_frames * 1000 / uint64_t(rate)); }
+
     bool Rewind() override {
         if (std::fseek(_file.get(), long(_dataOffset), SEEK_SET) != 0) return false;
         _left = _frames;
@@ -196,6 +198,11 @@ public:
         return done;
     }
 
+    int64_t LengthMs() const override {
+        double seconds = ov_time_total(const_cast<OggVorbis_File*>(&_vf), -1);
+        return seconds < 0 ? -1 : int64_t(seconds * 1000.0);
+    }
+
     bool Rewind() override {
         if (ov_raw_seek(&_vf, 0) != 0) return false;
         _ended = false;
@@ -235,6 +242,8 @@ public:
         }
         return done;
     }
+
+    int64_t LengthMs() const override { return _source->LengthMs(); }
 
     bool Rewind() override {
         if (!_source->Rewind()) return false;

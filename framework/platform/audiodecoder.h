@@ -49,6 +49,8 @@ public:
     virtual size_t Read(float* out, size_t frames) = 0;
     // Starts again from the first frame; false when that is impossible.
     virtual bool Rewind() = 0;
+    // Length of one pass in milliseconds, -1 when unknown.
+    virtual int64_t LengthMs() const = 0;
 };
 using TAudioDecoderPtr = std::unique_ptr<TAudioDecoder>;
 

@@ -316,6 +316,7 @@ TEST(AudioDecoding, OggVorbisDecodesResampledToStereo) {
         peak = std::max(peak, std::fabs(got[i]));
     }
     EXPECT_NEAR(peak, 0.5f, 0.1f);
+    EXPECT_EQ(AudioFileLengthMs(String(kOgg)), 1000);
 }
 
 TEST(AudioDecoding, TruncatedOrDamagedOggDecodesWhatItCan) {
@@ -387,6 +388,8 @@ TEST_F(AudioOutput, TheSilentSinkPlaysSoundsForTheirLength) {
     TAudioSample* s = TAudioSample::Load(String(WriteFile("tenth.wav", WavBytes(1, 1, 44100, 16, Pcm16(tenth)))), false);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Frames(), 4410);
+    EXPECT_EQ(AudioFileLengthMs(String("tenth.wav")), 100);
+    EXPECT_EQ(AudioFileLengthMs(String("no-such.wav")), -1);
     EXPECT_FALSE(s->Loops());
     TAudioChannel* c = TAudioChannel::Alloc();
     EXPECT_FALSE(c->Playing());

@@ -1,11 +1,15 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/soundmanager.h"
+#include "framework/media/soundsource.h"
 #include "framework/platform/startup.h"
 
 void MediaStartup() {
     static bool done = false;
     RunOnce(done, [] {
         BaseStartup();
+        SoundSourceStartup();
+        SoundManagerStartup();
     });
 }

@@ -5,6 +5,8 @@
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
+#include "framework/media/soundmanager.h"
+#include "framework/media/soundsource.h"
 #include "framework/platform/startup.h"
 
 void MediaStartup() {
@@ -15,5 +17,7 @@ void MediaStartup() {
         KeyManagerStartup();
         KeyWrapperStartup();
         ImageUtilsStartup();
+        SoundSourceStartup();
+        SoundManagerStartup();
     });
 }

@@ -1,6 +1,7 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/helper.h"
 #include "framework/media/spriteatlas.h"
 #include "framework/platform/startup.h"
 
@@ -9,5 +10,6 @@ void MediaStartup() {
     RunOnce(done, [] {
         BaseStartup();
         SpriteAtlasStartup();
+        HelperStartup();
     });
 }

@@ -1,12 +1,14 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/helper.h"
 #include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
+#include "framework/media/spriteatlas.h"
 #include "framework/platform/startup.h"
 
 void MediaStartup() {
@@ -19,5 +21,7 @@ void MediaStartup() {
         ImageUtilsStartup();
         SoundSourceStartup();
         SoundManagerStartup();
+        SpriteAtlasStartup();
+        HelperStartup();
     });
 }

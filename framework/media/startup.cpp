@@ -1,6 +1,7 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/imageloader.h"
 #include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
@@ -15,5 +16,6 @@ void MediaStartup() {
         KeyManagerStartup();
         KeyWrapperStartup();
         ImageUtilsStartup();
+        ImageLoaderStartup();  // before the sprite loader, which takes over "image"
     });
 }

@@ -59,7 +59,6 @@ int32_t TRegistryImageLoader::Init() {
 
 TData* TRegistryImageLoader::GetConfigFromXML(TRegistryLoader* registryLoader, TXmlNode* node) {
     if (!registryLoader || !node) return nullptr;
-    auto* config = new TData();
     String url = TXmlHelper::FindValue(node, "url");
     if (url.IsEmpty()) {
         TLogger::Log("TRegistryImageLoader.LoadFromXML",
@@ -67,7 +66,7 @@ TData* TRegistryImageLoader::GetConfigFromXML(TRegistryLoader* registryLoader, T
         return nullptr;
     }
     url = registryLoader->GetUri(url);
-    config->AddString("url", url);
+    auto* config = (new TData())->AddString("url", url);
 
     String resourceName = TXmlHelper::FindValue(node, "name", node->Name());
     if (resourceName.IsEmpty() || resourceName.ToUpper() == "IMAGE") resourceName = url;

@@ -2,6 +2,7 @@
 
 #include "framework/base/startup.h"
 #include "framework/media/helper.h"
+#include "framework/media/imageloader.h"
 #include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
@@ -23,5 +24,6 @@ void MediaStartup() {
         SoundManagerStartup();
         SpriteAtlasStartup();
         HelperStartup();
+        ImageLoaderStartup();  // before the sprite loader, which takes over "image"
     });
 }

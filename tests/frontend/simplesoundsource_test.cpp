@@ -28,6 +28,7 @@ struct SimpleSoundSourceTest : SoundTest {
                                                        false),
                               name == std::string("boom") ? "explosions" : "");
         source = TSimpleSoundSource::Create();
+        Tick(1000);  // effects of earlier tests end, so that voice counts are this test's own
     }
     TAudioChannel* Channel(const char* name) {
         TSfxChannel* channel = source->GetSfxChannelByName(name);

@@ -7,6 +7,7 @@
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
+#include "framework/media/soundloader.h"
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
 #include "framework/media/spriteatlas.h"
@@ -22,6 +23,7 @@ void MediaStartup() {
         ImageUtilsStartup();
         SoundSourceStartup();
         SoundManagerStartup();
+        SoundLoaderStartup();
         SpriteAtlasStartup();
         HelperStartup();
         ImageLoaderStartup();  // before the sprite loader, which takes over "image"

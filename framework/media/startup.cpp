@@ -23,9 +23,10 @@ void MediaStartup() {
         ImageUtilsStartup();
         SoundSourceStartup();
         SoundManagerStartup();
+        // Registry loaders in id order: images, then sounds.
+        ImageLoaderStartup();
         SoundLoaderStartup();
         SpriteAtlasStartup();
         HelperStartup();
-        ImageLoaderStartup();  // before the sprite loader, which takes over "image"
     });
 }

@@ -24,9 +24,14 @@ protected:
         savedManager = TGraphicsManager::_instance;
         savedVirtual = TVirtualGfx::instance;
         GetDrawState() = TDrawState{};
+        // A message box would never close under a headless display.
+        SetMessageBoxHandler([](const String& title, const String& text, bool) {
+            ADD_FAILURE() << "message box " << title.ToUTF8() << ": " << text.ToUTF8();
+        });
     }
     void TearDown() override {
         CloseGraphics();
+        SetMessageBoxHandler(nullptr);
         TGraphicsManager::_g = nullptr;
         TGraphicsManager::_instance = savedManager;
         TVirtualGfx::instance = savedVirtual;

@@ -1,11 +1,15 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/helper.h"
 #include "framework/media/imageloader.h"
 #include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
+#include "framework/media/soundmanager.h"
+#include "framework/media/soundsource.h"
+#include "framework/media/spriteatlas.h"
 #include "framework/platform/startup.h"
 
 void MediaStartup() {
@@ -17,5 +21,9 @@ void MediaStartup() {
         KeyWrapperStartup();
         ImageUtilsStartup();
         ImageLoaderStartup();  // before the sprite loader, which takes over "image"
+        SoundSourceStartup();
+        SoundManagerStartup();
+        SpriteAtlasStartup();
+        HelperStartup();
     });
 }

@@ -7,6 +7,10 @@
 #include "source/sim/gamestats.h"
 #include "source/sim/gametime.h"
 #include "source/sim/mapevents.h"
+#include "source/sim/planet.h"
+#include "source/sim/player.h"
+#include "source/sim/space.h"
+#include "source/sim/spacecraft.h"
 #include "source/sim/techtree.h"
 
 void SimStartup() {
@@ -19,5 +23,9 @@ void SimStartup() {
         MapEventsStartup();
         CampaignStartup();
         GameStatsStartup();
+        PlanetStartup();
+        SpacecraftStartup();
+        SpaceStartup();
+        PlayerStartup();
     });
 }

@@ -1,0 +1,62 @@
+// Polled input: 256 key states with hit counters numbered by the Windows virtual-key codes, a queue
+// of typed UTF-16 code units, three mouse buttons with down states and hit counters, the mouse
+// position in window pixels, a cumulative wheel counter, and the suspended and terminate flags.
+// The state changes only through input event records (ApplyInputEvent); PollInput turns the
+// window's pending SDL events into such records. Main thread only. Depends on SDL2 (inside input.cpp).
+#pragma once
+#include <cstdint>
+
+// One change of the input state, independent of the window library.
+struct TInputEvent {
+    enum Kind : uint8_t { KeyDown, KeyUp, Text, MouseDown, MouseUp, MouseMove, Wheel, FocusLost, FocusGained, Quit };
+    Kind kind = KeyDown;
+    // KeyDown/KeyUp: virtual-key code 0-255; Text: one UTF-16 code unit; MouseDown/MouseUp: button
+    // 1 left, 2 right, 3 middle; Wheel: steps, positive away from the user.
+    int32_t code = 0;
+    int32_t x = 0, y = 0;  // mouse events: the pointer position in window pixels
+
+    static TInputEvent Of(Kind kind, int32_t code = 0) { return {kind, code, 0, 0}; }
+    static TInputEvent Mouse(Kind kind, int32_t button, int32_t x, int32_t y) { return {kind, button, x, y}; }
+};
+
+// Applies one record: a press of a key or button that is not held sets its down state and counts a
+// hit; a side Shift, Ctrl or Alt key also drives the generic key (16, 17, 18); focus loss sets the
+// suspended flag and clears keys and typed characters, focus gain clears the flag; Quit sets the
+// terminate flag. Codes out of range are ignored.
+void ApplyInputEvent(const TInputEvent& e);
+// Pumps the window's pending events into the state; does nothing while SDL's events are not started.
+// Key presses become KeyDown records (automatic repeats do not), text input becomes Text records,
+// and Backspace, Tab, Return and Escape type 8, 9, 13 and 27 on every press and repeat.
+void PollInput();
+// Puts every state, counter and flag back to its start value (nothing pressed, pointer at 0, 0).
+void ResetInput();
+
+// 1 while the key is held.
+int32_t KeyDown(int32_t key);
+// Presses of the key since the last call for it; the counter restarts at 0.
+int32_t KeyHit(int32_t key);
+// The oldest typed code unit, removed from the queue; 0 when none is waiting.
+int32_t GetChar();
+// Releases every key and clears the hit counters and the typed characters.
+void FlushKeys();
+
+// 1 while the button (1 left, 2 right, 3 middle) is held.
+int32_t MouseDown(int32_t button);
+// Presses of the button since the last call for it; the counter restarts at 0.
+int32_t MouseHit(int32_t button);
+// Pointer position in window pixels.
+int32_t MouseX();
+int32_t MouseY();
+// The wheel counter: the sum of all wheel steps so far.
+int32_t MouseZ();
+// Releases every button and clears their hit counters.
+void FlushMouse();
+
+// 1 while the window has lost the focus.
+int32_t AppSuspended();
+// 1 once the window was asked to close; pumps the window events first.
+int32_t AppTerminate();
+
+// The Windows virtual-key code of an SDL key: letters and digits by the layout's keycode, every
+// other key by its physical position (scancode); 0 for keys without one.
+int32_t VirtualKeyFromSDL(int32_t keycode, int32_t scancode);

@@ -1,0 +1,37 @@
+// The per-update snapshot moves both process-wide managers on from the polled input.
+#include "framework/media/inputsnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/media/keymanager.h"
+#include "framework/media/mousemanager.h"
+#include "tests/media/input_support.h"
+
+namespace {
+
+TEST(InputSnapshot, PressesBetweenTwoSnapshotsReachBothManagers) {
+    InputFixture input;
+    TMouseManager* savedMouse = MOUSEMANAGER;
+    TKeyManager* savedKeys = KEYMANAGER;
+    MOUSEMANAGER = new TMouseManager();
+    KEYMANAGER = new TKeyManager();
+
+    input.clock.Advance(33);
+    InputFixture::PressButton(1, 5, 6);
+    InputFixture::ReleaseButton(1, 5, 6);
+    InputFixture::Press(13);
+    InputFixture::Release(13);
+    TakeInputSnapshot();
+    EXPECT_TRUE(MOUSEMANAGER->isHit(1));
+    EXPECT_TRUE(KEYMANAGER->isHit(13));
+    EXPECT_EQ(MOUSEMANAGER->GetX(), 5.0f);
+    input.clock.Advance(33);
+    TakeInputSnapshot();
+    EXPECT_TRUE(MOUSEMANAGER->isUp(1));
+    EXPECT_TRUE(KEYMANAGER->isUp(13));
+
+    MOUSEMANAGER = savedMouse;
+    KEYMANAGER = savedKeys;
+}
+
+}  // namespace

@@ -24,6 +24,11 @@ void MediaStartup() {
         GraphicsManagerStartup();
         RenderConfigStartup();
         MouseManagerStartup();
+        // The mouse manager reads the mouse in designed coordinates.
+        TMouseManager::toVirtual = [](float& x, float& y) {
+            x = VMouseX();
+            y = VMouseY();
+        };
         KeyManagerStartup();
         KeyWrapperStartup();
         ImageUtilsStartup();

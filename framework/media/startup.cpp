@@ -20,7 +20,15 @@ void MediaStartup() {
     static bool done = false;
     RunOnce(done, [] {
         BaseStartup();
+        VirtualGfxStartup();
+        GraphicsManagerStartup();
+        RenderConfigStartup();
         MouseManagerStartup();
+        // The mouse manager reads the mouse in designed coordinates.
+        TMouseManager::toVirtual = [](float& x, float& y) {
+            x = VMouseX();
+            y = VMouseY();
+        };
         KeyManagerStartup();
         KeyWrapperStartup();
         ImageUtilsStartup();
@@ -31,8 +39,5 @@ void MediaStartup() {
         SoundLoaderStartup();
         SpriteAtlasStartup();
         HelperStartup();
-        VirtualGfxStartup();
-        GraphicsManagerStartup();
-        RenderConfigStartup();
     });
 }

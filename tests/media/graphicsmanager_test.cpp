@@ -11,6 +11,7 @@
 #include "framework/media/virtualgfx.h"
 #include "framework/platform/drawstate.h"
 #include "framework/platform/graphics.h"
+#include "framework/platform/image.h"
 #include "framework/platform/renderer.h"
 
 namespace {
@@ -221,7 +222,9 @@ protected:
 
 TEST_F(GraphicsManagerWindow, OpeningSetsUpTheLetterboxAndAlphaBlending) {
     GetDrawState().SetBlend(TBlendMode::Solid);
+    SetMaskColor(255, 0, 255);
     EXPECT_EQ(g->InitGraphics(), 0);
+    EXPECT_EQ(GetMaskColor(), 0);  // images made from now on mask black
     ASSERT_NE(TGraphicsManager::_g, nullptr);
     EXPECT_EQ(g->GetRendererName(-1).ToUTF8(), "GL2SDL");
     EXPECT_EQ(GetDrawState().GetBlend(), TBlendMode::Alpha);

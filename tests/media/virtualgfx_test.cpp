@@ -10,6 +10,7 @@
 #include "framework/media/virtualgfx.h"
 #include "framework/platform/drawstate.h"
 #include "framework/platform/graphics.h"
+#include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
 
 namespace {
@@ -123,6 +124,16 @@ TEST_F(VirtualGraphics, MouseIsKeptInsideTheDesignedArea) {
     }
 }
 
+TEST_F(VirtualGraphics, WithoutASourceTheMouseComesFromThePolledInput) {
+    auto* v = (new TVirtualGfx())->Create(320, 200);
+    v->vxoff = 18;
+    SetWindowMouseSource(nullptr);
+    ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseMove, 0, 100, 60));
+    EXPECT_FLOAT_EQ(VMouseX(), 82);
+    EXPECT_FLOAT_EQ(VMouseY(), 60);
+    ResetInput();
+}
+
 TEST_F(VirtualGraphics, DesignedRectanglesMapToTheWindowPixelsThatShowThem) {
     auto* v = (new TVirtualGfx())->Create(320, 200);
     v->ComputeMapping(800, 600);
@@ -204,7 +215,7 @@ TEST_F(LetterboxedWindow, BarsStayBlackAroundTheDesignedArea) {
             EXPECT_FALSE(White(c.barBefore.x, c.barBefore.y));
             EXPECT_FALSE(White(c.barAfter.x, c.barAfter.y));
         }
-        TGrabbedPixels* grab = VirtualGrabPixmap(0, 0, VirtualWidth(), VirtualHeight());
+        TPixmap* grab = VirtualGrabPixmap(0, 0, VirtualWidth(), VirtualHeight());
         ASSERT_NE(grab, nullptr);
         EXPECT_EQ(grab->Width(), c.lastInside.x - c.firstInside.x + 1);
         EXPECT_EQ(grab->Height(), c.lastInside.y - c.firstInside.y + 1);

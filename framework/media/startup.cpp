@@ -1,20 +1,26 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/graphicsmanager.h"
 #include "framework/media/helper.h"
 #include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
+#include "framework/media/renderconfig.h"
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
 #include "framework/media/spriteatlas.h"
+#include "framework/media/virtualgfx.h"
 #include "framework/platform/startup.h"
 
 void MediaStartup() {
     static bool done = false;
     RunOnce(done, [] {
         BaseStartup();
+        VirtualGfxStartup();
+        GraphicsManagerStartup();
+        RenderConfigStartup();
         MouseManagerStartup();
         KeyManagerStartup();
         KeyWrapperStartup();

@@ -10,6 +10,7 @@
 #include "framework/media/renderconfig.h"
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
+#include "framework/media/sprite.h"
 #include "framework/media/spriteatlas.h"
 #include "framework/media/virtualgfx.h"
 #include "framework/platform/startup.h"
@@ -28,6 +29,7 @@ void MediaStartup() {
         SoundSourceStartup();
         SoundManagerStartup();
         SpriteAtlasStartup();
+        SpriteStartup();
         HelperStartup();
     });
 }

@@ -7,6 +7,7 @@
 #include "framework/platform/drawstate.h"
 #include "framework/platform/exceptions.h"
 #include "framework/platform/graphics.h"
+#include "framework/platform/image.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
 
@@ -115,6 +116,7 @@ int32_t TGraphicsManager::InitGraphics() {
     }
     TLogger::Log(kInitFunction, "Initialized graphics with \"" + GetRendererName(-1) + "\".", LOG_DEBUG);
     GetDrawState().SetBlend(blend);
+    SetMaskColor(0, 0, 0);
     ShowSystemCursor(false);
     SetVirtualGraphics(GetWidth(), GetHeight(), 0);
     TLogger::Log(kInitFunction, "Initialized virtual graphics (for optional letterboxes).", LOG_DEBUG);

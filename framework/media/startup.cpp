@@ -3,11 +3,13 @@
 #include "framework/base/startup.h"
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/helper.h"
+#include "framework/media/imageloader.h"
 #include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
 #include "framework/media/renderconfig.h"
+#include "framework/media/soundloader.h"
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
 #include "framework/media/sprite.h"
@@ -23,11 +25,19 @@ void MediaStartup() {
         GraphicsManagerStartup();
         RenderConfigStartup();
         MouseManagerStartup();
+        // The mouse manager reads the mouse in designed coordinates.
+        TMouseManager::toVirtual = [](float& x, float& y) {
+            x = VMouseX();
+            y = VMouseY();
+        };
         KeyManagerStartup();
         KeyWrapperStartup();
         ImageUtilsStartup();
         SoundSourceStartup();
         SoundManagerStartup();
+        // Registry loaders in id order: images, then sounds.
+        ImageLoaderStartup();
+        SoundLoaderStartup();
         SpriteAtlasStartup();
         SpriteStartup();
         HelperStartup();

@@ -8,6 +8,7 @@
 #include "framework/platform/application.h"
 #include "framework/platform/drawstate.h"
 #include "framework/platform/graphics.h"
+#include "framework/platform/input.h"
 #include "framework/platform/numbers.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
@@ -22,8 +23,12 @@ namespace {
 WindowMouseSource mouseSource = nullptr;
 
 void WindowMouse(int32_t& x, int32_t& y) {
-    x = y = 0;
-    if (mouseSource) mouseSource(x, y);
+    if (mouseSource) {
+        mouseSource(x, y);
+    } else {
+        x = MouseX();
+        y = MouseY();
+    }
 }
 
 // Floor of a float result taken in double precision, as a safe integer (NaN gives 0).
@@ -40,31 +45,6 @@ void PlainWindowMapping() {
 }
 
 }  // namespace
-
-TGrabbedPixels::TGrabbedPixels(int32_t width, int32_t height)
-    : _width(std::max(width, 0)), _height(std::max(height, 0)) {
-    size_t bytes = size_t(_width) * size_t(_height) * 4;
-    if (bytes) {
-        _pixels = static_cast<uint8_t*>(GC_MALLOC_ATOMIC(bytes));
-        std::memset(_pixels, 0, bytes);
-    }
-}
-
-uint8_t* TGrabbedPixels::Row(int32_t y) {
-    if (y < 0 || y >= _height || !_pixels) return nullptr;
-    return _pixels + size_t(y) * size_t(_width) * 4;
-}
-
-int32_t TGrabbedPixels::ReadPixel(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
-    const uint8_t* p = _pixels + (size_t(y) * size_t(_width) + size_t(x)) * 4;
-    return int32_t((uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]));
-}
-
-void TGrabbedPixels::Describe(TTypeBuilder<TGrabbedPixels>& t) {
-    t.Field("_width", &TGrabbedPixels::_width).Field("_height", &TGrabbedPixels::_height);
-    t.Internal("_pixels", &TGrabbedPixels::_pixels);
-}
 
 TVirtualGfx* TVirtualGfx::Create(int32_t width, int32_t height) {
     instance = this;
@@ -175,13 +155,14 @@ void TVirtualGfx::DesignedToWindow(int32_t x, int32_t y, int32_t w, int32_t h, i
     wh = DoubleToInt(float(h) * sy);
 }
 
-TGrabbedPixels* TVirtualGfx::VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h) {
+TPixmap* TVirtualGfx::VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (!CurrentGraphics()) return nullptr;
     int32_t wx, wy, ww, wh;
     DesignedToWindow(x, y, w, h, GraphicsWidth(), GraphicsHeight(), wx, wy, ww, wh);
     std::vector<uint8_t> rgba;
     if (!ReadFramePixels(wx, wy, ww, wh, rgba)) return nullptr;
-    auto* grab = new TGrabbedPixels(ww, wh);
+    TPixmap* grab = TPixmap::Create(ww, wh, PF_RGBA8888);
+    if (!grab) return nullptr;
     for (int32_t row = 0; row < grab->Height(); ++row)
         std::memcpy(grab->Row(row), rgba.data() + size_t(row) * size_t(ww) * 4, size_t(ww) * 4);
     return grab;
@@ -205,7 +186,7 @@ float VMouseX() { return TVirtualGfx::getInstance()->VMouseX(); }
 float VMouseY() { return TVirtualGfx::getInstance()->VMouseY(); }
 int32_t VirtualWidth() { return TVirtualGfx::getInstance()->VirtualWidth(); }
 int32_t VirtualHeight() { return TVirtualGfx::getInstance()->VirtualHeight(); }
-TGrabbedPixels* VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h) {
+TPixmap* VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h) {
     return TVirtualGfx::getInstance()->VirtualGrabPixmap(x, y, w, h);
 }
 
@@ -215,6 +196,5 @@ void VirtualGfxStartup() {
     static bool done = false;
     RunOnce(done, [] {
         RegisterType<TVirtualGfx, Object>("TVirtualGfx");
-        RegisterType<TGrabbedPixels, Object>("TGrabbedPixels");
     });
 }

@@ -2,32 +2,13 @@
 // one uniform scale, centred, with bars left and right (pillarbox) or above and below (letterbox); sets
 // the drawing layer's virtual resolution, viewport and origin so that every later drawing call works in
 // designed coordinates, and turns the mouse and window pixels back into designed coordinates. Main
-// thread only. Depends on the run-time layer's window and renderer.
+// thread only. Depends on the run-time layer's window, renderer, polled input and pixel buffers.
 #pragma once
 #include <cstdint>
 
+#include "framework/platform/image.h"
 #include "framework/platform/object.h"
 #include "framework/platform/reflection.h"
-
-// Pixels read back from the window, RGBA rows from the top.
-class TGrabbedPixels final : public Object {
-public:
-    // A buffer of the size, every pixel transparent black (negative sizes count as 0).
-    explicit TGrabbedPixels(int32_t width = 0, int32_t height = 0);
-    int32_t Width() const { return _width; }
-    int32_t Height() const { return _height; }
-    // The first byte of row y; null outside.
-    uint8_t* Row(int32_t y);
-    // The pixel as 0xAARRGGBB; 0 outside the buffer.
-    int32_t ReadPixel(int32_t x, int32_t y) const;
-
-    static void Describe(TTypeBuilder<TGrabbedPixels>& t);
-
-private:
-    int32_t _width = 0;
-    int32_t _height = 0;
-    uint8_t* _pixels = nullptr;  // collected, pointer-free
-};
 
 class TVirtualGfx : public Object {
 public:
@@ -62,8 +43,9 @@ public:
     virtual float VMouseY();
     virtual int32_t VirtualWidth();
     virtual int32_t VirtualHeight();
-    // The window pixels showing the rectangle given in designed coordinates; null without a window.
-    virtual TGrabbedPixels* VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h);
+    // A new RGBA pixel buffer of the window pixels showing the rectangle given in designed
+    // coordinates; null without a window.
+    virtual TPixmap* VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h);
 
     // Computes the mapping of the designed size (vwidth x vheight) into gw x gh window pixels.
     void ComputeMapping(int32_t gw, int32_t gh);
@@ -80,9 +62,10 @@ float VMouseX();
 float VMouseY();
 int32_t VirtualWidth();
 int32_t VirtualHeight();
-TGrabbedPixels* VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h);
+TPixmap* VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h);
 
-// Where the mouse position in window pixels comes from (the polled input); (0, 0) until one is set.
+// Where the mouse position in window pixels comes from: the polled input unless a source is set
+// (tests); null restores the polled input.
 using WindowMouseSource = void (*)(int32_t& x, int32_t& y);
 void SetWindowMouseSource(WindowMouseSource source);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/persistence/persist.h"
 #include "framework/media/ninepatch.h"
 #include "framework/media/sprite.h"
 #include "framework/platform/drawstate.h"
@@ -370,4 +371,31 @@ TEST_F(SpriteTest, ContentAndColourChangesStayInsideTheArea) {
     EXPECT_EQ(uint32_t(out->ReadPixel(6, 5)), 0xFF800000u) << "(6 - 2 + 2, 6 - 2 + 1)";
     EXPECT_EQ(out->ReadPixel(5, 5), 0);
     EXPECT_EQ(out->ReadPixel(6, 4), 0);
+}
+
+TEST_F(SpriteTest, SavegamesKeepSpritesAndPacksButNotThePackImage) {
+    auto* pack = (new TSpritePack())->Init(Sheet(16, 16), "pack");
+    TRectangle offset;
+    offset.setTLBR(1, 2, 3, 4);
+    TSprite* s = SpriteOn(pack, "knob", {2, 3, 8, 4}, 2, nullptr, &offset, 6);
+    s->tileMode = 2;
+    s->ninePatch_borderDimensionScale = 0.5f;
+    s->PixelIsOpaque(0, 0);  // fills the pixel cache
+
+    String text = (new TXMLPersistenceBuilder())->Build()->SerializeToString(s);
+    auto* back = Cast<TSprite>((new TXMLPersistenceBuilder())->Build()->DeSerialize(text.AsObject()));
+    ASSERT_NE(back, nullptr) << text.ToUTF8();
+    EXPECT_EQ(back->name.ToUTF8(), "knob");
+    EXPECT_EQ(back->area->ToString().ToUTF8(), "xy=2, 3  wh=8, 4");
+    EXPECT_EQ(back->offset->GetRight(), 4);
+    EXPECT_EQ(back->frames, 2);
+    EXPECT_EQ(back->frameW, 4);
+    EXPECT_EQ(back->id, 6);
+    EXPECT_EQ(back->tileMode, 2);
+    EXPECT_EQ(back->ninePatch_borderDimensionScale, 0.5f);
+    EXPECT_EQ(back->_pix, nullptr);
+    ASSERT_NE(back->parent, nullptr);
+    EXPECT_EQ(back->parent->name.ToUTF8(), "pack");
+    EXPECT_EQ(back->parent->image, nullptr) << "the pack image is not saved";
+    EXPECT_EQ(back->parent->GetSprite("knob"), back);
 }

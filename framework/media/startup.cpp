@@ -12,6 +12,7 @@
 #include "framework/media/soundloader.h"
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
+#include "framework/media/sprite.h"
 #include "framework/media/spriteatlas.h"
 #include "framework/media/virtualgfx.h"
 #include "framework/platform/startup.h"
@@ -38,6 +39,7 @@ void MediaStartup() {
         ImageLoaderStartup();
         SoundLoaderStartup();
         SpriteAtlasStartup();
+        SpriteStartup();
         HelperStartup();
     });
 }

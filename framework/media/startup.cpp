@@ -1,10 +1,12 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/helper.h"
 #include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
+#include "framework/media/spriteatlas.h"
 #include "framework/platform/startup.h"
 
 void MediaStartup() {
@@ -15,5 +17,7 @@ void MediaStartup() {
         KeyManagerStartup();
         KeyWrapperStartup();
         ImageUtilsStartup();
+        SpriteAtlasStartup();
+        HelperStartup();
     });
 }

@@ -87,8 +87,13 @@ public:
     void AddField(TField* f) { _fields.push_back(f); }
     void AddMethod(TMethod* m) { _methods.push_back(m); }
     void SetArrayFactory(TArrayBase* (*factory)(int32_t)) { _newArray = factory; }
-    // How arrays of this class are made (TArray<C*>), for array types of any dimension count.
-    void SetElementArrayFactory(TArrayBase* (*factory)(int32_t)) { _newElementArray = factory; }
+    // How arrays of this class are made (TArray<C*>), for array types of any dimension count,
+    // also for those named before the factory was known.
+    void SetElementArrayFactory(TArrayBase* (*factory)(int32_t)) {
+        _newElementArray = factory;
+        for (TTypeId* t : _arrayTypes)
+            if (t) t->_newArray = factory;
+    }
     size_t InstanceSize() const { return _size; }
     size_t InstanceAlign() const { return _align; }
 
@@ -273,6 +278,7 @@ template <class E> TTypeId* Element<TArray<E>*>::Type() {
     if (!element) return nullptr;
     TTypeId* t = element->ArrayType();
     t->SetArrayFactory(&NewArrayOf<E>);
+    t->SetElementArrayFactory(&NewArrayOf<TArray<E>*>);  // arrays of these arrays
     return t;
 }
 

@@ -197,4 +197,14 @@ TEST(Reflection, ArraysOfAClassNamedByTextHoldThatClass) {
     }
 }
 
+TEST(Reflection, ArraysOfArraysAreMadeWithTheirElementArrayType) {
+    auto* ints = new TArray<TArray<int32_t>*>(1);
+    TArrayBase* made = TTypeId::ForObject(ints)->NewArray(2);
+    EXPECT_NE(Cast<TArray<TArray<int32_t>*>>(made), nullptr);
+    EXPECT_TRUE(made->SetFromObject(0, TArray<int32_t>::Of({1, 2})));
+    TTypeId::ForName("Float[][]");
+    TTypeId::Of<TArray<TArray<float>*>*>();  // the C++ type is seen after the name
+    EXPECT_NE(Cast<TArray<TArray<float>*>>(TTypeId::ForName("Float[][]")->NewArray(1)), nullptr);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/base/logger.h"
 #include "framework/base/mathhelper.h"
 #include "framework/base/seededrandom.h"
+#include "framework/media/mousemanager.h"
 #include "framework/platform/mathdeg.h"
 #include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
@@ -293,5 +294,9 @@ void HelperStartup() {
         THelper::ListTypeID = TTypeId::ForObject(new TList());
         THelper::MapTypeID = TTypeId::ForObject(new TMap());
         THelper::IntMapTypeID = TTypeId::ForObject(new TIntMap());
+        // The mouse tests read the position of the current input snapshot.
+        THelper::SetMousePositionSource([] {
+            return MOUSEMANAGER ? TMousePoint{MOUSEMANAGER->GetX(), MOUSEMANAGER->GetY()} : TMousePoint{};
+        });
     });
 }

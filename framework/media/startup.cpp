@@ -1,12 +1,19 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/graphicsmanager.h"
 #include "framework/media/helper.h"
+#include "framework/media/imageloader.h"
 #include "framework/media/imageutils.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
+#include "framework/media/renderconfig.h"
+#include "framework/media/soundloader.h"
+#include "framework/media/soundmanager.h"
+#include "framework/media/soundsource.h"
 #include "framework/media/spriteatlas.h"
+#include "framework/media/virtualgfx.h"
 #include "framework/platform/startup.h"
 
 void MediaStartup() {
@@ -17,7 +24,15 @@ void MediaStartup() {
         KeyManagerStartup();
         KeyWrapperStartup();
         ImageUtilsStartup();
+        SoundSourceStartup();
+        SoundManagerStartup();
+        // Registry loaders in id order: images, then sounds.
+        ImageLoaderStartup();
+        SoundLoaderStartup();
         SpriteAtlasStartup();
         HelperStartup();
+        VirtualGfxStartup();
+        GraphicsManagerStartup();
+        RenderConfigStartup();
     });
 }

@@ -1,8 +1,10 @@
 #include "source/frontend/startup.h"
 
 #include "framework/app/startup.h"
+#include "framework/media/startup.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/simplesoundsource.h"
 #include "source/sim/startup.h"
 
 void FrontendStartup() {
@@ -10,6 +12,8 @@ void FrontendStartup() {
     RunOnce(done, [] {
         SimStartup();
         AppStartup();
+        MediaStartup();
         GameConfigStartup();
+        SimpleSoundSourceStartup();
     });
 }

@@ -1,14 +1,20 @@
-// What planets and spacecraft read of the match around them: the space's planets and ships, the
-// owners' rate modifiers, and the match's planet settings. The space model, the players and the
-// match fill these links in when they are built; until then no planet or ship is found, every
-// owner's rates are 0 and the default times below hold. Depends on the run-time layer's arrays.
+// What planets, spacecraft, the space and the players read of the match around them: the space's
+// planets and ships, the match's players (and through them the owners' rate modifiers), the
+// statistics archives, the race names and the match's planet settings. The space model and the
+// players link their parts in at start-up, the match the rest when it is built; until then no
+// planet, ship or player is found, every owner's rates are 0 and the default times below hold.
+// Depends on the run-time layer's arrays and texts.
 #pragma once
 #include <cstdint>
 
 #include "framework/platform/array.h"
+#include "framework/platform/string.h"
 
 class TPlanet;
 class TShip;
+class TPlayer;
+class TGameStats;
+class TGameStatsArchive;
 
 struct TSimWorld {
     // The planet with the ID (index ID - 1 of the space's planets), or null.
@@ -17,6 +23,13 @@ struct TSimWorld {
     TArray<TPlanet*>* (*getPlanets)() = nullptr;
     // The ship in flight with the ID, or null.
     TShip* (*getShip)(int32_t id) = nullptr;
+
+    // The match's player with the ID (player n at index n - 1 of the match's players), or null.
+    TPlayer* (*getPlayer)(int32_t id) = nullptr;
+    // The match's statistics archives, player n at index n - 1; null for none.
+    TArray<TGameStatsArchive*>* (*gameStatsArchives)() = nullptr;
+    // The match's race names, race r at index r - 1; null for none.
+    TArray<String>* (*racesNames)() = nullptr;
 
     // The player's rate modifiers and ship speed (pixels per second); read only for owners 1 and up.
     float (*populationGrowthRateMod)(int32_t playerID) = nullptr;
@@ -40,6 +53,13 @@ extern TSimWorld SimWorld;
 TPlanet* SimFindPlanet(int32_t id);
 // The ship in flight with the ID through SimWorld, or null.
 TShip* SimFindShip(int32_t id);
+// The match's player with the ID through SimWorld, or null.
+TPlayer* SimFindPlayer(int32_t id);
+// The current statistics of player id (1 and up) through SimWorld; null for nobody (0 or
+// below), without archives, or (with a log line) for a player without an archive.
+TGameStats* SimCurrentGameStats(int32_t playerID);
+// The name of race r (index r - 1 of the race names); empty without one.
+String SimRaceName(int32_t raceID);
 // The player's rates through SimWorld; 0 while a link is unset.
 float SimPopulationGrowthRateMod(int32_t playerID);
 float SimResearchRateMod(int32_t playerID);

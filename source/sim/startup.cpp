@@ -8,6 +8,8 @@
 #include "source/sim/gametime.h"
 #include "source/sim/mapevents.h"
 #include "source/sim/planet.h"
+#include "source/sim/player.h"
+#include "source/sim/space.h"
 #include "source/sim/spacecraft.h"
 #include "source/sim/techtree.h"
 
@@ -23,5 +25,7 @@ void SimStartup() {
         GameStatsStartup();
         PlanetStartup();
         SpacecraftStartup();
+        SpaceStartup();
+        PlayerStartup();
     });
 }

@@ -34,7 +34,7 @@ public:
     TIntMap* missiles = new TIntMap();
     TList* events = new TList();  // every recorded event, in order
 
-    FakeMatch() {
+    FakeMatch() : savedWorld(SimWorld) {
         current = this;
         GameTime::Reset();
         GetDeltaTimer()->SetUpdateRate(60);
@@ -57,7 +57,7 @@ public:
 
     ~FakeMatch() {
         for (TLink* link : links) EventManager->unregisterListenerByLink(link);
-        SimWorld = TSimWorld();
+        SimWorld = savedWorld;
         GameTime::Reset();
         current = nullptr;
     }
@@ -134,6 +134,7 @@ public:
 
 private:
     static inline FakeMatch* current = nullptr;
+    TSimWorld savedWorld;
     GcVector<TLink*> links;
 
     Rates& RatesOf(int32_t owner) {

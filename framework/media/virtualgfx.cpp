@@ -1,0 +1,220 @@
+#include "framework/media/virtualgfx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "framework/platform/application.h"
+#include "framework/platform/drawstate.h"
+#include "framework/platform/graphics.h"
+#include "framework/platform/numbers.h"
+#include "framework/platform/renderer.h"
+#include "framework/platform/startup.h"
+
+TVirtualGfx* TVirtualGfx::instance = nullptr;
+int32_t TVirtualGfx::DTInitComplete = 0;
+int32_t TVirtualGfx::DTW = 0;
+int32_t TVirtualGfx::DTH = 0;
+
+namespace {
+
+WindowMouseSource mouseSource = nullptr;
+
+void WindowMouse(int32_t& x, int32_t& y) {
+    x = y = 0;
+    if (mouseSource) mouseSource(x, y);
+}
+
+// Floor of a float result taken in double precision, as a safe integer (NaN gives 0).
+int32_t FloorToInt(float v) { return DoubleToInt(std::floor(double(v))); }
+
+void ProgrammerError(const char* text) { ShowMessageBox(AppTitle(), text, true); }
+
+// The drawing layer on the plain window: window pixels, whole window, no origin.
+void PlainWindowMapping() {
+    int32_t w = GraphicsWidth(), h = GraphicsHeight();
+    SetVirtualResolution(float(w), float(h));
+    GetDrawState().SetViewport(0, 0, w, h);
+    GetDrawState().SetOrigin(0, 0);
+}
+
+}  // namespace
+
+TGrabbedPixels::TGrabbedPixels(int32_t width, int32_t height)
+    : _width(std::max(width, 0)), _height(std::max(height, 0)) {
+    size_t bytes = size_t(_width) * size_t(_height) * 4;
+    if (bytes) {
+        _pixels = static_cast<uint8_t*>(GC_MALLOC_ATOMIC(bytes));
+        std::memset(_pixels, 0, bytes);
+    }
+}
+
+uint8_t* TGrabbedPixels::Row(int32_t y) {
+    if (y < 0 || y >= _height || !_pixels) return nullptr;
+    return _pixels + size_t(y) * size_t(_width) * 4;
+}
+
+int32_t TGrabbedPixels::ReadPixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
+    const uint8_t* p = _pixels + (size_t(y) * size_t(_width) + size_t(x)) * 4;
+    return int32_t((uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]));
+}
+
+void TGrabbedPixels::Describe(TTypeBuilder<TGrabbedPixels>& t) {
+    t.Field("_width", &TGrabbedPixels::_width).Field("_height", &TGrabbedPixels::_height);
+    t.Internal("_pixels", &TGrabbedPixels::_pixels);
+}
+
+TVirtualGfx* TVirtualGfx::Create(int32_t width, int32_t height) {
+    instance = this;
+    vwidth = width;
+    vheight = height;
+    return this;
+}
+
+TVirtualGfx* TVirtualGfx::getInstance() {
+    if (!instance) (new TVirtualGfx())->Create(800, 600);
+    return instance;
+}
+
+void TVirtualGfx::Init() {
+    if (GraphicsWidth() > 0 || GraphicsHeight() > 0) {
+        CloseGraphics();
+        ProgrammerError("Programmer error! Call InitVirtualGraphics BEFORE Graphics!");
+    }
+    DesktopSize(DTW, DTH);
+    DTInitComplete = 1;
+}
+
+void TVirtualGfx::SetVirtualGraphics(int32_t width, int32_t height, int32_t monitorAspect) {
+    if (DTInitComplete == 0) {
+        CloseGraphics();
+        ProgrammerError("Programmer error! Call InitVirtualGraphics before Graphics!");
+    } else if (GraphicsWidth() == 0 || GraphicsHeight() == 0) {
+        ProgrammerError("Programmer error! Must call Graphics before SetVirtualGraphics");
+    }
+    PlainWindowMapping();
+
+    // The window shows black, bars included, before the first frame.
+    int32_t r, g, b;
+    GetDrawState().GetClsColor(r, g, b);
+    GetDrawState().SetClsColor(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        ClearScreen();
+        Flip(TFlipSync::Paced);
+    }
+    GetDrawState().SetClsColor(r, g, b);
+
+    TVirtualGfx* v = getInstance()->Create(width, height);
+    int32_t gw = GraphicsWidth(), gh = GraphicsHeight();
+    TGraphicsContext* window = CurrentGraphics();
+    if (monitorAspect != 0 && window && window->Depth() != 0) {
+        gw = DTW;
+        gh = DTH;
+    }
+    v->ComputeMapping(gw, gh);
+    SetupVirtualGraphicsArea();
+}
+
+void TVirtualGfx::ComputeMapping(int32_t gw, int32_t gh) {
+    float screenAspect = float(gw) / float(gh);
+    float designAspect = float(vwidth) / float(vheight);
+    if (screenAspect >= designAspect) {
+        vscale = float(gh) / float(vheight);
+        float scaled = float(vwidth) * vscale;
+        effectiveVWidth = FloorToInt((screenAspect / designAspect) * float(vwidth));
+        effectiveVHeight = vheight;
+        vxoff = FloorToInt((float(gw) - std::trunc(scaled)) * (0.5f / vscale) + 0.5f);
+        vyoff = 0;
+    } else {
+        vscale = float(gw) / float(vwidth);
+        float scaled = float(vheight) * vscale;
+        effectiveVWidth = vwidth;
+        effectiveVHeight = FloorToInt((designAspect / screenAspect) * float(vheight));
+        vxoff = 0;
+        vyoff = FloorToInt((float(gh) - std::trunc(scaled)) * (0.5f / vscale) + 0.5f);
+    }
+}
+
+void TVirtualGfx::ResetVirtualGraphicsArea() { PlainWindowMapping(); }
+
+void TVirtualGfx::SetupVirtualGraphicsArea() {
+    TVirtualGfx* v = getInstance();
+    SetVirtualResolution(float(v->effectiveVWidth), float(v->effectiveVHeight));
+    GetDrawState().SetViewport(v->vxoff, v->vyoff, v->vwidth, v->vheight);
+    GetDrawState().SetOrigin(float(v->vxoff), float(v->vyoff));
+}
+
+float TVirtualGfx::VMouseX() {
+    int32_t x, y;
+    WindowMouse(x, y);
+    float v = WindowToVirtualX(float(x)) - float(vxoff);
+    return std::min(std::max(v, 0.0f), float(vwidth - 1));
+}
+
+float TVirtualGfx::VMouseY() {
+    int32_t x, y;
+    WindowMouse(x, y);
+    float v = WindowToVirtualY(float(y)) - float(vyoff);
+    return std::min(std::max(v, 0.0f), float(vheight - 1));
+}
+
+int32_t TVirtualGfx::VirtualWidth() { return vwidth; }
+int32_t TVirtualGfx::VirtualHeight() { return vheight; }
+
+void TVirtualGfx::DesignedToWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t gw, int32_t gh, int32_t& wx,
+                                   int32_t& wy, int32_t& ww, int32_t& wh) const {
+    // The whole window spans the effective virtual size; without bars that is the designed size.
+    int32_t ew = effectiveVWidth > 0 ? effectiveVWidth : vwidth;
+    int32_t eh = effectiveVHeight > 0 ? effectiveVHeight : vheight;
+    float sx = float(gw) / float(ew), sy = float(gh) / float(eh);
+    wx = DoubleToInt(float(x + vxoff) * sx);
+    wy = DoubleToInt(float(y + vyoff) * sy);
+    ww = DoubleToInt(float(w) * sx);
+    wh = DoubleToInt(float(h) * sy);
+}
+
+TGrabbedPixels* TVirtualGfx::VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!CurrentGraphics()) return nullptr;
+    int32_t wx, wy, ww, wh;
+    DesignedToWindow(x, y, w, h, GraphicsWidth(), GraphicsHeight(), wx, wy, ww, wh);
+    std::vector<uint8_t> rgba;
+    if (!ReadFramePixels(wx, wy, ww, wh, rgba)) return nullptr;
+    auto* grab = new TGrabbedPixels(ww, wh);
+    for (int32_t row = 0; row < grab->Height(); ++row)
+        std::memcpy(grab->Row(row), rgba.data() + size_t(row) * size_t(ww) * 4, size_t(ww) * 4);
+    return grab;
+}
+
+void TVirtualGfx::Describe(TTypeBuilder<TVirtualGfx>& t) {
+    t.Field("vwidth", &TVirtualGfx::vwidth)
+        .Field("vheight", &TVirtualGfx::vheight)
+        .Field("effectiveVWidth", &TVirtualGfx::effectiveVWidth)
+        .Field("effectiveVHeight", &TVirtualGfx::effectiveVHeight)
+        .Field("vxoff", &TVirtualGfx::vxoff)
+        .Field("vyoff", &TVirtualGfx::vyoff)
+        .Field("vscale", &TVirtualGfx::vscale);
+}
+
+void InitVirtualGraphics() { TVirtualGfx::getInstance()->Init(); }
+void SetVirtualGraphics(int32_t width, int32_t height, int32_t monitorAspect) {
+    TVirtualGfx::SetVirtualGraphics(width, height, monitorAspect);
+}
+float VMouseX() { return TVirtualGfx::getInstance()->VMouseX(); }
+float VMouseY() { return TVirtualGfx::getInstance()->VMouseY(); }
+int32_t VirtualWidth() { return TVirtualGfx::getInstance()->VirtualWidth(); }
+int32_t VirtualHeight() { return TVirtualGfx::getInstance()->VirtualHeight(); }
+TGrabbedPixels* VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return TVirtualGfx::getInstance()->VirtualGrabPixmap(x, y, w, h);
+}
+
+void SetWindowMouseSource(WindowMouseSource source) { mouseSource = source; }
+
+void VirtualGfxStartup() {
+    static bool done = false;
+    RunOnce(done, [] {
+        RegisterType<TVirtualGfx, Object>("TVirtualGfx");
+        RegisterType<TGrabbedPixels, Object>("TGrabbedPixels");
+    });
+}

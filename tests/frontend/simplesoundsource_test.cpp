@@ -1,0 +1,115 @@
+// The game's effect source: centred on the screen, one channel per effect name made on first use,
+// registered with the sound manager once, at 1.5 times the settings level, and silent while
+// effects are muted.
+#include "source/frontend/simplesoundsource.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/base/vector.h"
+#include "framework/platform/audio.h"
+#include "tests/media/soundtest_util.h"
+
+using soundtest::SoundTest;
+
+namespace {
+
+void OddScreen(int32_t& width, int32_t& height) {
+    width = 321;
+    height = 201;
+}
+
+// Effects of 200 ms: "ship_start", "planet_won" and the playlist "explosions".
+struct SimpleSoundSourceTest : SoundTest {
+    TSimpleSoundSource* source = nullptr;
+    void SetUp() override {
+        SoundTest::SetUp();
+        for (const char* name : {"ship_start", "planet_won", "boom"})
+            manager->AddSound(name, TAudioSample::Load(String(soundtest::WriteWav(std::string(name) + ".wav", 200)),
+                                                       false),
+                              name == std::string("boom") ? "explosions" : "");
+        source = TSimpleSoundSource::Create();
+        Tick(1000);  // effects of earlier tests end, so that voice counts are this test's own
+    }
+    TAudioChannel* Channel(const char* name) {
+        TSfxChannel* channel = source->GetSfxChannelByName(name);
+        return channel ? channel->_Channel : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(SimpleSoundSource, SitsStillInTheMiddleOfTheScreen) {
+    TSimpleSoundSource* source = TSimpleSoundSource::Create();
+    TVec3D* center = source->GetCenter();
+    EXPECT_EQ(center->x, 160.0f);
+    EXPECT_EQ(center->y, 100.0f);
+    EXPECT_EQ(center->z, 0.0f);
+
+    TSimpleSoundSource::TScreenSizeFn designed = TSimpleSoundSource::screenSize;
+    TSimpleSoundSource::screenSize = OddScreen;
+    center = source->GetCenter();
+    TSimpleSoundSource::screenSize = designed;
+    EXPECT_EQ(center->x, 160.0f);  // whole halves
+    EXPECT_EQ(center->y, 100.0f);
+
+    EXPECT_FALSE(source->IsMovable());
+    EXPECT_TRUE(source->GetIsHearable());
+    EXPECT_TRUE(source->OnPlaySfx("anything"));
+    EXPECT_EQ(source->GetSfxSettings("anything")->defaultVolume, 1.5f);
+    EXPECT_EQ(source->GetGUID().ToUTF8(), "SimpleSfx-" + std::to_string(source->ID));
+    EXPECT_EQ(source->GetChannelForSfx("ship_start"), nullptr);
+}
+
+TEST_F(SimpleSoundSourceTest, EveryEffectPlaysOnAChannelOfItsOwn) {
+    TMixer* mixer = GetAudioMixer();
+    size_t voices = mixer->VoiceCount();
+    manager->sfxVolume = 0.8f;
+
+    source->PlaySfx("ship_start");
+    ASSERT_NE(Channel("ship_start"), nullptr);
+    EXPECT_TRUE(Channel("ship_start")->Playing());
+    EXPECT_FLOAT_EQ(Channel("ship_start")->Volume(), 0.9f);  // 1.5 x 0.8 x 0.75
+    EXPECT_EQ(mixer->VoiceCount(), voices + 1);
+
+    Tick(150);
+    TAudioChannel* first = Channel("ship_start");
+    source->PlaySfx("ship_start");  // restarts on the same channel
+    EXPECT_EQ(Channel("ship_start"), first);
+    EXPECT_EQ(mixer->VoiceCount(), voices + 1);
+    source->PlaySfx("planet_won");
+    EXPECT_NE(Channel("planet_won"), first);
+    EXPECT_EQ(mixer->VoiceCount(), voices + 2);
+
+    Tick(100);  // past the first start's end, not the restart's
+    EXPECT_TRUE(first->Playing());
+    Tick(150);
+    EXPECT_FALSE(first->Playing());
+    EXPECT_EQ(mixer->VoiceCount(), voices);
+    EXPECT_EQ(source->SfxChannels->Count(), 2);
+
+    source->PlayRandomSfx("explosions");
+    ASSERT_NE(Channel("explosions"), nullptr);
+    EXPECT_TRUE(Channel("explosions")->Playing());
+    source->Stop("explosions");
+    EXPECT_FALSE(Channel("explosions")->Playing());
+}
+
+TEST_F(SimpleSoundSourceTest, RegistersWithTheSoundManagerOnItsFirstEffectOnly) {
+    EXPECT_EQ(manager->GetSoundSource(source->GetGUID()), nullptr);
+    source->PlaySfx("ship_start");
+    EXPECT_EQ(manager->GetSoundSource(source->GetGUID()), source);
+    source->PlaySfx("planet_won");
+    EXPECT_EQ(manager->soundSources->Count(), 1);
+}
+
+TEST_F(SimpleSoundSourceTest, MutedEffectsPlayNothingAndSilenceTheChannels) {
+    source->PlaySfx("ship_start");
+    Tick(250);
+    size_t voices = GetAudioMixer()->VoiceCount();
+    manager->MuteSfx(1);
+    EXPECT_EQ(Channel("ship_start")->Volume(), 0.0f);
+    source->PlaySfx("ship_start");
+    source->PlaySfx("planet_won");
+    EXPECT_EQ(GetAudioMixer()->VoiceCount(), voices);
+    EXPECT_FALSE(Channel("ship_start")->Playing());
+}

@@ -1,0 +1,315 @@
+// The window, the flip with its pacing, and 2D drawing read back from real frames: rectangles in each
+// blend mode over a known background, viewport clipping, the virtual resolution's two scales, the
+// drawing transform, lines and textured quads. Drawing tests need a display and skip without one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/platform/graphics.h"
+#include "framework/platform/renderer.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::string Describe(Rgb c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+class GraphicsWindow : public ::testing::Test {
+protected:
+    static constexpr int32_t kWidth = 64, kHeight = 48;
+    TGraphicsContext* context = nullptr;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        GetDrawState() = TDrawState{};
+        context = OpenGraphics(kWidth, kHeight, 0, 0, 0);
+        ASSERT_NE(context, nullptr);
+        Background({100, 100, 100});
+    }
+    void TearDown() override {
+        CloseGraphics();
+        GetDrawState() = TDrawState{};
+    }
+    void Background(Rgb c) {
+        GetDrawState().SetClsColor(c.r, c.g, c.b);
+        ClearScreen();
+    }
+    static Rgb Pixel(int32_t x, int32_t y) {
+        std::vector<uint8_t> p;
+        EXPECT_TRUE(ReadFramePixels(x, y, 1, 1, p));
+        return {p[0], p[1], p[2]};
+    }
+    static void ExpectPixel(int32_t x, int32_t y, Rgb want, int tolerance = 2) {
+        Rgb got = Pixel(x, y);
+        bool near = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                    std::abs(got.b - want.b) <= tolerance;
+        EXPECT_TRUE(near) << "pixel (" << x << ", " << y << ") is " << Describe(got) << ", expected " << Describe(want);
+    }
+    // Every pixel inside the window rectangle has the colour inside, the ring of pixels around it outside.
+    static void ExpectFilledRect(int32_t x, int32_t y, int32_t w, int32_t h, Rgb inside, Rgb outside) {
+        for (int32_t px : {x, x + w / 2, x + w - 1})
+            for (int32_t py : {y, y + h / 2, y + h - 1}) ExpectPixel(px, py, inside);
+        ExpectPixel(x - 1, y + h / 2, outside);
+        ExpectPixel(x + w, y + h / 2, outside);
+        ExpectPixel(x + w / 2, y - 1, outside);
+        ExpectPixel(x + w / 2, y + h, outside);
+    }
+};
+
+const Rgb kGrey{100, 100, 100};
+const Rgb kRed{200, 0, 0};
+
+TEST_F(GraphicsWindow, RectanglesBlendOverTheBackgroundByMode) {
+    struct Case {
+        const char* name;
+        TBlendMode mode;
+        float alpha;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {"mask, alpha above one half, is drawn opaque", TBlendMode::Mask, 0.6f, {200, 0, 0}},
+        {"mask, alpha at one half, is not drawn", TBlendMode::Mask, 0.5f, kGrey},
+        {"solid ignores alpha", TBlendMode::Solid, 0.25f, {200, 0, 0}},
+        {"alpha mixes by alpha", TBlendMode::Alpha, 0.5f, {150, 50, 50}},
+        {"additive adds the weighted colour", TBlendMode::Additive, 0.5f, {200, 100, 100}},
+        {"multiply scales the background", TBlendMode::Multiply, 1.0f, {78, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Background(kGrey);
+        GetDrawState().SetBlend(c.mode);
+        GetDrawState().SetColor(kRed.r, kRed.g, kRed.b);
+        GetDrawState().SetAlpha(c.alpha);
+        DrawRect(10, 5, 20, 10);
+        ExpectFilledRect(10, 5, 20, 10, c.expected, kGrey);
+    }
+}
+
+TEST_F(GraphicsWindow, ViewportClipsDrawingAndClearing) {
+    GetDrawState().SetBlend(TBlendMode::Solid);
+    GetDrawState().SetColor(0, 0, 255);
+    GetDrawState().SetViewport(8, 6, 16, 12);
+    DrawRect(0, 0, kWidth, kHeight);
+    ExpectFilledRect(8, 6, 16, 12, {0, 0, 255}, kGrey);
+
+    GetDrawState().SetClsColor(0, 255, 0);
+    GetDrawState().SetViewport(30, 20, 4, 4);
+    ClearScreen();
+    ExpectFilledRect(30, 20, 4, 4, {0, 255, 0}, kGrey);
+}
+
+TEST_F(GraphicsWindow, EmptyOrNegativeViewportDrawsNothing) {
+    GetDrawState().SetBlend(TBlendMode::Solid);
+    GetDrawState().SetColor(0, 0, 255);
+    for (auto [w, h] : {std::pair{0, 10}, std::pair{10, -5}, std::pair{-1, -1}}) {
+        GetDrawState().SetViewport(4, 4, w, h);
+        DrawRect(0, 0, kWidth, kHeight);
+        ClearScreen();
+    }
+    ExpectPixel(5, 5, kGrey);
+    ExpectPixel(2, 2, kGrey);
+}
+
+TEST_F(GraphicsWindow, VirtualResolutionScalesEachAxisOnItsOwn) {
+    SetVirtualResolution(32, 12);  // 2 window pixels across, 4 down
+    GetDrawState().SetViewport(0, 0, 32, 12);
+    GetDrawState().SetBlend(TBlendMode::Solid);
+    GetDrawState().SetColor(255, 255, 0);
+    DrawRect(4, 2, 8, 3);
+    ExpectFilledRect(8, 8, 16, 12, {255, 255, 0}, kGrey);
+    EXPECT_FLOAT_EQ(WindowToVirtualX(10), 5.0f);
+    EXPECT_FLOAT_EQ(WindowToVirtualY(10), 2.5f);
+
+    // A viewport in virtual pixels clips at the scaled window rectangle.
+    Background(kGrey);
+    GetDrawState().SetViewport(2, 1, 4, 2);
+    DrawRect(0, 0, 32, 12);
+    ExpectFilledRect(4, 4, 8, 8, {255, 255, 0}, kGrey);
+}
+
+TEST_F(GraphicsWindow, OriginHandleScaleAndRotationPlaceRectangles) {
+    GetDrawState().SetBlend(TBlendMode::Solid);
+    GetDrawState().SetColor(255, 255, 255);
+    GetDrawState().SetOrigin(4, 2);
+    GetDrawState().SetHandle(2, 1);
+    DrawRect(10, 10, 6, 4);  // corner at 10 + 4 - 2, 10 + 2 - 1
+    ExpectFilledRect(12, 11, 6, 4, {255, 255, 255}, kGrey);
+
+    Background(kGrey);
+    GetDrawState().SetOrigin(0, 0);
+    GetDrawState().SetHandle(0, 0);
+    GetDrawState().SetScale(2, 3);
+    DrawRect(5, 5, 4, 4);
+    ExpectFilledRect(5, 5, 8, 12, {255, 255, 255}, kGrey);
+
+    // A 20 x 4 bar turned by 90 degrees about its centre stands 4 wide and 20 high.
+    Background(kGrey);
+    GetDrawState().SetScale(1, 1);
+    GetDrawState().SetRotation(90);
+    GetDrawState().SetHandle(10, 2);
+    DrawRect(32, 24, 20, 4);
+    ExpectFilledRect(30, 14, 4, 20, {255, 255, 255}, kGrey);
+}
+
+TEST(GraphicsTransform, FactorsFollowRotationAndScale) {
+    GetDrawState() = TDrawState{};
+    GetDrawState().SetScale(2, 3);
+    GetDrawState().SetRotation(90);
+    float ix, iy, jx, jy;
+    GetTransformFactors(ix, iy, jx, jy);
+    EXPECT_NEAR(ix, 0, 1e-6);
+    EXPECT_NEAR(iy, -3, 1e-6);
+    EXPECT_NEAR(jx, 2, 1e-6);
+    EXPECT_NEAR(jy, 0, 1e-6);
+    GetDrawState() = TDrawState{};
+}
+
+TEST_F(GraphicsWindow, LinesRunThroughTheirEndPoints) {
+    GetDrawState().SetBlend(TBlendMode::Solid);
+    GetDrawState().SetColor(255, 0, 255);
+    DrawLine(4, 30, 40, 30);
+    DrawLine(50, 4, 50, 40);
+    for (int32_t x : {4, 20, 39}) ExpectPixel(x, 30, {255, 0, 255});
+    ExpectPixel(20, 29, kGrey);
+    ExpectPixel(20, 31, kGrey);
+    for (int32_t y : {4, 20, 39}) ExpectPixel(50, y, {255, 0, 255});
+    ExpectPixel(49, 20, kGrey);
+}
+
+TEST_F(GraphicsWindow, TexturedQuadsShowTheirPixelsAndRenewOnANewGeneration) {
+    const uint8_t quadrants[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    TTexture* texture = UpdateTexture(nullptr, quadrants, 2, 2, 8, 1, false);
+    ASSERT_NE(texture, nullptr);
+    GetDrawState().SetBlend(TBlendMode::Alpha);
+    DrawTexture(texture, 10, 10, 20, 20, 0, 0, 0, 0, 2, 2);
+    ExpectPixel(10, 10, {255, 0, 0});
+    ExpectPixel(19, 19, {255, 0, 0});
+    ExpectPixel(9, 10, kGrey);
+    ExpectPixel(30, 29, kGrey);
+    ExpectPixel(25, 15, {0, 255, 0});
+    ExpectPixel(15, 25, {0, 0, 255});
+    ExpectPixel(25, 25, {255, 255, 255});
+
+    // A part of the texture, tinted by the drawing colour.
+    GetDrawState().SetColor(128, 128, 128);
+    DrawTexture(texture, 40, 10, 8, 8, 0, 0, 1, 1, 1, 1);
+    ExpectPixel(44, 14, {128, 128, 128});
+
+    // Same generation: the texture stands; a new one takes the new pixels.
+    const uint8_t black[16] = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    EXPECT_EQ(UpdateTexture(texture, black, 2, 2, 8, 1, false), texture);
+    GetDrawState().SetColor(255, 255, 255);
+    DrawTexture(texture, 10, 10, 20, 20, 0, 0, 0, 0, 2, 2);
+    ExpectPixel(15, 15, {255, 0, 0});
+    EXPECT_EQ(UpdateTexture(texture, black, 2, 2, 8, 2, false), texture);
+    DrawTexture(texture, 10, 10, 20, 20, 0, 0, 0, 0, 2, 2);
+    ExpectPixel(15, 15, {0, 0, 0});
+    EXPECT_EQ(texture->Generation(), 2u);
+}
+
+TEST_F(GraphicsWindow, TexturesOfAClosedWindowAreMadeAnew) {
+    const uint8_t green[4] = {0, 255, 0, 255};
+    TTexture* texture = UpdateTexture(nullptr, green, 1, 1, 4, 7, false);
+    ASSERT_NE(texture, nullptr);
+    CloseGraphics();
+    ASSERT_NE(OpenGraphics(kWidth, kHeight, 0, 0, 0), nullptr);
+    Background(kGrey);
+    DrawTexture(texture, 0, 0, 8, 8, 0, 0, 0, 0, 1, 1);  // stale: draws nothing
+    ExpectPixel(4, 4, kGrey);
+    EXPECT_EQ(UpdateTexture(texture, green, 1, 1, 4, 7, false), texture);
+    DrawTexture(texture, 0, 0, 8, 8, 0, 0, 0, 0, 1, 1);
+    ExpectPixel(4, 4, {0, 255, 0});
+}
+
+TEST_F(GraphicsWindow, ReadBackOutsideTheWindowIsTransparentBlack) {
+    std::vector<uint8_t> p;
+    ASSERT_TRUE(ReadFramePixels(kWidth - 1, 0, 2, 1, p));
+    ASSERT_EQ(p.size(), 8u);
+    EXPECT_EQ(p[0], 100);
+    EXPECT_EQ(p[3], 255);
+    for (int i = 4; i < 8; ++i) EXPECT_EQ(p[i], 0) << "byte " << i;
+}
+
+TEST_F(GraphicsWindow, ContextHandleKnowsItsWindow) {
+    EXPECT_EQ(context->Width(), kWidth);
+    EXPECT_EQ(context->Height(), kHeight);
+    EXPECT_EQ(context->Depth(), 0);
+    EXPECT_GT(context->Hertz(), 0);  // a display that reports 0 Hz counts as 60
+    EXPECT_EQ(CurrentGraphics(), context);
+    TGraphicsContext* second = OpenGraphics(80, 50, 0, 75, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(context->IsOpen());
+    EXPECT_TRUE(second->IsOpen());
+    EXPECT_EQ(second->Hertz(), 75);
+    EXPECT_EQ(GraphicsWidth(), 80);
+    CloseGraphics();
+    EXPECT_FALSE(second->IsOpen());
+    EXPECT_EQ(CurrentGraphics(), nullptr);
+    EXPECT_EQ(GraphicsWidth(), 0);
+}
+
+TEST_F(GraphicsWindow, PacedAndVSyncFlipsKeepTheRefreshRate) {
+    ASSERT_NE(OpenGraphics(kWidth, kHeight, 0, 50, 0), nullptr);  // 20 ms a frame
+    using Clock = std::chrono::steady_clock;
+    auto measure = [](TFlipSync sync) {
+        Flip(sync);  // the first flip starts the count
+        auto start = Clock::now();
+        for (int i = 0; i < 5; ++i) Flip(sync);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double immediate = measure(TFlipSync::Immediate);
+    double paced = measure(TFlipSync::Paced);
+    EXPECT_GE(paced, 95.0);
+    EXPECT_LT(paced, 160.0);
+    EXPECT_LT(immediate, paced);
+    // Where the vertical blank cannot be waited for, the flip paces itself instead.
+    double vsync = measure(TFlipSync::VSync);
+    if (!VSyncAvailable()) {
+        EXPECT_GE(vsync, 95.0);
+    }
+}
+
+TEST(GraphicsWithoutWindow, DrawingAndReadBackDoNothing) {
+    CloseGraphics();
+    DrawRect(0, 0, 10, 10);
+    DrawLine(0, 0, 10, 10);
+    ClearScreen();
+    Flip(TFlipSync::Paced);
+    std::vector<uint8_t> p;
+    EXPECT_FALSE(ReadFramePixels(0, 0, 1, 1, p));
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    EXPECT_EQ(UpdateTexture(nullptr, pixel, 1, 1, 4, 0, false), nullptr);
+    EXPECT_EQ(OpenGraphics(0, 10, 0, 0, 0), nullptr);
+}
+
+TEST(BlendModeNumbers, RoundTripAndRejectOthers) {
+    for (TBlendMode m : {TBlendMode::Mask, TBlendMode::Solid, TBlendMode::Alpha, TBlendMode::Additive, TBlendMode::Multiply}) {
+        TBlendMode back = TBlendMode::Mask;
+        EXPECT_TRUE(BlendModeFromNumber(BlendModeNumber(m), back));
+        EXPECT_EQ(back, m);
+    }
+    EXPECT_EQ(BlendModeNumber(TBlendMode::Alpha), 3);
+    TBlendMode kept = TBlendMode::Additive;
+    EXPECT_FALSE(BlendModeFromNumber(0, kept));
+    EXPECT_FALSE(BlendModeFromNumber(6, kept));
+    EXPECT_EQ(kept, TBlendMode::Additive);
+}
+
+TEST(MessageBoxes, GoThroughTheHandlerWhenOneIsSet) {
+    static std::string seen;
+    SetMessageBoxHandler([](const String& title, const String& text, bool serious) {
+        seen = title.ToUTF8() + "|" + text.ToUTF8() + (serious ? "|serious" : "");
+    });
+    ShowMessageBox("Title", "Text", true);
+    SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(seen, "Title|Text|serious");
+}
+
+}  // namespace

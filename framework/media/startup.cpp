@@ -1,6 +1,7 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/bitmapfont.h"
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/helper.h"
 #include "framework/media/imageloader.h"
@@ -31,6 +32,7 @@ void MediaStartup() {
         SoundLoaderStartup();
         SpriteAtlasStartup();
         HelperStartup();
+        BitmapFontStartup();
         VirtualGfxStartup();
         GraphicsManagerStartup();
         RenderConfigStartup();

@@ -3,7 +3,7 @@
 
 The glyphs of characters 32 to 127 are read from an 8 x 16 PC console font in PSF format (PSF1 or
 PSF2, optionally gzip-compressed) through its Unicode table. Debian's console-setup-linux package
-ships a suitable one as consolefonts/Lat15-VGA16.psf.gz under /usr/share.
+ships a suitable one, Lat15-VGA16.psf.gz, in its console fonts folder.
 
 Usage: gen_fallback_font.py FONT.psf[.gz] OUTPUT.inc
 """

@@ -1,6 +1,7 @@
 #include "framework/media/startup.h"
 
 #include "framework/base/startup.h"
+#include "framework/media/bitmapfont.h"
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/helper.h"
 #include "framework/media/imageloader.h"
@@ -41,5 +42,9 @@ void MediaStartup() {
         SpriteAtlasStartup();
         SpriteStartup();
         HelperStartup();
+        BitmapFontStartup();
+        VirtualGfxStartup();
+        GraphicsManagerStartup();
+        RenderConfigStartup();
     });
 }

@@ -43,8 +43,5 @@ void MediaStartup() {
         SpriteStartup();
         HelperStartup();
         BitmapFontStartup();
-        VirtualGfxStartup();
-        GraphicsManagerStartup();
-        RenderConfigStartup();
     });
 }

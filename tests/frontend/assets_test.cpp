@@ -14,11 +14,13 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/base/data.h"
 #include "framework/base/localization.h"
 #include "framework/base/lowerstring.h"
 #include "framework/base/registry.h"
 #include "framework/base/xmlhelper.h"
 #include "framework/media/soundmanager.h"
+#include "framework/media/sprite.h"
 #include "framework/platform/audio.h"
 #include "framework/platform/audiodecoder.h"
 #include "framework/platform/font.h"
@@ -128,7 +130,111 @@ std::string BadPixel(TPixmap* pixmap, const std::set<int32_t>& palette) {
     return std::string();
 }
 
+// Every sprite the game asks for by name. Nine-patch sprites give the smallest size they are drawn
+// at; plain sprites the largest size their place on the screen allows (0: any).
+struct SpriteUse {
+    std::string name;
+    bool ninePatch;
+    int32_t w, h;
+};
+
+std::vector<SpriteUse> SpriteUses() {
+    std::vector<SpriteUse> uses = {
+        {"messagewindow.bg", true, 104, 35},        {"messagewindow.big.bg", true, 165, 144},
+        {"toastmessage.normal", true, 90, 20},      {"toastmessage.attention", true, 90, 20},
+        {"charts.overlay", true, 135, 65},          {"gui.slider.gauge", true, 50, 8},
+        {"gui.slider.gauge.filled", true, 8, 8},    {"gui.slider.handle", false, 10, 10},
+        {"gui.checkbox.sign", false, 10, 10},       {"gui.icon.arrowDown", false, 9, 9},
+        {"pattern.dots2", false, 0, 0},             {"pattern.diagonal1", false, 0, 0},
+        {"characterframe.overlay", false, 55, 55},  {"charts.bg", false, 0, 0},
+        {"icon.heart", false, 12, 12},              {"icon.rocket", false, 12, 12},
+        {"icon.researchpoints", false, 12, 12},     {"icon.refill", false, 12, 12},
+        {"hud.top", false, 320, 200},               {"hud.bottom", false, 320, 200},
+        {"hud.right", false, 320, 200},             {"slot.slider", false, 27, 11},
+        {"slider.door.left", false, 26, 11},        {"slider.door.right", false, 26, 11},
+        {"slider.top", false, 55, 15},              {"button.upgrade.normal", false, 40, 17},
+        {"button.upgrade.hover", false, 40, 17},    {"bar.researchSmall", false, 4, 4},
+        {"bar.researchWarnSmall", false, 4, 4},     {"bar.domination", false, 4, 7},
+        {"pixelfontsprite", false, 0, 4},           {"pixelfontsprite.yellow", false, 0, 4},
+        {"pixelfontsprite.gray", false, 0, 4},
+    };
+    for (const char* state : {"", ".hover", ".active", ".disabled"}) uses.push_back({std::string("button") + state, true, 14, 14});
+    for (const char* state : {"", ".hover", ".active"}) {
+        uses.push_back({std::string("gui.input") + state, true, 18, 12});
+        uses.push_back({std::string("gfx_gui_input.default") + state, true, 18, 12});
+        uses.push_back({std::string("gui.input.iconRight") + state, true, 18, 12});
+        uses.push_back({std::string("gui.input.iconRight.background") + state, true, 9, 12});
+        uses.push_back({std::string("gui.button.small") + state, true, 12, 12});
+    }
+    for (const char* state : {"normal", "hover", "active", "disabled"})
+        uses.push_back({std::string("charts.button.") + state, false, 21, 13});
+    for (const char* state : {"normal", "hover", "disabled", "max"})
+        uses.push_back({std::string("button.missileup.") + state, false, 15, 12});
+    // Five menu buttons in a row from x 262, 2 pixels apart, above the bottom edge at 192.
+    for (const char* button : {"pause", "speed1", "speed2", "speed3", "esc"})
+        for (const char* state : {".normal", ".hover", ".active"})
+            uses.push_back({std::string("menu.") + button + state, false, 10, 10});
+    for (int32_t race = 0; race <= 6; ++race) uses.push_back({"planet." + std::to_string(race), false, 13, 13});
+    for (int32_t race = 1; race <= 6; ++race) uses.push_back({"characterframe." + std::to_string(race), false, 55, 55});
+    return uses;
+}
+
 }  // namespace
+
+// Sprites cut from the sheets of config/assets.xml as a sprite loader cuts them.
+struct SpriteTableTest : AssetsTest {
+    std::map<std::string, TSprite*> sprites;
+    void SetUp() override {
+        AssetsTest::SetUp();
+        for (const Element& pack : OfType(elements, "gamespritepack")) {
+            TImage* image = TImage::Load(String(pack.Get("url")), 0);
+            ASSERT_TRUE(image) << pack.Get("url") << " does not load";
+            auto* sheet = (new TSpritePack())->Init(image, String(pack.Get("name")));
+            for (const Element& child : pack.children) {
+                auto* config = new TData();
+                for (const auto& [key, value] : child.attributes) config->AddString(String(key), String(value));
+                config->Add("parent", sheet);
+                sprites[Str(String(child.Get("name")).ToLower())] = (new TSprite())->InitFromConfig(config);
+            }
+        }
+    }
+    TSprite* Find(const std::string& name) {
+        auto it = sprites.find(Str(String(name).ToLower()));
+        return it == sprites.end() ? nullptr : it->second;
+    }
+};
+
+TEST_F(SpriteTableTest, EverySpriteTheGameUsesExistsAndFitsWhereItIsDrawn) {
+    for (const SpriteUse& use : SpriteUses()) {
+        TSprite* sprite = Find(use.name);
+        if (!sprite) {
+            ADD_FAILURE() << "sprite " << use.name << " is missing";
+            continue;
+        }
+        const int32_t areaW = int32_t(sprite->area->GetW()), areaH = int32_t(sprite->area->GetH());
+        if (!use.ninePatch) {
+            EXPECT_FALSE(sprite->IsNinePatchEnabled()) << "sprite " << use.name << " should be plain";
+            EXPECT_TRUE((use.w == 0 || areaW <= use.w) && (use.h == 0 || areaH <= use.h))
+                << "sprite " << use.name << " is " << areaW << " x " << areaH << ", more than " << use.w << " x "
+                << use.h;
+            continue;
+        }
+        if (!sprite->IsNinePatchEnabled()) {
+            ADD_FAILURE() << "sprite " << use.name << " is no nine-patch";
+            continue;
+        }
+        // Drawn into an area, a nine-patch is at least its borders plus a fifth of its centre (at least
+        // 2 pixels) large; below that size it would spill out of its place.
+        const TRectangle* b = sprite->GetNinePatchBorderDimension();
+        const int32_t lr = int32_t(b->GetLeft() + b->GetRight()), tb = int32_t(b->GetTop() + b->GetBottom());
+        const float leastW = float(lr) + std::max(0.2f * float(areaW - lr), 2.0f);
+        const float leastH = float(tb) + std::max(0.2f * float(areaH - tb), 2.0f);
+        EXPECT_LE(leastW, float(use.w)) << "sprite " << use.name << ": borders left and right " << lr
+                                        << " do not fit its smallest width " << use.w;
+        EXPECT_LE(leastH, float(use.h)) << "sprite " << use.name << ": borders top and bottom " << tb
+                                        << " do not fit its smallest height " << use.h;
+    }
+}
 
 TEST_F(AssetsTest, EverySheetAndTheTitleImageUseOnlyOpaquePaletteColours) {
     const std::set<int32_t> palette = PaletteColours();
@@ -238,6 +344,13 @@ TEST_F(AssetsTest, BitmapFontFilesRasteriseSharplyWithinTheirLineHeights) {
             TFontGlyph* glyph = face->Glyph(index);
             ASSERT_TRUE(glyph) << url << ": '" << c << "' does not rasterise";
             if (std::string("gQ'_").find(c) != std::string::npos) bottom = std::max(bottom, glyph->y + glyph->height);
+            if (!glyph->image) continue;
+            TPixmap* coverage = glyph->image->Frame(0)->Pixmap();
+            for (int32_t y = 0; y < coverage->Height(); ++y)
+                for (int32_t x = 0; x < coverage->Width(); ++x) {
+                    const uint32_t a = uint32_t(coverage->ReadPixel(x, y)) >> 24;
+                    EXPECT_TRUE(a == 0 || a == 255) << url << ": '" << c << "' has coverage " << a;
+                }
         }
         if (tallest.count(name)) {
             EXPECT_LE(bottom, tallest.at(name)) << "font " << name << ": \"gQ'_\" is " << bottom << " pixels high";

@@ -19,6 +19,7 @@
 #include "framework/base/lowerstring.h"
 #include "framework/base/registry.h"
 #include "framework/base/xmlhelper.h"
+#include "framework/media/bitmapfont.h"
 #include "framework/media/soundmanager.h"
 #include "framework/media/sprite.h"
 #include "framework/platform/audio.h"
@@ -357,6 +358,32 @@ TEST_F(AssetsTest, BitmapFontFilesRasteriseSharplyWithinTheirLineHeights) {
         }
     }
     EXPECT_TRUE(seen.count("default") && seen.count("small")) << "fonts default and small";
+}
+
+TEST_F(AssetsTest, GameFontsAreFoundByTheNamesAndStylesTheGameAsks) {
+    // The fonts as the font loader adds them: in file order, with the style of their flags.
+    for (const Element& font : OfType(elements, "bitmapfont")) {
+        int32_t style = 4;
+        if (font.Get("flags").find("BOLDFONT") != std::string::npos) style += 1;
+        if (font.Get("flags").find("NOSMOOTH") != std::string::npos) style -= 4;
+        GetBitmapFontManager()->Add(String(font.Get("name")), String(font.Get("url")),
+                                    std::atoi(font.Get("size").c_str()), style, 1);
+    }
+    TBitmapFont* standard = GetBitmapFont("default", -1, -1);
+    ASSERT_TRUE(standard);
+    EXPECT_EQ(Str(standard->FName), "default") << "the font for \"default\" is " << Str(standard->FFile);
+    EXPECT_LE(standard->GetMaxCharHeight(1), 8) << "font default";
+    EXPECT_GT(standard->GetMaxCharHeight(1), 0) << "font default draws nothing";
+    TBitmapFont* small = GetBitmapFont("small", -1, -1);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->FStyle, 0) << "font small";
+    EXPECT_LE(small->GetMaxCharHeight(1), 6) << "font small";
+    EXPECT_GT(small->GetMaxCharHeight(1), 0) << "font small draws nothing";
+    TBitmapFont* bold = GetBitmapFont("small", -1, 1);
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->FStyle, 1) << "font small bold";
+    EXPECT_NE(Str(bold->FFile), Str(small->FFile)) << "font small bold is the plain cut";
+    EXPECT_LE(bold->GetMaxCharHeight(1), 6) << "font small bold";
 }
 
 TEST_F(AssetsTest, ImageFontHasTheDebugCharacters) {

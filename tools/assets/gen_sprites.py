@@ -146,7 +146,10 @@ def windows():
     rect(im, 2, 2, 8, 1, col(LIGHTBLUE))
     rect(im, 2, 14, 8, 1, mix(BLUE, BLACK))
     rect(im, 1, 15, 10, 1, col(BLACK))
-    frame(im, 2, 16, 8, 6, mix(DARKGREY, BLACK))
+    # The inset line below the bar only in the border columns and rows, so the centre stretches evenly.
+    rect(im, 2, 16, 1, 6, mix(DARKGREY, BLACK))
+    rect(im, 9, 16, 1, 6, mix(DARKGREY, BLACK))
+    rect(im, 2, 21, 8, 1, mix(DARKGREY, BLACK))
     add("messagewindow.big.bg", ninepatch(im, 4, 16, 4, 4, (5, 18, 5, 5)), True)
     # Toasts.
     for name, fill, light, dark in (("toastmessage.normal", DARKGREY, GREY, BLACK),

@@ -66,6 +66,8 @@ class App : public ::testing::Test {
 protected:
     void SetUp() override {
         _savedEvents = EventManager;
+        _savedSnapshot = TApp::inputSnapshot;
+        _savedTerminate = TApp::terminateRequested;
         Reset();
     }
     // A fresh event manager, fake clock, loop timer state and no application.
@@ -84,8 +86,8 @@ protected:
     }
     void TearDown() override {
         GetDeltaTimer()->_funcSleep = &Delay;
-        TApp::inputSnapshot = nullptr;
-        TApp::terminateRequested = nullptr;
+        TApp::inputSnapshot = _savedSnapshot;
+        TApp::terminateRequested = _savedTerminate;
         TApp::_instance = nullptr;
         EventManager = _savedEvents;
         g_clock = nullptr;
@@ -100,6 +102,8 @@ protected:
 
 private:
     TEventManager* _savedEvents = nullptr;
+    void (*_savedSnapshot)() = nullptr;
+    int32_t (*_savedTerminate)() = nullptr;
     std::optional<FakeClock> _clock;
 };
 

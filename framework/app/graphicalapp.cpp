@@ -1,5 +1,6 @@
 #include "framework/app/graphicalapp.h"
 
+#include "framework/app/imagefont.h"
 #include "framework/app/screen.h"
 #include "framework/base/deltatimer.h"
 #include "framework/media/graphicsmanager.h"
@@ -58,9 +59,7 @@ void TGraphicalApp::Render() {
 void TGraphicalApp::RenderContent() {}
 void TGraphicalApp::RenderHUD() {}
 
-void TGraphicalApp::RenderDebug() {
-    // Text drawing follows with the bitmap fonts.
-}
+void TGraphicalApp::RenderDebug() { DrawImageFontText("FPS: " + String::FromInt(GetDeltaTimer()->currentFPS), 0, 0); }
 
 void GraphicalAppStartup() {
     static bool done = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/app/imagefont.h"
 #include "framework/base/deltatimer.h"
 #include "framework/base/events.h"
 #include "framework/media/graphicsmanager.h"
@@ -11,10 +12,6 @@
 #include "framework/platform/imagedraw.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
-
-namespace {
-void DrawToastText(const String& text, float x, float y);
-}  // namespace
 
 // --- TToastMessageCollection -------------------------------------------------------------------
 
@@ -341,7 +338,7 @@ void TToastMessage::RenderBackground(float x, float y) {
                  float(_lifeTimeBarHeight));
     }
     GetDrawState().SetColor(255, 255, 255);
-    DrawToastText(name + " " + String::FromInt(id), px + float(offsetX), py + float(offsetY));
+    DrawImageFontText(name + " " + String::FromInt(id), px + float(offsetX), py + float(offsetY));
 }
 
 void TToastMessage::RenderForeground(float, float) {}
@@ -393,10 +390,6 @@ int32_t TToastMessage::Render(float x, float y, TVec2D*) {
     RenderChildren(x, y, nullptr);
     return 0;
 }
-
-namespace {
-void DrawToastText(const String&, float, float) {}
-}  // namespace
 
 void ToastMessageStartup() {
     static bool done = false;

@@ -104,6 +104,26 @@ struct PixelProbe {
     const char* what;
 };
 
+// Writes the frame being drawn to <name>.png in the working directory.
+inline void SaveFrame(const char* name) {
+    int32_t w = GraphicsWidth(), h = GraphicsHeight();
+    std::vector<uint8_t> rgba;
+    if (!ReadFramePixels(0, 0, w, h, rgba)) return;
+    TPixmap* frame = TPixmap::Create(w, h, PF_RGBA8888, 1);
+    for (int32_t y = 0; y < h; ++y) std::copy_n(&rgba[size_t(y) * w * 4], size_t(w) * 4, frame->Row(y));
+    frame->SavePNG(std::string(name) + ".png");
+}
+
+// The pixels of the rectangle in the frame being drawn whose red, green and blue all exceed 128.
+inline int32_t LitPixels(int32_t x, int32_t y, int32_t w, int32_t h) {
+    std::vector<uint8_t> rgba;
+    if (!ReadFramePixels(x, y, w, h, rgba)) return -1;
+    int32_t lit = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (rgba[i] > 128 && rgba[i + 1] > 128 && rgba[i + 2] > 128) ++lit;
+    return lit;
+}
+
 // Checks the probes in the frame being drawn; when one fails the whole frame goes to <name>.png in
 // the working directory.
 inline void ExpectPixels(const char* name, std::initializer_list<PixelProbe> probes) {
@@ -121,13 +141,7 @@ inline void ExpectPixels(const char* name, std::initializer_list<PixelProbe> pro
                           << got[1] << "," << got[2] << ", expected " << want[0] << "," << want[1] << "," << want[2];
         }
     }
-    if (!failed) return;
-    int32_t w = GraphicsWidth(), h = GraphicsHeight();
-    std::vector<uint8_t> rgba;
-    if (!ReadFramePixels(0, 0, w, h, rgba)) return;
-    TPixmap* frame = TPixmap::Create(w, h, PF_RGBA8888, 1);
-    for (int32_t y = 0; y < h; ++y) std::copy_n(&rgba[size_t(y) * w * 4], size_t(w) * 4, frame->Row(y));
-    frame->SavePNG(std::string(name) + ".png");
+    if (failed) SaveFrame(name);
 }
 
 // The concrete graphics manager with a look at the frame just before each flip.

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "framework/app/entity.h"
+#include "framework/app/imagefont.h"
 #include "framework/app/layer.h"
 #include "framework/base/logger.h"
+#include "framework/media/bitmapfont.h"
 #include "tests/app/app_support.h"
 
 namespace {
@@ -253,6 +256,36 @@ TEST_F(GraphicalAppWindow, TheOverlayShowsOverACoveringFade) {
     };
     app->Render();
     EXPECT_TRUE(peeked);
+}
+
+TEST_F(GraphicalAppWindow, TheDebugLevelShowsTheFramesPerSecondTopLeft) {
+    OpenWindow();
+    auto* app = new TGraphicalApp();
+    app->autoCls = 0;
+    GetDeltaTimer()->currentFPS = 58;
+    TBitmapFont* font = GetImageFont();
+    ASSERT_NE(font, nullptr);
+    int32_t textW = int32_t(std::ceil(font->GetWidth("FPS: 58")));
+    int32_t textH = int32_t(std::ceil(font->GetHeight("FPS: 58")));
+    ASSERT_GT(textW, 16);
+    for (int32_t level : {0, 1}) {
+        app->debugLevel = level;
+        ClearTo(0, 0, 0);
+        TPeekingGraphicsManager::beforeFlip = [&] {
+            int32_t inText = LitPixels(0, 0, textW, textH);
+            int32_t firstGlyph = LitPixels(0, 0, 8, textH);
+            int32_t beside = LitPixels(textW + 1, 0, 320 - textW - 1, 200) + LitPixels(0, textH + 1, textW, 200 - textH - 1);
+            if (level == 0) {
+                EXPECT_EQ(inText, 0) << "level 0 draws no debug text";
+            } else {
+                EXPECT_GT(inText, 20) << "the text";
+                EXPECT_GT(firstGlyph, 0) << "it starts at the left edge";
+            }
+            EXPECT_EQ(beside, 0) << "nothing outside the text";
+            if (HasFailure()) SaveFrame("debug_text");
+        };
+        app->Render();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/imagefont.h"
+#include "framework/media/bitmapfont.h"
 #include "framework/media/inputsnapshot.h"
 #include "tests/app/app_support.h"
 
@@ -315,6 +317,46 @@ TEST_F(ToastFrames, AToastIsCutAtItsSpawnAreasEdges) {
         GetGraphicsManager()->GetViewport(x, y, w, h);
         EXPECT_EQ(std::vector<int32_t>({x, y, w, h}), std::vector<int32_t>({0, 0, 320, 200})) << "viewport restored";
     }
+    TToastMessageCollection::_instance = saved;
+    GetGraphicsManager()->Flip(0);
+}
+
+TEST_F(ToastFrames, TheDefaultDrawingShowsTheAreaTheLifetimeBarAndTheText) {
+    OpenWindow();
+    TToastMessageCollection* saved = TToastMessageCollection::_instance;
+    TToastMessageCollection::_instance = new TToastMessageCollection();
+    TToastMessageCollection* toasts = TToastMessageCollection::_instance;
+    toasts->AddNewSpawnPoint(new TRectangle(10, 10, 300, 100), new TVec2D(0, 0), "area");
+    auto* t = new TToastMessage();  // 200 x 50 at (10, 10)
+    t->SetOpen();
+    t->SetLifeTime(2.0f);
+    t->_lifeTime = 1.0f;  // half gone: the bar is trunc(190 x 0.5) = 95 wide
+    t->_lifeTimeBarColor = TColor::Create(255, 0, 0);
+    toasts->AddMessage(t, "area");
+    ClearTo(0, 0, 0);
+    GetDrawState().SetColor(0, 0, 255);
+    toasts->Render(0, 0);
+    ExpectPixels("toast_default", {{200, 20, 0, 0, 255, "area in the current colour"},
+                                   {16, 50, 255, 0, 0, "bar start"},
+                                   {108, 54, 255, 0, 0, "bar end"},
+                                   {112, 50, 0, 0, 255, "past the bar"},
+                                   {50, 44, 0, 0, 255, "above the bar"},
+                                   {205, 58, 0, 0, 255, "bottom right of the area"},
+                                   {212, 30, 0, 0, 0, "outside"}});
+    TBitmapFont* font = GetImageFont();
+    String text = t->name + " " + String::FromInt(t->id);
+    int32_t lit = LitPixels(15, 15, int32_t(font->GetWidth(text)) + 1, int32_t(font->GetHeight(text)) + 1);
+    EXPECT_GT(lit, 20) << "the white text at the margin";
+    if (lit <= 20) SaveFrame("toast_default_text");
+
+    // A canvas image replaces all of it.
+    TPixmap* green = TPixmap::Create(30, 20, PF_RGBA8888);
+    green->ClearPixels(int32_t(0xFF00FF00));
+    t->canvasImage = TImage::FromPixmap(green);
+    ClearTo(0, 0, 0);
+    toasts->Render(0, 0);
+    ExpectPixels("toast_canvas", {{12, 12, 0, 255, 0, "the image"}, {38, 28, 0, 255, 0, "the image"},
+                                  {45, 20, 0, 0, 0, "no area around it"}, {16, 50, 0, 0, 0, "no bar"}});
     TToastMessageCollection::_instance = saved;
     GetGraphicsManager()->Flip(0);
 }

@@ -15,6 +15,7 @@
 #include "framework/media/soundsource.h"
 #include "framework/media/sprite.h"
 #include "framework/media/spriteatlas.h"
+#include "framework/media/spriteloader.h"
 #include "framework/media/virtualgfx.h"
 #include "framework/platform/startup.h"
 
@@ -41,6 +42,8 @@ void MediaStartup() {
         SoundLoaderStartup();
         SpriteAtlasStartup();
         SpriteStartup();
+        // After the image loader: the sprite loader takes over "image" elements.
+        SpriteLoaderStartup();
         HelperStartup();
         BitmapFontStartup();
     });

@@ -42,6 +42,7 @@ TEST_F(GameSetUp, SkirmishDropsEmptySlotsAndTranslatesDifficultyCodes) {
     EXPECT_EQ(Len(game->playerColors), 4);
     EXPECT_EQ(game->gameType, TGame::GAMETYPE_SKIRMISH);
     EXPECT_EQ(game->mapName.Left(16).ToUTF8(), "Skirmish game in");
+    for (int32_t id = 1; id <= 3; ++id) EXPECT_EQ((*space->GetPlanets(id))[0]->population, 5) << id;
 
     const struct {
         int32_t code, difficulty;

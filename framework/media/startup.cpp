@@ -2,6 +2,7 @@
 
 #include "framework/base/startup.h"
 #include "framework/media/bitmapfont.h"
+#include "framework/media/bitmapfontloader.h"
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/helper.h"
 #include "framework/media/imageloader.h"
@@ -46,5 +47,6 @@ void MediaStartup() {
         SpriteLoaderStartup();
         HelperStartup();
         BitmapFontStartup();
+        BitmapFontLoaderStartup();
     });
 }

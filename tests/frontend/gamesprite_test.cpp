@@ -47,6 +47,7 @@ protected:
         TLogger::lastPrintFunction = String();
         TLogger::lastPrintMode = 0;
         TLogger::SetConsoleWriter(&Capture);
+        new TRegistryLoader();  // the first reader makes the default resources
         alternate = TGameColorCollection::alternatePalettes;
         even = TGameColorCollection::evenFrame;
     }

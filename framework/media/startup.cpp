@@ -15,6 +15,7 @@
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
 #include "framework/media/sprite.h"
+#include "framework/media/spriteanimation.h"
 #include "framework/media/spriteatlas.h"
 #include "framework/media/spriteloader.h"
 #include "framework/media/virtualgfx.h"
@@ -45,6 +46,7 @@ void MediaStartup() {
         SpriteStartup();
         // After the image loader: the sprite loader takes over "image" elements.
         SpriteLoaderStartup();
+        SpriteAnimationStartup();
         HelperStartup();
         BitmapFontStartup();
         BitmapFontLoaderStartup();

@@ -22,12 +22,15 @@
 #include "framework/media/bitmapfont.h"
 #include "framework/media/soundmanager.h"
 #include "framework/media/sprite.h"
+#include "framework/media/spriteloader.h"
 #include "framework/platform/audio.h"
 #include "framework/platform/audiodecoder.h"
 #include "framework/platform/font.h"
 #include "framework/platform/image.h"
 #include "framework/platform/list.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamesprite.h"
+#include "source/frontend/spritepackfont.h"
 #include "source/sim/campaign.h"
 #include "source/sim/gamecolor.h"
 #include "tests/media/soundtest_util.h"
@@ -182,26 +185,18 @@ std::vector<SpriteUse> SpriteUses() {
 
 }  // namespace
 
-// Sprites cut from the sheets of config/assets.xml as a sprite loader cuts them.
+// The sprites of config/assets.xml as the game finds them: the registry loaded, then looked up by name.
 struct SpriteTableTest : AssetsTest {
-    std::map<std::string, TSprite*> sprites;
     void SetUp() override {
         AssetsTest::SetUp();
-        for (const Element& pack : OfType(elements, "gamespritepack")) {
-            TImage* image = TImage::Load(String(pack.Get("url")), 0);
-            ASSERT_TRUE(image) << pack.Get("url") << " does not load";
-            auto* sheet = (new TSpritePack())->Init(image, String(pack.Get("name")));
-            for (const Element& child : pack.children) {
-                auto* config = new TData();
-                for (const auto& [key, value] : child.attributes) config->AddString(String(key), String(value));
-                config->Add("parent", sheet);
-                sprites[Str(String(child.Get("name")).ToLower())] = (new TSprite())->InitFromConfig(config);
-            }
-        }
+        ASSERT_EQ(LoadRegistry(), 1);
     }
+    // The game sprite of that name; null when the registry would hand out its placeholder instead.
     TSprite* Find(const std::string& name) {
-        auto it = sprites.find(Str(String(name).ToLower()));
-        return it == sprites.end() ? nullptr : it->second;
+        TSprite* sprite = GetSpriteFromRegistry(String(name));
+        if (!sprite || sprite->GetName() == "defaultsprite") return nullptr;
+        EXPECT_TRUE(IsA<TGameSprite>(sprite)) << "sprite " << name << " is not converted to the palette";
+        return sprite;
     }
 };
 
@@ -361,14 +356,7 @@ TEST_F(AssetsTest, BitmapFontFilesRasteriseSharplyWithinTheirLineHeights) {
 }
 
 TEST_F(AssetsTest, GameFontsAreFoundByTheNamesAndStylesTheGameAsks) {
-    // The fonts as the font loader adds them: in file order, with the style of their flags.
-    for (const Element& font : OfType(elements, "bitmapfont")) {
-        int32_t style = 4;
-        if (font.Get("flags").find("BOLDFONT") != std::string::npos) style += 1;
-        if (font.Get("flags").find("NOSMOOTH") != std::string::npos) style -= 4;
-        GetBitmapFontManager()->Add(String(font.Get("name")), String(font.Get("url")),
-                                    std::atoi(font.Get("size").c_str()), style, 1);
-    }
+    ASSERT_EQ(LoadRegistry(), 1);
     TBitmapFont* standard = GetBitmapFont("default", -1, -1);
     ASSERT_TRUE(standard);
     EXPECT_EQ(Str(standard->FName), "default") << "the font for \"default\" is " << Str(standard->FFile);
@@ -384,6 +372,27 @@ TEST_F(AssetsTest, GameFontsAreFoundByTheNamesAndStylesTheGameAsks) {
     EXPECT_EQ(bold->FStyle, 1) << "font small bold";
     EXPECT_NE(Str(bold->FFile), Str(small->FFile)) << "font small bold is the plain cut";
     EXPECT_LE(bold->GetMaxCharHeight(1), 6) << "font small bold";
+}
+
+TEST_F(AssetsTest, PixelFontsAreCutFromTheirSheets) {
+    ASSERT_EQ(LoadRegistry(), 1);
+    // As the world preparation makes them.
+    for (const char* variant : {"", ".yellow", ".gray"}) {
+        auto* font = new TSpritePackBitmapFont();
+        font->Create(String("pixelfont") + variant, String("pixelfontsprite") + variant, 4, 0, -1, 1.0f);
+        font->lineHeightModifier = 1.4f;
+        GetBitmapFontManager()->AddFont(font);
+    }
+    for (const char* variant : {"", ".yellow", ".gray"}) {
+        const std::string name = std::string("pixelfont") + variant;
+        TBitmapFont* font = GetBitmapFont(String(name), 4, -1);
+        ASSERT_TRUE(IsA<TSpritePackBitmapFont>(font)) << name << " is not the font of its sprite sheet";
+        EXPECT_EQ(font->GetMaxCharHeight(1), 4) << name;
+        std::string blank;
+        for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:.,!?"))
+            if (font->GetWidth(String(std::string(1, c))) < 1.0f) blank += c;
+        EXPECT_EQ(blank, "") << name << ": these characters draw nothing";
+    }
 }
 
 TEST_F(AssetsTest, ImageFontHasTheDebugCharacters) {

@@ -32,8 +32,12 @@
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/sim/campaign.h"
+#include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
+#include "source/sim/gametime.h"
+#include "source/sim/space.h"
 #include "tests/media/soundtest_util.h"
+#include "tests/sim/test_game.h"
 
 namespace {
 
@@ -325,7 +329,7 @@ TEST_F(AssetsTest, BitmapFontFilesRasteriseSharplyWithinTheirLineHeights) {
     for (const Element& font : fonts) {
         const std::string name = font.Get("name"), url = font.Get("url");
         seen.insert(name);
-        EXPECT_EQ(font.Get("flags").find("NOSMOOTH") != std::string::npos, true) << "font " << name << " is smoothed";
+        EXPECT_NE(font.Get("flags").find("NOSMOOTH"), std::string::npos) << "font " << name << " is smoothed";
         const int32_t style = font.Get("flags").find("BOLDFONT") != std::string::npos ? FONT_BOLD : 0;
         TFont* face = TFont::Load(String(url), std::atoi(font.Get("size").c_str()), style);
         ASSERT_TRUE(face) << url << " does not load";
@@ -542,4 +546,38 @@ TEST_F(AssetsTest, CampaignFilesLoadIntoPlayableCampaigns) {
         oneCampaignCoversAll = oneCampaignCoversAll || (complete && campaign->maps->Length() >= 3);
     }
     EXPECT_TRUE(oneCampaignCoversAll) << "no campaign of three or more maps shows every kind of map setting and event";
+}
+
+TEST_F(AssetsTest, EveryCampaignMapSetsUpAMatchAndRunsItsEvents) {
+    auto* collection = new TCampaignCollection();
+    collection->LoadCampaignsInDirectory("assets/maps");
+    ASSERT_TRUE(collection->campaigns) << "no campaign file in assets/maps";
+    for (int32_t c = 0; c < collection->campaigns->Length(); ++c) {
+        TCampaignData* campaign = (*collection->campaigns)[c];
+        for (int32_t m = 0; m < campaign->maps->Length(); ++m) {
+            TMapData* map = (*campaign->maps)[m];
+            const std::string at = "campaign " + Str(campaign->guid) + ", map " + Str(map->guid);
+            TestGame match;
+            int32_t made = 0;
+            EXPECT_NO_THROW(made = game->InitNewMapGame(map)) << at;
+            ASSERT_EQ(made, 1) << at << " does not set up";
+            EXPECT_EQ(space->planets->Length(), map->planetConfigs->Length()) << at;
+            EXPECT_EQ(game->players->Length(), map->playerConfigs->Length()) << at;
+            // Every event is due once its time has passed: times that collide would drop one.
+            int64_t last = 0;
+            int32_t messages = 0, notices = 0;
+            for (int32_t e = 0; e < map->events->Length(); ++e) {
+                TMapEvent* event = (*map->events)[e];
+                last = std::max(last, event->gameTime >= 0 ? event->gameTime : event->gameTimeTo);
+                messages += TLowerString(event->eventType).EqualsLower("message") ? 1 : 0;
+                notices += event->notifyEnabled ? 1 : 0;
+            }
+            EXPECT_EQ(game->mapEvents->Count(), map->events->Length()) << at << ": events share a time";
+            game->Start();
+            while (GameTime::gameMillisecs <= last + 1000) match.Tick();
+            EXPECT_EQ(game->mapEvents->Count(), 0) << at << ": events left over";
+            EXPECT_EQ(match.frontEnd->Count("message ", 1), messages) << at << ": story messages shown";
+            EXPECT_GE(match.frontEnd->Count("notice ", 1), notices) << at << ": notices shown";
+        }
+    }
 }

@@ -166,7 +166,8 @@ std::vector<SpriteUse> SpriteUses() {
         {"pixelfontsprite", false, 0, 4},           {"pixelfontsprite.yellow", false, 0, 4},
         {"pixelfontsprite.gray", false, 0, 4},
     };
-    for (const char* state : {"", ".hover", ".active", ".disabled"}) uses.push_back({std::string("button") + state, true, 14, 14});
+    for (const char* state : {"", ".hover", ".active", ".disabled"})
+        uses.push_back({std::string("button") + state, true, 14, 14});
     for (const char* state : {"", ".hover", ".active"}) {
         uses.push_back({std::string("gui.input") + state, true, 18, 12});
         uses.push_back({std::string("gfx_gui_input.default") + state, true, 18, 12});

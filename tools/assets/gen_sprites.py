@@ -627,7 +627,8 @@ def registry(placed):
             im, nine = sprites[name]
             x, y = placed[pack_name][name]
             extra = ' ninepatch="true"' if nine else ""
-            out.append('      <sprite name="%s" x="%d" y="%d" w="%d" h="%d"%s />' % (name, x, y, im.width, im.height, extra))
+            out.append('      <sprite name="%s" x="%d" y="%d" w="%d" h="%d"%s />'
+                       % (name, x, y, im.width, im.height, extra))
         out.append("    </children>")
         out.append("  </gamespritepack>")
     out.append("  <!-- Sound effects and music. -->")

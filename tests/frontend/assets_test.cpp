@@ -195,6 +195,9 @@ struct SpriteTableTest : AssetsTest {
     void SetUp() override {
         AssetsTest::SetUp();
         ASSERT_EQ(LoadRegistry(), 1);
+        for (const std::string& line : soundtest::lines)
+            EXPECT_TRUE(line.find("ERR ") == std::string::npos && line.find("WRN ") == std::string::npos)
+                << "loading config/assets.xml: " << line;
     }
     // The game sprite of that name; null when the registry would hand out its placeholder instead.
     TSprite* Find(const std::string& name) {

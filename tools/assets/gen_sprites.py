@@ -414,13 +414,14 @@ def hud():
     text(right, 267, 48, "MAP", col(DARKGREY))
     frame(right, 261, 59, 57, 17, col(BLACK))  # title plate
     # Selection panel with windows for the three counts.
-    rect(right, 260, 86, 38, 47, col(DARKGREY))
-    frame(right, 260, 86, 38, 47, col(BLACK))
+    rect(right, 260, 86, 44, 47, col(DARKGREY))
+    frame(right, 260, 86, 44, 47, col(BLACK))
     for yy in (89, 104, 119):
         rect(right, 264, yy, 27, 11, CLEAR)
         frame(right, 263, yy - 1, 29, 13, col(BLACK))
-    for yy, label in ((91, "P"), (106, "R"), (121, "M")):
-        text(right, 293, yy, label, col(LIGHTGREY))
+    for yy, label in ((91, "P"), (106, "R")):
+        text(right, 294, yy, label, col(LIGHTGREY))
+    rect(right, 292, 119, 11, 7, col(BLACK))  # behind the missile limit, drawn right of the count
     frame(right, 300, 125, 17, 14, col(BLACK))  # missile-up slot
     rect(right, 301, 126, 15, 12, col(mix(DARKGREY, BLACK)))
     frame(right, 269, 140, 42, 19, col(BLACK))  # upgrade button

@@ -82,7 +82,7 @@ def build(path, family, table, size, ascent, descent, space_advance, fixed_advan
 
 
 def small_table():
-    return {ch: glyphs.parse(spec) for ch, spec in glyphs.SMALL.items()}
+    return {ch: glyphs.parse(drawing) for ch, drawing in glyphs.SMALL.items()}
 
 
 def main():

@@ -159,31 +159,31 @@ TUNES = {
 }
 
 
-def tune(spec):
-    beat = 60.0 / spec["bpm"]
+def tune(score):
+    beat = 60.0 / score["bpm"]
     step = beat / 2  # eighth notes
     bar_steps = 8
-    total = spec["bars"] * bar_steps
+    total = score["bars"] * bar_steps
     buf = [0.0] * int(total * step * RATE + RATE * 0.3)
-    noise = Noise(spec["seed"])
+    noise = Noise(score["seed"])
     for s in range(total):
         bar = s // bar_steps
-        root, chord = spec["chords"][bar % len(spec["chords"])]
+        root, chord = score["chords"][bar % len(score["chords"])]
         chord = chord.split()
         t = s * step
-        b = spec["bass"][s % bar_steps]
+        b = score["bass"][s % bar_steps]
         if b is not None:
             f = note_freq(root) * 2 ** (b / 12)
             render(buf, t, step * 0.9, lambda x, f=f: f, triangle, 0.45, release=0.04)
-        a = spec["arp"][s % bar_steps]
+        a = score["arp"][s % bar_steps]
         f = note_freq(chord[a])
         render(buf, t, step * 0.5, lambda x, f=f: f, lambda p: square(p, 0.125), 0.08, release=0.05)
-        lead = spec["lead"][s % len(spec["lead"])]
+        lead = score["lead"][s % len(score["lead"])]
         if lead and bar % 4 != 3:
             f = note_freq(lead)
             render(buf, t, step * 1.8, lambda x, f=f: f * (1 + 0.004 * math.sin(x * 30)),
                    lambda p: square(p, 0.3), 0.16, attack=0.01, release=0.1)
-        d = spec["drums"][(s * 2) % len(spec["drums"])]
+        d = score["drums"][(s * 2) % len(score["drums"])]
         if d == "k":
             render(buf, t, 0.12, lambda x: 110 * (1 - x * 5), triangle, 0.6, release=0.06)
         elif d == "s":

@@ -156,14 +156,14 @@ SMALL = {
 }
 
 
-def parse(spec):
+def parse(drawing):
     """(top row, list of rows of booleans) of a glyph written as above."""
     top = 0
-    if ":" in spec[:2] and spec[0].isdigit():
-        top, spec = int(spec[0]), spec[2:]
-    rows = [[c == "#" for c in r] for r in spec.split("|")]
+    if ":" in drawing[:2] and drawing[0].isdigit():
+        top, drawing = int(drawing[0]), drawing[2:]
+    rows = [[c == "#" for c in r] for r in drawing.split("|")]
     width = len(rows[0])
-    assert all(len(r) == width for r in rows), spec
+    assert all(len(r) == width for r in rows), drawing
     return top, rows
 
 

@@ -1,0 +1,15 @@
+#include "framework/gui/startup.h"
+
+#include "framework/gui/guiobject.h"
+#include "framework/gui/tooltip.h"
+#include "framework/media/startup.h"
+#include "framework/platform/startup.h"
+
+void GuiStartup() {
+    static bool done = false;
+    RunOnce(done, [] {
+        MediaStartup();
+        GUIObjectStartup();
+        TooltipStartup();
+    });
+}

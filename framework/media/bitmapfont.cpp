@@ -45,15 +45,6 @@ void TBitmapFontChar::Describe(TTypeBuilder<TBitmapFontChar>& t) {
     t.Internal("img", &TBitmapFontChar::img);
 }
 
-void TCharmapPack::Describe(TTypeBuilder<TCharmapPack>& t) {
-    t.Internal("image", &TCharmapPack::image);
-    t.Field("name", &TCharmapPack::name);
-}
-
-void TCharmapSprite::Describe(TTypeBuilder<TCharmapSprite>& t) {
-    t.Field("name", &TCharmapSprite::name).Field("area", &TCharmapSprite::area).Field("parent", &TCharmapSprite::parent);
-}
-
 TBitmapFont* TBitmapFont::Create(const String& name, const String& file, int32_t size, int32_t style,
                                  int32_t fixedWidth, float widthModifier) {
     FName = name;
@@ -75,10 +66,8 @@ TBitmapFont* TBitmapFont::Create(const String& name, const String& file, int32_t
     return this;
 }
 
-TCharmapPack* TBitmapFont::NewCharmapPack() const {
-    auto* pack = new TCharmapPack();
-    pack->name = uniqueID + "_charmap";
-    return pack;
+TSpritePack* TBitmapFont::NewCharmapPack() const {
+    return (new TSpritePack())->Init(nullptr, uniqueID + "_charmap");
 }
 
 void TBitmapFont::SetCharsEffectFunction(int32_t index, TBitmapFontCharEffect effect, TData* config) {
@@ -138,8 +127,12 @@ void TBitmapFont::LoadCharsFromSource(TFont* source) {
     if (!source) return;
     glyphCount = source->GlyphCount();
     if (ExtraChars.IsEmpty()) ExtraChars = String(extraCharacters);
-    const int32_t last = MaxSigns == -1 ? glyphCount : MaxSigns;
-    for (int32_t code = 0; code < last; ++code) LoadChar(source, code, true);
+    if (MaxSigns == -1) {
+        // Every character the font maps, whatever its code.
+        for (int32_t code : source->CharacterCodes()) LoadChar(source, code, true);
+    } else {
+        for (int32_t code = 0; code < MaxSigns; ++code) LoadChar(source, code, true);
+    }
     for (int32_t i = 0; i < ExtraChars.Length(); ++i) LoadChar(source, int32_t(ExtraChars[i]), false);
 }
 
@@ -153,7 +146,7 @@ void TBitmapFont::resizeCharsSprites(int32_t code) {
     const int32_t length = Len(charsSprites);
     if (code < length) return;
     charsSprites = charsSprites ? charsSprites->Slice(0, code + length / 3 + 1)
-                                : TArray<TCharmapSprite*>::Create(code + 1);
+                                : TArray<TSprite*>::Create(code + 1);
 }
 
 TSpriteAtlas* TBitmapFont::CreateCharmap(int32_t padding) {
@@ -177,6 +170,10 @@ void TBitmapFont::CreateCharmapImage(TSpriteAtlas* atlas) {
         return;
     }
     if (!spriteSet) spriteSet = NewCharmapPack();
+    // A rebuilt charmap replaces the sprites of the old one; names are unique codes, so the sprites are
+    // appended directly.
+    spriteSet->sprites = new TArray<TSprite*>();
+    if (charsSprites) charsSprites = TArray<TSprite*>::Create(Len(charsSprites));
     for (auto& [name, value] : *atlas->elements) {
         const int32_t code = name.ToInt();
         if (code < 0 || code >= Len(chars)) continue;
@@ -185,10 +182,8 @@ void TBitmapFont::CreateCharmapImage(TSpriteAtlas* atlas) {
         auto* rect = static_cast<TRectangle*>(value);
         DrawImageOnImage(glyph->img, pixmap, int32_t(rect->position->x), int32_t(rect->position->y));
         resizeCharsSprites(code);
-        auto* sprite = new TCharmapSprite();
-        sprite->name = String::FromInt(code);
-        sprite->area = rect->Copy();
-        sprite->parent = spriteSet;
+        TSprite* sprite = (new TSprite())->Init(spriteSet, String::FromInt(code), rect, nullptr, 0, nullptr, 0);
+        spriteSet->sprites->Add(sprite);
         (*charsSprites)[code] = sprite;
     }
     spriteSet->image = TImage::FromPixmap(pixmap, IsSmooth() ? DEFAULT_IMAGE_FLAGS : 0);
@@ -287,7 +282,11 @@ TBitmapFont* TBitmapFontManager::Add(const String& fontName, const String& fontF
 }
 
 TBitmapFont* TBitmapFontManager::AddFont(TBitmapFont* font) {
-    if (font) fonts->Insert(Key(font->FName, font->FSize, font->FStyle), font);
+    if (!font) return nullptr;
+    fonts->Insert(Key(font->FName, font->FSize, font->FStyle), font);
+    // As Add does, so that a look-up by name and style alone finds the font.
+    InsertIfMissing(Key(font->FName, -1, font->FStyle), font);
+    InsertIfMissing(font->FName, font);
     return nullptr;
 }
 
@@ -310,12 +309,12 @@ void BitmapFontStartup() {
         BaseStartup();
         ImageUtilsStartup();
         SpriteAtlasStartup();
+        SpriteStartup();
         SetFontLogSink(LogFontFailure);
         RegisterType<TBitmapFontChar, Object>("TBitmapFontChar");
-        RegisterType<TCharmapPack, Object>("TCharmapPack");
-        RegisterType<TCharmapSprite, Object>("TCharmapSprite");
         RegisterType<TBitmapFont, Object>("TBitmapFont");
         RegisterType<TBitmapFontManager, Object>("TBitmapFontManager");
+        RegisterType<TBitmapFontStyle, Object>("TBitmapFontStyle");
         TBitmapFont::drawToPixmap = nullptr;
         TBitmapFont::pixmapOrigin = new TVec2D(0, 0);
         TBitmapFont::shadowColor = TColor::clBlack;

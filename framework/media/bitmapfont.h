@@ -1,11 +1,9 @@
 // Bitmap fonts: a font file rasterised once at one pixel size and style, every glyph copied into one
 // packed alpha-only image (the charmap) and cut into one charmap sprite per character; and the
 // process-wide manager that finds fonts by name, size and style and makes missing sizes and styles of
-// a known font on demand. Depends on the foundation (rectangles, vectors, colours, TData), the sprite
-// atlas packer, the image utilities and the run-time layer's fonts and images.
-//
-// The charmap pack and sprites here are the minimal sprite records the fonts need: a named image and
-// named areas of it.
+// a known font on demand; drawing and measuring text with inline mark-up, effects and wrapped blocks.
+// Depends on the foundation (rectangles, vectors, colours, TData), sprites, the sprite atlas packer,
+// the image utilities and the run-time layer's fonts, images and renderer.
 #pragma once
 #include <cstdint>
 
@@ -13,16 +11,19 @@
 #include "framework/base/data.h"
 #include "framework/base/rectangle.h"
 #include "framework/base/vector.h"
+#include "framework/media/sprite.h"
 #include "framework/media/spriteatlas.h"
 #include "framework/platform/array.h"
 #include "framework/platform/font.h"
 #include "framework/platform/gc.h"
 #include "framework/platform/image.h"
+#include "framework/platform/list.h"
 #include "framework/platform/map.h"
 #include "framework/platform/reflection.h"
 
 class TGraphicsContext;
 class TBitmapFont;
+class TBitmapFontStyle;
 
 // One glyph of a bitmap font.
 class TBitmapFontChar : public Object {
@@ -35,25 +36,6 @@ public:
     virtual TBitmapFontChar* Init(TImage* img, float x, float y, float w, float h, float charWidth);
 
     static void Describe(TTypeBuilder<TBitmapFontChar>& t);
-};
-
-// The charmap: the packed glyph image of one font.
-class TCharmapPack : public Object {
-public:
-    TImage* image = nullptr;
-    String name;
-
-    static void Describe(TTypeBuilder<TCharmapPack>& t);
-};
-
-// One character's area of the charmap.
-class TCharmapSprite : public Object {
-public:
-    String name;                          // the character code in decimal
-    TRectangle* area = new TRectangle();  // position and size in the charmap, padding included
-    TCharmapPack* parent = nullptr;       // the charmap whose image holds the pixels
-
-    static void Describe(TTypeBuilder<TCharmapSprite>& t);
 };
 
 // A glyph effect: takes (font, character code, glyph, configuration) and returns the glyph to use.
@@ -78,8 +60,8 @@ public:
     int32_t FStyle = 0;           // style bits
     TFont* FImageFont = nullptr;  // the rasterised source font
     TArray<TBitmapFontChar*>* chars = TArray<TBitmapFontChar*>::Create(256);  // glyph per character code
-    TArray<TCharmapSprite*>* charsSprites = nullptr;                          // charmap sprite per code
-    TCharmapPack* spriteSet = nullptr;  // the charmap
+    TArray<TSprite*>* charsSprites = nullptr;                                 // charmap sprite per code
+    TSpritePack* spriteSet = nullptr;   // the charmap: its image and one sprite per glyph
     int32_t MaxSigns = 256;             // codes 0 .. MaxSigns - 1 are loaded; -1: as many as the font has glyphs
     int32_t glyphCount = 0;             // glyphs in the source font
     String ExtraChars;                  // characters beyond 255 loaded as well
@@ -119,7 +101,7 @@ public:
     virtual TBitmapFont* GetVariant(int32_t size = -1, int32_t style = -1);
     // Loads the glyphs, applies the effects and rebuilds the charmap.
     virtual void InitFont(TData* config);
-    // Loads every glyph the font has and rebuilds the charmap.
+    // Loads every character the font maps and rebuilds the charmap (MaxSigns becomes -1).
     virtual void LoadExtendedCharacters();
     // Loads the glyphs of the codes 0 .. MaxSigns - 1 and of ExtraChars from the source (null: FImageFont).
     virtual void LoadCharsFromSource(TFont* source);
@@ -133,11 +115,101 @@ public:
     virtual int32_t IsBold();
     virtual int32_t IsSmooth();
 
+    // Measures. Every measure is the drawing code run without drawing.
+    // The width of "…" (measured once); above 0 when the font has that glyph.
+    virtual int32_t HasEllipsis();
+    // "…" when the font has it, else "...".
+    virtual String GetEllipsis();
+    // The height of "gQ'_" (withDescenders) or of "abCDE", measured once.
+    virtual int32_t GetMaxCharHeight(int32_t withDescenders = 1);
+    virtual float GetWidth(const String& text);
+    virtual float GetHeight(const String& text);
+    // Width or height of the wrapped block (the last argument is not used).
+    virtual float GetBlockHeight(const String& text, float w, float h, int32_t unused = -1);
+    virtual float GetBlockWidth(const String& text, float w, float h, int32_t unused = -1);
+    virtual TVec2D* GetBlockDimension(const String& text, float w, float h, int32_t fixedLineHeight = -1);
+    // Where glyphs go: null the screen (returns 1); an image (its first frame) or a pixel buffer gets
+    // the glyphs copied in at pixmapOrigin + their position (returns 0); anything else changes nothing.
+    static int32_t SetRenderTarget(Object* target);
+    // The text wrapped into lines of at most w pixels (w <= 0: no limit) and as many lines of
+    // lineHeight as fit h (h <= 0: no limit); a cut-off text ends in the ellipsis. Every line takes at
+    // least one character.
+    virtual TArray<String>* TextToMultiLine(const String& text, float w, float h, float lineHeight,
+                                            int32_t wrapAtWords = 1);
+    // Draws wrapped lines in the box (x, y, w, h) with the alignment (fractions; null: left top).
+    // Returns (widest line, block height).
+    virtual TVec2D* drawLinesBlock(TArray<String>* lines, float x, float y, float w, float h,
+                                   const TVec2D* alignment = nullptr, const TColor* color = nullptr,
+                                   int32_t effect = 0, int32_t doDraw = 1, float alphaFactor = 1.0f,
+                                   int32_t wrapAtWords = 1, int32_t singleLineCapHeight = 0,
+                                   int32_t fixedLineHeight = -1);
+    // Wraps the text into the box (TextToMultiLine) and draws it as drawLinesBlock does.
+    virtual TVec2D* drawBlock(const String& text, float x, float y, float w, float h,
+                              const TVec2D* alignment = nullptr, const TColor* color = nullptr, int32_t effect = 0,
+                              int32_t doDraw = 1, float alphaFactor = 1.0f, int32_t wrapAtWords = 1,
+                              int32_t singleLineCapHeight = 0, int32_t fixedLineHeight = -1);
+    // The text over a filled rectangle of grey bgGrey at alpha bgAlpha, in the current colour.
+    virtual TVec2D* drawWithBG(const String& text, float x, float y, float bgAlpha = 0.3f, int32_t bgGrey = 0,
+                               int32_t effect = 0);
+    // Applies one mark-up command ("color", "/color", "b", "/b", "i", "/i"; others do nothing).
+    virtual void ProcessCommand(const String& name, const String& argument, TBitmapFontStyle* style);
+    // Draws (doDraw 1) or measures the text at (x, y) in the colour (null: the current colour, whose
+    // alpha multiplies the colour's). Returns (widest line, height).
+    virtual TVec2D* draw(const String& text, float x, float y, const TColor* color = nullptr, int32_t doDraw = 1);
+    // As draw, with an effect (STYLE_SHADOW, STYLE_EMBOSS, STYLE_GLOW) drawn under the text and the
+    // alpha scaled by alphaFactor (-1: 1); the effect copies take no room.
+    virtual TVec2D* drawStyled(const String& text, float x, float y, const TColor* color = nullptr,
+                               int32_t effect = 0, int32_t doDraw = 1, float alphaFactor = -1.0f);
+    virtual TVec2D* __drawStyled(const String& text, float x, float y, const TColor* color, int32_t effect,
+                                 int32_t doDraw, float alphaFactor, TBitmapFontStyle* style);
+    virtual TVec2D* __draw(const String& text, float x, float y, const TColor* color, int32_t doDraw,
+                           TBitmapFontStyle* style);
+
     static void Describe(TTypeBuilder<TBitmapFont>& t);
 
+protected:
+    // A new mark-up state pushed with this font's name, size, style and the colour.
+    TBitmapFontStyle* NewStyle(const TColor* color);
+
 private:
-    TCharmapPack* NewCharmapPack() const;
+    TSpritePack* NewCharmapPack() const;
     void LoadChar(TFont* source, int32_t code, bool measureCapitals);
+};
+
+// The mark-up state of one drawing call (or one whole block): stacks of font names, sizes and colours
+// and the open bold and italic runs.
+class TBitmapFontStyle : public Object {
+public:
+    TList* fontNames = new TList();                        // texts
+    TList* fontSizes = new TList();                        // sizes as decimal texts
+    TArray<int32_t>* fontStyles = TArray<int32_t>::Create(2);  // open counts: bold, italic
+    TList* colors = new TList();                           // TColor
+    int32_t ignoreColorTag = 0;  // above 0: colour commands are ignored
+
+    virtual void Reset();
+    // Pushes the name, the size, the style bits and the colour; returns the style.
+    virtual TBitmapFontStyle* Push(const String& name, int32_t size, int32_t style, const TColor* color);
+    // Pushes a copy of the colour (null: GetColor()).
+    virtual void PushColor(const TColor* color);
+    virtual TColor* PopColor();
+    virtual void PushFontStyle(int32_t style);
+    // Closes the runs of the bits (counts not below 0); returns GetFontStyle().
+    virtual int32_t PopFontStyle(int32_t style);
+    // Pushes the size (0: the current one).
+    virtual void PushFontSize(int32_t size);
+    virtual void PopFontSize();
+    virtual void PushFontName(const String& name);
+    virtual void PopFontname();
+    // The top colour, or the drawing layer's current colour and alpha as a new colour.
+    virtual TColor* GetColor();
+    virtual String GetFontName();
+    virtual int32_t GetFontSize();
+    // 1 while a bold run is open, plus 2 while an italic run is open.
+    virtual int32_t GetFontStyle();
+    // The manager's font of the current name, size and style.
+    virtual TBitmapFont* GetFont();
+
+    static void Describe(TTypeBuilder<TBitmapFontStyle>& t);
 };
 
 class TBitmapFontManager : public Object {
@@ -166,7 +238,8 @@ public:
     // Creates, registers and returns a font; without keepStyle the default flags join the style.
     virtual TBitmapFont* Add(const String& name, const String& file, int32_t size, int32_t style, int32_t keepStyle = 0,
                              int32_t fixedCharWidth = -1, float charWidthModifier = 1.0f);
-    // Registers an existing font under FName + "_" + FSize + "_" + FStyle as stored; returns null.
+    // Registers an existing font under FName + "_" + FSize + "_" + FStyle as stored (replacing an earlier
+    // entry) and, where they hold no font yet, under FName + "_-1_" + FStyle and FName; returns null.
     virtual TBitmapFont* AddFont(TBitmapFont* font);
 
     static void Describe(TTypeBuilder<TBitmapFontManager>& t);

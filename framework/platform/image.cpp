@@ -406,6 +406,15 @@ TPixmap* TImage::Lock(int32_t frame, bool /*read*/, bool write) {
 
 void TImage::Unlock(int32_t /*frame*/) {}
 
+TPixmap* TImageFrame::RgbaPixmap() {
+    if (!_pixmap || _pixmap->Format() == PF_RGBA8888) return _pixmap;
+    if (!_rgba || _rgbaGeneration != _generation) {
+        _rgba = _pixmap->Convert(PF_RGBA8888);
+        _rgbaGeneration = _generation;
+    }
+    return _rgba;
+}
+
 void TImage::MarkChanged(int32_t frame) {
     if (TImageFrame* f = Frame(frame)) f->MarkChanged();
 }

@@ -105,10 +105,15 @@ public:
         _textureGeneration = generation;
     }
     bool TextureIsCurrent() const { return _texture && _textureGeneration == _generation; }
+    // The pixels as RGBA for drawing: the buffer itself when it is RGBA, else a converted copy that is
+    // kept until the frame changes. Null when the buffer cannot be converted.
+    TPixmap* RgbaPixmap();
 
 private:
     friend class TImage;
     TPixmap* _pixmap;
+    TPixmap* _rgba = nullptr;  // the converted copy of a non-RGBA buffer
+    uint32_t _rgbaGeneration = 0;
     uint32_t _generation = 0;
     Object* _texture = nullptr;
     uint32_t _textureGeneration = 0;

@@ -8,9 +8,8 @@ void DrawImagePart(TImage* image, int32_t frame, float x, float y, float w, floa
     if (!image || !CurrentGraphics()) return;
     TImageFrame* f = image->Frame(frame);
     if (!f || !f->Pixmap()) return;
-    TPixmap* pixels = f->Pixmap();
-    // The renderer takes RGBA rows; other layouts are converted on the way.
-    if (pixels->Format() != PF_RGBA8888) pixels = pixels->Convert(PF_RGBA8888);
+    // The renderer takes RGBA rows; other layouts are converted once per change of the frame.
+    TPixmap* pixels = f->RgbaPixmap();
     if (!pixels) return;
     auto* texture = Cast<TTexture>(f->Texture());
     texture = UpdateTexture(texture, pixels->Row(0), pixels->Width(), pixels->Height(), pixels->Pitch(),

@@ -32,7 +32,7 @@ TBitmapFontChar* Char(TBitmapFont* font, int32_t code) {
     return code < Len(font->chars) ? (*font->chars)[code] : nullptr;
 }
 
-TCharmapSprite* Sprite(TBitmapFont* font, int32_t code) {
+TSprite* Sprite(TBitmapFont* font, int32_t code) {
     return code < Len(font->charsSprites) ? (*font->charsSprites)[code] : nullptr;
 }
 
@@ -49,10 +49,10 @@ void ExpectCharmapHoldsGlyphs(TBitmapFont* font) {
     ASSERT_NE(charmap, nullptr);
     TPixmap* pixels = charmap->Frame(0)->Pixmap();
     EXPECT_EQ(pixels->Format(), PF_A8);
-    std::vector<TCharmapSprite*> seen;
+    std::vector<TSprite*> seen;
     for (int32_t code = 0; code < Len(font->chars); ++code) {
         TBitmapFontChar* glyph = Char(font, code);
-        TCharmapSprite* sprite = Sprite(font, code);
+        TSprite* sprite = Sprite(font, code);
         if (!glyph || !glyph->img) {
             EXPECT_EQ(sprite, nullptr) << "code " << code;
             continue;
@@ -60,6 +60,7 @@ void ExpectCharmapHoldsGlyphs(TBitmapFont* font) {
         ASSERT_NE(sprite, nullptr) << "code " << code;
         EXPECT_EQ(sprite->name, String::FromInt(code));
         EXPECT_EQ(sprite->parent, font->spriteSet);
+        EXPECT_EQ(font->spriteSet->GetSprite(String::FromInt(code)), sprite) << "code " << code;
         EXPECT_EQ(sprite->area->dimension->x, glyph->area->dimension->x + 1) << "code " << code;
         EXPECT_EQ(sprite->area->dimension->y, glyph->area->dimension->y + 1) << "code " << code;
         EXPECT_LE(sprite->area->position->x + sprite->area->dimension->x, float(charmap->Width()));
@@ -69,10 +70,12 @@ void ExpectCharmapHoldsGlyphs(TBitmapFont* font) {
         for (int32_t y = 0; y < source->Height(); ++y)
             for (int32_t x = 0; x < source->Width(); ++x)
                 ASSERT_EQ(pixels->Row(top + y)[left + x], source->Row(y)[x]) << "code " << code << " at " << x << "," << y;
-        for (TCharmapSprite* other : seen) EXPECT_FALSE(Overlap(other->area, sprite->area)) << "code " << code;
+        for (TSprite* other : seen) EXPECT_FALSE(Overlap(other->area, sprite->area)) << "code " << code;
         seen.push_back(sprite);
     }
     EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(Len(font->spriteSet->sprites), int32_t(seen.size())) << "one charmap sprite per glyph";
+    EXPECT_EQ(font->spriteSet->name, font->uniqueID + "_charmap");
 }
 
 TEST_F(BitmapFontTest, TrueTypeFontLoadsItsCharactersAndTheExtraCharacters) {
@@ -316,7 +319,7 @@ TEST_F(BitmapFontTest, DefaultFontIsTheSystemFontUntilAFontIsAdded) {
     EXPECT_EQ(manager->GetDefaultFont(), plain);
 }
 
-TEST_F(BitmapFontTest, CopyAndAddFontRegisterOnlyTheExactKey) {
+TEST_F(BitmapFontTest, CopyRegistersOnlyTheExactKeyAndAddFontFillsTheEmptyShortKeys) {
     TBitmapFontManager* manager = GetBitmapFontManager();
     TBitmapFont* source = manager->Add("source", testFont, 9, 1, 0, 6, 2.0f);
     TBitmapFont* copy = manager->Copy("source", "Twin", -1, -1);
@@ -334,7 +337,15 @@ TEST_F(BitmapFontTest, CopyAndAddFontRegisterOnlyTheExactKey) {
     EXPECT_EQ(manager->AddFont(own), nullptr);
     EXPECT_EQ(manager->fonts->ValueForKey("Sprites_5_0"), own);
     EXPECT_FALSE(manager->fonts->Contains("sprites_5_0"));
+    EXPECT_EQ(manager->fonts->ValueForKey("Sprites_-1_0"), own);
+    EXPECT_EQ(manager->fonts->ValueForKey("Sprites"), own);
     EXPECT_EQ(manager->baseFont, source) << "AddFont fills no base font";
+    // A second font of that name replaces the exact key only.
+    TBitmapFont* other = (new TBitmapFont())->Create("Sprites", "missing.png", 5, 0);
+    manager->AddFont(other);
+    EXPECT_EQ(manager->fonts->ValueForKey("Sprites_5_0"), other);
+    EXPECT_EQ(manager->fonts->ValueForKey("Sprites_-1_0"), own);
+    EXPECT_EQ(manager->fonts->ValueForKey("Sprites"), own);
 }
 
 }  // namespace

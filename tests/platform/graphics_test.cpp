@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/platform/graphics.h"
+#include "framework/platform/imagedraw.h"
 #include "framework/platform/renderer.h"
 
 namespace {
@@ -212,6 +213,32 @@ TEST_F(GraphicsWindow, TexturedQuadsShowTheirPixelsAndRenewOnANewGeneration) {
     DrawTexture(texture, 10, 10, 20, 20, 0, 0, 0, 0, 2, 2);
     ExpectPixel(15, 15, {0, 0, 0});
     EXPECT_EQ(texture->Generation(), 2u);
+}
+
+TEST_F(GraphicsWindow, NonRgbaFramesAreConvertedOncePerChange) {
+    TPixmap* grey = TPixmap::Create(2, 2, PF_I8);
+    grey->ClearPixels(int32_t(0xFF000000));  // opaque black
+    TImage* image = TImage::FromPixmap(grey, 0);
+    TImageFrame* frame = image->Frame(0);
+    GetDrawState().SetBlend(TBlendMode::Alpha);
+    DrawImagePart(image, 0, 10, 10, 8, 8, 0, 0, 0, 0, 2, 2);
+    TPixmap* converted = frame->RgbaPixmap();
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->Format(), PF_RGBA8888);
+    DrawImagePart(image, 0, 20, 10, 8, 8, 0, 0, 0, 0, 2, 2);
+    EXPECT_EQ(frame->RgbaPixmap(), converted) << "the second draw reuses the copy";
+    ExpectPixel(14, 14, {0, 0, 0});
+    ExpectPixel(24, 14, {0, 0, 0});
+
+    image->Lock(0, false, true)->WritePixel(0, 0, int32_t(0xFFFFFFFF));
+    image->Unlock(0);
+    DrawImagePart(image, 0, 30, 10, 8, 8, 0, 0, 0, 0, 2, 2);
+    ExpectPixel(31, 11, {255, 255, 255});
+    ExpectPixel(35, 15, {0, 0, 0});
+    EXPECT_NE(frame->RgbaPixmap(), converted);
+    // RGBA frames are drawn from their own buffer.
+    TImage* rgba = TImage::Create(2, 2, 1, 0);
+    EXPECT_EQ(rgba->Frame(0)->RgbaPixmap(), rgba->Frame(0)->Pixmap());
 }
 
 TEST_F(GraphicsWindow, TexturesOfAClosedWindowAreMadeAnew) {

@@ -4,42 +4,25 @@
 #include "framework/media/bitmapfont.h"
 #include "framework/media/sprite.h"
 
-// Text measuring and drawing go through the bitmap fonts' text drawing.
-float GuiTextWidth(TBitmapFont* font, const String& text) {
-    (void)font;
-    (void)text;
-    return 0;
-}
+float GuiTextWidth(TBitmapFont* font, const String& text) { return font ? font->GetWidth(text) : 0; }
 
-float GuiTextHeight(TBitmapFont* font, const String& text) {
-    (void)font;
-    (void)text;
-    return 0;
-}
+float GuiTextHeight(TBitmapFont* font, const String& text) { return font ? font->GetHeight(text) : 0; }
 
 TVec2D* GuiBlockDimension(TBitmapFont* font, const String& text, float w, float h) {
-    (void)font;
-    (void)text;
-    (void)w;
-    (void)h;
-    return new TVec2D();
+    return font ? font->GetBlockDimension(text, w, h, -1) : new TVec2D();
 }
 
-int32_t GuiMaxCharHeight(TBitmapFont* font) {
-    (void)font;
-    return 0;
-}
+int32_t GuiMaxCharHeight(TBitmapFont* font) { return font ? font->GetMaxCharHeight(1) : 0; }
 
 TVec2D* GuiDrawBlock(TBitmapFont* font, const String& text, float x, float y, float w, float h, TVec2D* alignment,
                      TColor* color, int32_t effect, float effectValue) {
-    (void)font, (void)text, (void)x, (void)y, (void)w, (void)h, (void)alignment, (void)color, (void)effect,
-        (void)effectValue;
-    return new TVec2D();
+    if (!font) return new TVec2D();
+    return font->drawBlock(text, x, y, w, h, alignment, color, effect, 1, effectValue);
 }
 
 void GuiDrawText(TBitmapFont* font, const String& text, float x, float y, TColor* color, int32_t effect,
                  float effectValue) {
-    (void)font, (void)text, (void)x, (void)y, (void)color, (void)effect, (void)effectValue;
+    if (font) font->drawStyled(text, x, y, color, effect, 1, effectValue);
 }
 
 TSprite* GuiFindSprite(const String& name) { return Cast<TSprite>(GetRegistry()->Get(name)); }

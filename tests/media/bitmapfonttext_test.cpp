@@ -249,30 +249,39 @@ TEST_F(BitmapFontTextTest, AlignedBlockStartsAtItsShareOfTheFreeHeight) {
     EXPECT_EQ(font->GetBlockHeight("ab cd", font->GetWidth("ab "), 0), 2 * lh + (font->lineHeightModifier - 1) * lh);
 }
 
-TEST_F(BitmapFontTextTest, ShadowIsABlackHalfAlphaCopyBelowRightIgnoringColours) {
+TEST_F(BitmapFontTextTest, EffectCopiesAreHalfAlphaAndIgnoreColours) {
     const String text = "|color=255,0,0|I";
-    TPixmap* canvas = Render([&] { font->drawStyled(text, 5, 5, nullptr, TBitmapFont::STYLE_SHADOW); });
+    const struct {
+        const char* name;
+        int32_t effect, dx, dy;
+        int32_t rgb;
+    } cases[] = {
+        {"shadow", TBitmapFont::STYLE_SHADOW, 1, 1, 0x000000},
+        {"emboss", TBitmapFont::STYLE_EMBOSS, 0, 1, 0xFFFFFF},
+    };
     TPixmap* plain = Render([&] { font->drawStyled(text, 5, 5); });
-    EXPECT_EQ(font->drawStyled(text, 5, 5, nullptr, TBitmapFont::STYLE_SHADOW, 0)->x, font->GetWidth("I"));
-    int32_t shadowPixels = 0;
-    for (int32_t y = 0; y < canvas->Height(); ++y)
-        for (int32_t x = 0; x < canvas->Width(); ++x) {
-            const int32_t main = plain->ReadPixel(x, y);
-            const int32_t p = canvas->ReadPixel(x, y);
-            if (ARGB_Alpha(main) != 0) {
-                ASSERT_EQ(p, int32_t(0xFFFF0000)) << x << ", " << y;
-                continue;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPixmap* canvas = Render([&] { font->drawStyled(text, 5, 5, nullptr, c.effect); });
+        EXPECT_EQ(font->drawStyled(text, 5, 5, nullptr, c.effect, 0)->x, font->GetWidth("I")) << "copies take no room";
+        int32_t copyPixels = 0;
+        for (int32_t y = 0; y < canvas->Height(); ++y)
+            for (int32_t x = 0; x < canvas->Width(); ++x) {
+                const int32_t p = canvas->ReadPixel(x, y);
+                if (ARGB_Alpha(plain->ReadPixel(x, y)) != 0) {
+                    ASSERT_EQ(p, int32_t(0xFFFF0000)) << x << ", " << y;
+                    continue;
+                }
+                if (ARGB_Alpha(plain->ReadPixel(x - c.dx, y - c.dy)) != 0) {
+                    EXPECT_EQ(p & 0xFFFFFF, c.rgb) << x << ", " << y;
+                    EXPECT_NEAR(ARGB_Alpha(p), 128, 1) << x << ", " << y;
+                    ++copyPixels;
+                } else {
+                    EXPECT_EQ(ARGB_Alpha(p), 0) << x << ", " << y;
+                }
             }
-            const bool shadowed = ARGB_Alpha(plain->ReadPixel(x - 1, y - 1)) != 0;
-            if (shadowed) {
-                EXPECT_EQ(p & 0xFFFFFF, 0) << x << ", " << y;
-                EXPECT_NEAR(ARGB_Alpha(p), 128, 1) << x << ", " << y;
-                ++shadowPixels;
-            } else {
-                EXPECT_EQ(ARGB_Alpha(p), 0) << x << ", " << y;
-            }
-        }
-    EXPECT_GT(shadowPixels, 0);
+        EXPECT_GT(copyPixels, 0);
+    }
 }
 
 TEST_F(BitmapFontTextTest, CharactersBeyondTheFirst256LoadOnceWhenDrawn) {

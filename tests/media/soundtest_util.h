@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "framework/base/logger.h"
 #include "framework/base/time.h"
 #include "framework/media/soundmanager.h"
@@ -34,9 +36,13 @@ inline std::string WriteWav(const std::string& name, int32_t ms, int16_t level =
     f += "data";
     le32(f, uint32_t(data.size()));
     f += data;
-    FILE* out = std::fopen(name.c_str(), "wb");
+    // Tests of one suite run in parallel processes in one folder and write the same names: write
+    // beside the target and rename, so that a reader never sees a half-written file.
+    std::string scratch = name + "." + std::to_string(getpid()) + ".part";
+    FILE* out = std::fopen(scratch.c_str(), "wb");
     std::fwrite(f.data(), 1, f.size(), out);
     std::fclose(out);
+    std::rename(scratch.c_str(), name.c_str());
     return name;
 }
 

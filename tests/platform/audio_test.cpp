@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "framework/platform/audio.h"
 #include "framework/platform/clock.h"
 
@@ -72,10 +74,14 @@ std::string WavBytes(uint16_t format, uint16_t channels, uint32_t rate, uint16_t
     return file + body;
 }
 
+// The suite's tests run in parallel processes in one folder: write beside the target and rename,
+// so that no test reads a file another one is still writing.
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-    FILE* f = std::fopen(name.c_str(), "wb");
+    std::string scratch = name + "." + std::to_string(getpid()) + ".part";
+    FILE* f = std::fopen(scratch.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+    std::rename(scratch.c_str(), name.c_str());
     return name;
 }
 

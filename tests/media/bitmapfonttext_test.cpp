@@ -191,6 +191,7 @@ TEST_F(BitmapFontTextTest, TextToMultiLineWrapsCutsAndEndsWithTheEllipsis) {
         String text;
         float w, h;
         std::vector<String> lines;
+        int32_t wrapAtWords = 1;
     };
     const Case cases[] = {
         {"wraps after the blank", "w1 w2 w3", twoWords, 0, {"w1 w2 ", "w3"}},
@@ -203,10 +204,12 @@ TEST_F(BitmapFontTextTest, TextToMultiLineWrapsCutsAndEndsWithTheEllipsis) {
         {"narrower than a character, with room", "abc", oneChar - 1, 2 * lh, {"a", "\u2026"}},
         {"no width limit", "w1 w2 w3", 0, 0, {"w1 w2 w3"}},
         {"empty paragraphs stay", "a\r\nb", 0, 0, {"a", "", "b"}},
+        {"without word wrap the last paragraph is cut", "ab cdef", font->GetWidth("ab cd"), 0, {"ab cd", "ef"}, 0},
+        {"... the others still wrap at words", "ab cdef\nx", font->GetWidth("ab cd"), 0, {"ab ", "cdef", "x"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TArray<String>* lines = font->TextToMultiLine(c.text, c.w, c.h, lh, 1);
+        TArray<String>* lines = font->TextToMultiLine(c.text, c.w, c.h, lh, c.wrapAtWords);
         ASSERT_EQ(Len(lines), int32_t(c.lines.size()));
         for (int32_t i = 0; i < Len(lines); ++i) EXPECT_EQ((*lines)[i].ToUTF8(), c.lines[size_t(i)].ToUTF8()) << i;
     }

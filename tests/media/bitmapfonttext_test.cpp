@@ -349,4 +349,38 @@ TEST_F(BitmapFontTextTest, ScreenDrawingShowsTheGlyphsInTheirColours) {
     EXPECT_GT(white, 0);
 }
 
+TEST_F(BitmapFontTextTest, TextWithBackgroundFillsItsRectangleFirst) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_NE(OpenGraphics(64, 48, 0, 0, 0), nullptr);
+    GetDrawState().SetClsColor(0, 0, 0);
+    ClearScreen();
+    GetDrawState().SetBlend(TBlendMode::Alpha);
+    GetDrawState().SetColor(255, 0, 0);
+    TPixmap* glyphs = Drawn("II", 4, 4);
+    TVec2D* size = font->drawWithBG("II", 4, 4, 1.0f, 200);
+    int32_t r = 0, g = 0, b = 0;
+    GetDrawState().GetColor(r, g, b);
+    EXPECT_EQ(r, 255) << "the colour on entry is restored";
+    EXPECT_EQ(g, 0);
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(ReadFramePixels(0, 0, 64, 48, frame));
+    CloseGraphics();
+    EXPECT_EQ(size->x, font->GetWidth("II"));
+    int32_t background = 0;
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const uint8_t* p = &frame[size_t(y * 64 + x) * 4];
+            const int32_t got = ARGB_Color(255, p[0], p[1], p[2]);
+            const bool inside = x >= 4 && y >= 4 && float(x) < 4 + size->x && float(y) < 4 + size->y;
+            if (ARGB_Alpha(glyphs->ReadPixel(x, y)) == 255) EXPECT_EQ(got, int32_t(0xFFFF0000)) << x << ", " << y;
+            else if (inside && ARGB_Alpha(glyphs->ReadPixel(x, y)) == 0) {
+                EXPECT_EQ(got, int32_t(0xFFC8C8C8)) << x << ", " << y;
+                ++background;
+            } else if (!inside) {
+                EXPECT_EQ(got, int32_t(0xFF000000)) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(background, 0);
+}
+
 }  // namespace

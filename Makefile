@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test run bench sanitize clean
+.PHONY: deps configure build test run bench sanitize clean assets
 
 deps:
 	./tools/install-deps.sh
@@ -19,6 +19,13 @@ build: configure
 test: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
 	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Redraws the sprite sheets and the title image (and config/assets.xml), the fonts and the sounds.
+# Their outputs are committed, so building, running and testing need no generation.
+assets: deps
+	/usr/bin/python3 tools/assets/gen_sprites.py
+	/usr/bin/python3 tools/assets/gen_fonts.py
+	/usr/bin/python3 tools/assets/gen_sounds.py
 
 sanitize:
 	$(MAKE) test BUILD=build-sanitize SANITIZE=ON BUILD_TYPE=Debug

@@ -34,7 +34,8 @@ run: build
 	@echo "The game itself is not built yet: this checkout holds the run-time layer and the foundation."
 
 bench: build
-	@echo "There are no benchmarks yet."
+	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
+	  cmake --build $(BUILD) --target bench
 
 clean:
 	rm -rf $(BUILD) build-sanitize

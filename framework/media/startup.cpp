@@ -2,6 +2,7 @@
 
 #include "framework/base/startup.h"
 #include "framework/media/bitmapfont.h"
+#include "framework/media/bitmapfontloader.h"
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/helper.h"
 #include "framework/media/imageloader.h"
@@ -14,6 +15,7 @@
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
 #include "framework/media/sprite.h"
+#include "framework/media/spriteanimation.h"
 #include "framework/media/spriteatlas.h"
 #include "framework/media/spriteloader.h"
 #include "framework/media/virtualgfx.h"
@@ -44,7 +46,9 @@ void MediaStartup() {
         SpriteStartup();
         // After the image loader: the sprite loader takes over "image" elements.
         SpriteLoaderStartup();
+        SpriteAnimationStartup();
         HelperStartup();
         BitmapFontStartup();
+        BitmapFontLoaderStartup();
     });
 }

@@ -4,7 +4,9 @@
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamesprite.h"
 #include "source/frontend/simplesoundsource.h"
+#include "source/frontend/spritepackfont.h"
 #include "source/sim/startup.h"
 
 void FrontendStartup() {
@@ -15,5 +17,7 @@ void FrontendStartup() {
         MediaStartup();
         GameConfigStartup();
         SimpleSoundSourceStartup();
+        GameSpriteStartup();
+        SpritePackFontStartup();
     });
 }

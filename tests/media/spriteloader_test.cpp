@@ -65,6 +65,7 @@ protected:
         TLogger::lastPrintFunction = String();
         TLogger::lastPrintMode = 0;
         TLogger::SetConsoleWriter(&Capture);
+        new TRegistryLoader();  // the first reader makes the default resources
     }
     void TearDown() override {
         TLogger::SetConsoleWriter(nullptr);

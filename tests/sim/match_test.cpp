@@ -266,6 +266,16 @@ TEST_F(Match, ReinforcementsEnterAtTheNearestEdge) {
     for (auto& [id, o] : *space->ships) EXPECT_EQ(Cast<TShip>(o)->speed, 2.0f * 6.0f);  // race 4: 6.65 -> 6
     game->StartSolarSupport(2, 9, -1);  // no such player
     EXPECT_EQ(space->ships->Count(), 2);
+
+    // Player -1 is the human: the ships are the human's, on the human's planet.
+    Play({Computer(2), Human(3)}, {TestGame::Planet(40, 100, 1), TestGame::Planet(200, 92, 2)});
+    game->StartSolarSupport(3, -1, -1);
+    ASSERT_EQ(space->ships->Count(), 3);
+    for (auto& [id, o] : *space->ships) {
+        EXPECT_EQ(Cast<TShip>(o)->ownerID, 2);
+        EXPECT_EQ(Cast<TShip>(o)->targetPlanetID, 2);
+    }
+    EXPECT_EQ(space->GetShipCount(2), 3);
 }
 
 TEST_F(Match, OwnerChangesCountInTheStatisticsAndSoundForTheHuman) {

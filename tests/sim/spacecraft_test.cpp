@@ -243,7 +243,7 @@ TEST_F(SpacecraftTest, EveryApproachLandsWithinBoundedTicks) {
     GetDeltaTimer()->SetUpdateRate(30);
     SeedRand(2718);
     const float speeds[] = {0.8f, 1.2f, 1.7f, 2.4f, 2.8f, 3.0f};  // pixels per tick
-    const float offsets[] = {-1.0f, 0.0f, 0.5f, 2.0f, 4.0f};       // obstacle beside the line; -1: none
+    const float offsets[] = {-1.0f, 0.0f, 0.02f, 0.1f, 0.3f, 0.5f, 2.0f, 4.0f, 8.0f};  // beside the line; -1: none
     TPlanet* target = match.AddPlanet(2, 10, 200, 150);
     const int32_t bound = 600;
     int32_t worst = 0;

@@ -1,6 +1,7 @@
 #include "source/frontend/startup.h"
 
 #include "framework/app/startup.h"
+#include "framework/gui/startup.h"
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gameconfig.h"
@@ -15,6 +16,7 @@ void FrontendStartup() {
         SimStartup();
         AppStartup();
         MediaStartup();
+        GuiStartup();
         GameConfigStartup();
         SimpleSoundSourceStartup();
         GameSpriteStartup();

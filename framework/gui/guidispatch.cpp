@@ -1,0 +1,288 @@
+// Widget input: the manager's per-update snapshot, one widget's update (hover, mouse-down, hits,
+// clicks, click series, right and long clicks, wheel) and the keystroke editing of text.
+#include "framework/gui/guiobject.h"
+#include "framework/gui/tooltip.h"
+#include "framework/media/keymanager.h"
+#include "framework/media/keywrapper.h"
+#include "framework/media/mousemanager.h"
+#include "framework/platform/input.h"
+
+namespace {
+TData* CoordData(float x, float y) { return (new TData())->Add("coord", new TVec2D(x, y)); }
+
+TEventBase* Event(const String& trigger, TData* data, Object* sender) {
+    return TEventSimple::Create(trigger, data, sender, nullptr);
+}
+}  // namespace
+
+int32_t TGUIManager::StartUpdates() {
+    UpdateState_mouseScrollwheelMovement = MOUSEMANAGER->GetScrollwheelMovement();
+    UpdateState_mouseButtonDown = MOUSEMANAGER->GetAllStatusDown();
+    UpdateState_mouseButtonHit = MOUSEMANAGER->GetAllStatusHit();
+    UpdateState_foundFocusObject = nullptr;
+    UpdateState_foundHoverObject = nullptr;
+    UpdateState_foundHitObject = TArray<TGUIobject*>::Create(3);
+    return 0;
+}
+
+int32_t TGUIManager::EndUpdates() {
+    if (MOUSEMANAGER->isClicked(1) && !UpdateState_foundFocusObject && GetFocus()) ResetFocus();
+    _ignoreMouse = 0;
+    return 0;
+}
+
+int32_t TGUIobject::Update() {
+    if (!IsEnabled()) return 0;
+    mouseIsClicked = nullptr;
+    UpdateChildren();
+    if (IsAppearanceChanged()) {
+        onStatusAppearanceChange();
+        SetAppearanceChanged(0);
+    }
+    TGUIManager* m = GUIManager;
+    TMouseManager* mouse = MOUSEMANAGER;
+    if (m->_ignoreMouse) return 0;
+    TArray<int32_t>& down = *m->UpdateState_mouseButtonDown;
+    TArray<int32_t>& hit = *m->UpdateState_mouseButtonHit;
+    TArray<TGUIobject*>& found = *m->UpdateState_foundHitObject;
+
+    if (!down[1]) {
+        mouseIsDown = nullptr;
+        SetState("");
+    }
+
+    float mx = mouse->GetX(), my = mouse->GetY();
+    int32_t clicks = mouse->GetClicks(1);
+    bool clickedNow = mouse->isClicked(1);
+    if ((clickedNow || clicks > 0) && mouse->GetClickPosition(1)) {
+        mx = mouse->GetClickPosition(1)->x;
+        my = mouse->GetClickPosition(1)->y;
+    }
+
+    bool handleInput = true;
+    if (!containsXY(mx, my)) {
+        if (!isDragged()) {
+            SetHovered(0);
+            SetState("");
+            handleInput = false;
+        }
+    } else if (m->UpdateState_mouseScrollwheelMovement != 0) {
+        TData* d = (new TData())->AddNumber("value", m->UpdateState_mouseScrollwheelMovement);
+        d->Add("coord", new TVec2D(mx, my));
+        TEventBase* e = Event("guiobject.OnScrollwheel", d, this)->Trigger();
+        if (e->isAccepted()) m->UpdateState_mouseScrollwheelMovement = 0;
+    }
+    if (handleInput && m->GetDraggedCount() > 0 && !isDragged()) handleInput = false;
+
+    if (handleInput) {
+        // Mouse-down: the first clickable widget under the mouse takes the press.
+        if (IsClickable() && down[1] && IsEnabled()) {
+            if (!mouseIsDown) {
+                if (hasOption(GUIFLAG_FOCUS_ON_CLICK)) m->SetFocus(this);
+                mouseIsDown = new TVec2D(mx, my);
+                _pressSeenDown = 1;
+            }
+            down[1] = 0;
+            hit[1] = 0;
+        }
+
+        if (!m->UpdateState_foundHoverObject && IsEnabled()) {
+            if (!isDragged()) {
+                if (!IsHovered()) {
+                    Event("guiobject.OnMouseEnter", nullptr, this)->Trigger();
+                    SetHovered(1);
+                }
+                m->UpdateState_foundHoverObject = this;
+            }
+            TEventBase* over = Event("guiobject.OnMouseOver", CoordData(mx, my), this);
+            onMouseOver(over);
+            over->Trigger();
+
+            if (!mouseIsDown) {
+                SetState("hover");
+            } else {
+                SetState("active");
+                Event("guiobject.OnMouseDown", (new TData())->AddNumber("button", 1), this)->Trigger();
+            }
+
+            if (IsClickable()) {
+                bool longClick = mouse->isLongClicked(1);
+                if ((mouse->isClicked(2) || longClick) && !found[1]) {
+                    TEventBase* e = Event("guiobject.OnClick", CoordData(mx, my)->AddNumber("button", 2), this);
+                    onClick(e);
+                    e->Trigger();
+                    if (longClick) {
+                        hit[1] = 0;
+                        // A long click taken here is this widget's, like a left click: it must
+                        // not read as an unclaimed click that removes the focus.
+                        mouse->ResetClicked(1);
+                    } else {
+                        hit[2] = 0;
+                    }
+                    found[1] = this;
+                }
+
+                if (!found[0] && !longClick) {
+                    bool taken = false;
+                    if (mouse->isHit(1)) {
+                        TEventBase* e = Event("guiobject.OnHit", CoordData(mx, my)->AddNumber("button", 1), this);
+                        onHit(e);
+                        e->Trigger();
+                        _pressSeenDown = 0;
+                        taken = true;
+                    }
+                    if (clickedNow || clicks > 0) {
+                        // The click itself is reported in its release update; the finished series
+                        // (one or two clicks) once, when the mouse reports it, after that click.
+                        if (clickedNow) {
+                            mouseIsClicked = new TVec2D(mx, my);
+                            TEventBase* e =
+                                Event("guiobject.OnClick", CoordData(mx, my)->AddNumber("button", 1), this);
+                            onClick(e);
+                            e->Trigger();
+                            // A tap (press and release between two updates) was never down here.
+                            if (!_pressSeenDown && hasOption(GUIFLAG_FOCUS_ON_CLICK)) m->SetFocus(this);
+                            _pressSeenDown = 0;
+                        }
+                        if (clicks > 0) {
+                            if (mouse->isDoubleClicked(1, 1)) {
+                                TEventBase* e = Event("guiobject.OnDoubleClick",
+                                                      CoordData(mx, my)->AddNumber("button", 1), this);
+                                onDoubleClick(e);
+                                e->Trigger();
+                            } else if (mouse->isSingleClicked(1)) {
+                                TEventBase* e = Event("guiobject.OnSingleClick",
+                                                      CoordData(mx, my)->AddNumber("button", 1), this);
+                                onSingleClick(e);
+                                e->Trigger();
+                            }
+                        }
+                        mouse->ResetClicked(1);
+                        taken = true;
+                    }
+                    if (taken) {
+                        hit[1] = 0;
+                        found[0] = this;
+                    }
+                }
+            }
+        }
+    }
+
+    if (_tooltip && !hasOption(GUIFLAG_MANAGED) && !isDragged()) {
+        _tooltip->SetOption(TTooltipBase::OPTION_MANUALLY_HOVERED, IsHovered());
+        _tooltip->Update();
+    }
+    return 0;
+}
+
+// --------------------------------------------------------------------------------------------
+// Keystroke editing
+
+namespace {
+constexpr int32_t kEditKeys[] = {8, 46, 127, 36, 35, 37, 39, 27};
+
+bool IsWordSeparator(char16_t c) {
+    // The space, and the characters on the period, comma, semicolon and bracket keys.
+    switch (c) {
+        case u' ':
+        case u'.':
+        case u',':
+        case u';':
+        case u'[':
+        case u']':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool KeyCounts(int32_t key) { return KEYWRAPPER->pressedKey(key) != 0; }
+
+// Held, or hit in this update: a modifier pressed together with a character counts too.
+bool ModifierHeld(int32_t key) { return KEYMANAGER->isDown(key) || KEYMANAGER->isHit(key); }
+
+String Insert(const String& text, int32_t at, const String& what) {
+    return text.Left(at) + what + text.Slice(at, text.Length());
+}
+}  // namespace
+
+int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int32_t ignoreEnter) {
+    int32_t len = value.Length();
+    if (cursor < 0 || cursor > len) cursor = len;
+
+    bool keyCounted = false;
+    bool ctrl = ModifierHeld(162) || ModifierHeld(163);
+    if (KeyCounts(8)) {
+        keyCounted = true;
+        if (cursor > 0) {
+            value = value.Left(cursor - 1) + value.Slice(cursor, value.Length());
+            --cursor;
+        }
+    }
+    for (int32_t key : {46, 127}) {
+        if (!KeyCounts(key)) continue;
+        keyCounted = true;
+        if (cursor < value.Length()) value = value.Left(cursor) + value.Slice(cursor + 1, value.Length());
+    }
+    if (KeyCounts(36)) {
+        keyCounted = true;
+        cursor = 0;
+    }
+    if (KeyCounts(35)) {
+        keyCounted = true;
+        cursor = value.Length();
+    }
+    if (KeyCounts(37)) {
+        keyCounted = true;
+        if (ctrl) {
+            for (int32_t i = cursor - 1; i >= 0; --i) {
+                if (IsWordSeparator(value[i])) {
+                    cursor = i;
+                    break;
+                }
+            }
+        } else if (cursor > 0) {
+            --cursor;
+        }
+    }
+    if (KeyCounts(39)) {
+        keyCounted = true;
+        if (ctrl) {
+            for (int32_t i = cursor + 1; i < value.Length(); ++i) {
+                if (IsWordSeparator(value[i])) {
+                    cursor = i + 1;
+                    break;
+                }
+            }
+        } else if (cursor < value.Length()) {
+            ++cursor;
+        }
+    }
+    if (KeyCounts(27)) return 0;
+    if (keyCounted) return 1;
+
+    bool shift = ModifierHeld(160) || ModifierHeld(161);
+    for (int32_t c = GetChar(); c != 0; c = GetChar()) {
+        // Characters outside 7-bit ASCII arrive as signed 8-bit codes.
+        int32_t code = (c >= 128 && c < 256) ? c - 256 : c;
+        bool editKey = false;
+        for (int32_t k : kEditKeys) editKey = editKey || code == k;
+        if (editKey) continue;
+        String add;
+        if (code < 0) {
+            if (KeyCounts(186)) add = shift ? u"\u00dc" : u"\u00fc";
+            else if (KeyCounts(192)) add = shift ? u"\u00d6" : u"\u00f6";
+            else if (KeyCounts(222)) add = shift ? u"\u00c4" : u"\u00e4";
+            else if (code == -33) add = u"\u00df";
+        } else if (code == 13 && ignoreEnter) {
+            continue;
+        } else {
+            add = String::FromChar(char16_t(code));
+        }
+        if (add.IsEmpty()) continue;
+        value = Insert(value, cursor, add);
+        cursor += add.Length();
+    }
+    return 1;
+}

@@ -1,0 +1,23 @@
+#include "framework/gui/startup.h"
+
+#include "framework/gui/button.h"
+#include "framework/gui/checkbox.h"
+#include "framework/gui/guiobject.h"
+#include "framework/gui/label.h"
+#include "framework/gui/panel.h"
+#include "framework/gui/tooltip.h"
+#include "framework/media/startup.h"
+#include "framework/platform/startup.h"
+
+void GuiStartup() {
+    static bool done = false;
+    RunOnce(done, [] {
+        MediaStartup();
+        GUIObjectStartup();
+        TooltipStartup();
+        LabelStartup();
+        ButtonStartup();
+        CheckBoxStartup();
+        PanelStartup();
+    });
+}

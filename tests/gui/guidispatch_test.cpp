@@ -1,0 +1,307 @@
+// Widget input through the real mouse and keyboard managers: press durations and the events they
+// give, one taker per input in the topmost-first order, the wheel, drags blocking other widgets,
+// and the keystroke editing of texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+class DispatchTest : public GuiTest {
+protected:
+    // "p" press, "r" release, "b" press and release, "-" nothing, one token per update; the mouse
+    // rests at (x, y).
+    void Run(const std::string& script, int32_t button = 1, int32_t x = 20, int32_t y = 20) {
+        InputFixture::MoveTo(x, y);
+        RunScript(
+            script,
+            [&](const std::string& t) {
+                if (t == "p" || t == "b") InputFixture::PressButton(button, x, y);
+                if (t == "r" || t == "b") InputFixture::ReleaseButton(button, x, y);
+            },
+            [&] { Tick(); }, [] { return std::string(); });
+    }
+    static std::string Script(const std::string& first, int gap, const std::string& then, int total) {
+        std::string s = first;
+        int n = 1;
+        for (int i = 0; i < gap; ++i, ++n) s += " -";
+        if (!then.empty()) {
+            s += " " + then;
+            ++n;
+        }
+        for (; n < total; ++n) s += " -";
+        return s;
+    }
+};
+
+TEST_F(DispatchTest, PressDurationsGiveTheirClickEvents) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* trace;       // without OnMouseDown
+        const char* mouseDowns;  // ticks of OnMouseDown
+        const char* clicked;     // ticks in which the widget's isClicked() held
+        const char* clickData;   // data of every OnClick
+    };
+    const Case cases[] = {
+        {"tap", Script("b", 0, "", 14), "onhit@0 onclick@2 onsetfocus@2 onsingleclick@8", "", "2",
+         "button=1 coord=(20, 20)"},
+        {"release before update 6", Script("p", 5, "r", 14), "onhit@0 onsetfocus@1 onclick@7 onsingleclick@8",
+         "1 2 3 4 5", "7", "button=1 coord=(20, 20)"},
+        {"release before update 7", Script("p", 6, "r", 14), "onhit@0 onsetfocus@1 onclick@8 onsingleclick@8",
+         "1 2 3 4 5 6", "8", "button=1 coord=(20, 20)"},
+        {"release before update 11", Script("p", 10, "r", 16), "onhit@0 onsetfocus@1 onclick@12 onsingleclick@12",
+         "1 2 3 4 5 6 7 8 9 10", "12", "button=1 coord=(20, 20)"},
+        {"release before update 12 (long)", Script("p", 11, "r", 16), "onhit@0 onsetfocus@1 onclick@13",
+         "1 2 3 4 5 6 7 8 9 10 11", "", "button=2 coord=(20, 20)"},
+        {"two taps", Script("b", 2, "b", 14),
+         "onhit@0 onclick@2 onsetfocus@2 onhit@3 onclick@5 ondoubleclick@11", "", "2 5",
+         "button=1 coord=(20, 20)"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tick = -1;
+        auto* w = (new TTestWidget())->Create(10, 10, 30, 30);
+        EventRecorder rec({"guiobject.OnHit", "guiobject.OnClick", "guiobject.OnSingleClick",
+                           "guiobject.OnDoubleClick", "guiobject.onSetFocus", "guiobject.OnMouseDown"});
+        recorder = &rec;
+        std::string clicked;
+        polls = [&] {
+            if (w->isClicked()) clicked += (clicked.empty() ? "" : " ") + std::to_string(tick);
+        };
+        Run(c.script);
+        recorder = nullptr;
+        EXPECT_EQ(rec.Trace("guiobject.OnMouseDown"), c.trace) << c.name;
+        EXPECT_EQ(rec.Ticks("guiobject.OnMouseDown"), c.mouseDowns) << c.name;
+        EXPECT_EQ(clicked, c.clicked) << c.name;
+        for (const auto& e : rec.Of("guiobject.OnClick")) EXPECT_EQ(e.data, c.clickData) << c.name;
+        polls = nullptr;
+    }
+}
+
+TEST_F(DispatchTest, PressedWidgetIsActiveAndAHoveredOneHovers) {
+    auto* w = (new TTestWidget())->Create(10, 10, 30, 30);
+    std::vector<std::string> states;
+    polls = [&] { states.push_back(w->GetState().ToUTF8()); };
+    Run("- p - - r - -");
+    EXPECT_EQ(states, (std::vector<std::string>{".hover", ".hover", ".active", ".active", ".hover", ".hover",
+                                                ".hover"}));
+    EXPECT_TRUE(w->IsHovered());
+    InputFixture::MoveTo(100, 100);
+    Tick();
+    EXPECT_FALSE(w->IsHovered());
+    EXPECT_EQ(w->GetState().ToUTF8(), "");
+}
+
+TEST_F(DispatchTest, TheUpperOfTwoOverlappingWidgetsTakesEverything) {
+    auto* lower = (new TTestWidget())->Create(0, 0, 50, 50);
+    auto* upper = (new TTestWidget())->Create(10, 10, 50, 50);
+    EventRecorder rec({"guiobject.OnClick", "guiobject.OnMouseEnter"});
+    std::string lowerStates;
+    polls = [&] { lowerStates += "[" + lower->GetState().ToUTF8() + "]"; };
+    Run("p - - r - -");
+    for (const auto& e : rec.events) EXPECT_EQ(e.sender, upper) << e.trigger;
+    EXPECT_EQ(rec.Of("guiobject.OnClick").size(), 1u);
+    EXPECT_EQ(upper->hooks, std::vector<std::string>{"onClick1"});
+    EXPECT_TRUE(lower->hooks.empty());
+    EXPECT_EQ(lowerStates, "[][][][][][]");
+    EXPECT_FALSE(lower->IsHovered());
+}
+
+TEST_F(DispatchTest, AChildClicksBeforeItsParentAndThenTheParentGetsNothing) {
+    auto* parent = (new TTestWidget())->Create(0, 0, 100, 100);
+    auto* child = (new TTestWidget())->Create(10, 10, 30, 30);
+    parent->AddChild(child);
+    EventRecorder rec({"guiobject.OnHit", "guiobject.OnClick", "guiobject.OnMouseEnter"});
+    Run("b - - -");
+    ASSERT_FALSE(rec.events.empty());
+    for (const auto& e : rec.events) EXPECT_EQ(e.sender, child) << e.trigger;
+    EXPECT_TRUE(parent->hooks.empty());
+    EXPECT_FALSE(parent->IsHovered()) << "the child took the hover";
+}
+
+TEST_F(DispatchTest, AnAcceptedWheelEventHidesTheWheelFromWidgetsBelow) {
+    auto* lower = (new TTestWidget())->Create(0, 0, 50, 50);
+    auto* upper = (new TTestWidget())->Create(10, 10, 50, 50);
+    for (bool accept : {false, true}) {
+        EventRecorder rec({"guiobject.OnScrollwheel"});
+        if (accept) rec.accepts.insert("guiobject.onscrollwheel");
+        InputFixture::MoveTo(20, 20);
+        ApplyInputEvent(TInputEvent::Of(TInputEvent::Wheel, 2));
+        Tick();
+        std::vector<Object*> senders;
+        for (const auto& e : rec.events) senders.push_back(e.sender);
+        if (accept) {
+            EXPECT_EQ(senders, std::vector<Object*>{upper});
+        } else {
+            EXPECT_EQ(senders, (std::vector<Object*>{upper, lower}));
+            EXPECT_EQ(rec.events[0].data, "coord=(20, 20) value=-2");
+        }
+    }
+}
+
+TEST_F(DispatchTest, WhileAWidgetIsDraggedNoOtherHoversOrClicks) {
+    auto* other = (new TTestWidget())->Create(0, 0, 100, 100);
+    auto* dragged = (new TTestWidget())->Create(200, 150, 20, 20);
+    dragged->setOption(GUIFLAG_DRAGABLE, 1);
+    ASSERT_EQ(dragged->drag(nullptr), 1);
+    EventRecorder rec({"guiobject.OnMouseEnter", "guiobject.OnClick", "guiobject.OnHit"});
+    Run("b - - -", 1, 30, 30);
+    for (const auto& e : rec.events) EXPECT_NE(e.sender, other) << e.trigger;
+    EXPECT_TRUE(other->hooks.empty());
+    EXPECT_FALSE(other->IsHovered());
+}
+
+TEST_F(DispatchTest, ATapFocusesAndAClickOnEmptySpaceUnfocuses) {
+    auto* input = (new TTestWidget())->Create(10, 10, 30, 30);
+    input->setOption(GUIFLAG_KEYSTROKE_RECEIVER, 1);
+    EventRecorder rec({"guiobject.onSetFocus", "guiobject.onRemoveFocus"});
+    // The click series must end first: a second click in it counts at the first one's place.
+    Run("p r - - - - - - - - -");
+    EXPECT_EQ(GUIManager->GetFocus(), input);
+    EXPECT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].sender, input);
+
+    Run("b - - -", 1, 150, 150);
+    ASSERT_EQ(rec.events.size(), 2u);
+    EXPECT_EQ(rec.events[1].trigger, "guiobject.onremovefocus");
+    EXPECT_EQ(rec.events[1].sender, input);
+    EXPECT_EQ(rec.events[1].receiver, nullptr);
+    EXPECT_EQ(GUIManager->GetFocus(), nullptr);
+    EXPECT_EQ(GUIManager->GetKeystrokeReceiver(), nullptr);
+    EXPECT_EQ(input->removeFocusCalls, 1);
+}
+
+TEST_F(DispatchTest, AClickTakenByAWidgetKeepsTheFocusOfAnother) {
+    auto* focused = (new TTestWidget())->Create(10, 10, 30, 30);
+    auto* plain = (new TTestWidget())->Create(100, 100, 30, 30);
+    plain->setOption(GUIFLAG_FOCUS_ON_CLICK, 0);
+    GUIManager->SetFocus(focused);
+    for (const char* script : {"b - - -", "p - - - - - - - - - - - r - -"}) {
+        Run(script, 1, 110, 110);
+        EXPECT_EQ(GUIManager->GetFocus(), focused) << script;
+    }
+}
+
+TEST_F(DispatchTest, IgnoredMouseStopsWidgetsForOneUpdate) {
+    auto* w = (new TTestWidget())->Create(10, 10, 30, 30);
+    InputFixture::MoveTo(20, 20);
+    GUIManager->_ignoreMouse = 1;
+    Tick();
+    EXPECT_FALSE(w->IsHovered());
+    EXPECT_EQ(GUIManager->_ignoreMouse, 0);
+    Tick();
+    EXPECT_TRUE(w->IsHovered());
+}
+
+// --------------------------------------------------------------------------------------------
+// Keystroke editing
+
+class KeystrokeTest : public GuiTest {
+protected:
+    // Keys pressed (and released) before one update, characters typed with them.
+    int32_t Edit(String& text, int32_t& cursor, const std::vector<int32_t>& keys, std::u16string typed = u"",
+                 int32_t ignoreEnter = 1, const std::vector<int32_t>& held = {}) {
+        // Held keys go down one update earlier.
+        for (int32_t k : held) InputFixture::Press(k);
+        if (held.size()) {
+            input.clock.Advance(33);
+            KEYMANAGER->Update();
+        }
+        for (int32_t k : keys) InputFixture::Press(k);
+        for (char16_t c : typed) ApplyInputEvent(TInputEvent::Of(TInputEvent::Text, c));
+        input.clock.Advance(33);
+        KEYMANAGER->Update();
+        int32_t result = TGUIobject::ConvertKeystrokesToText(text, cursor, ignoreEnter);
+        for (int32_t k : keys) InputFixture::Release(k);
+        for (int32_t k : held) InputFixture::Release(k);
+        // Released keys read "up" for one update, then normal again.
+        for (int i = 0; i < 2; ++i) {
+            input.clock.Advance(33);
+            KEYMANAGER->Update();
+        }
+        while (GetChar()) {
+        }
+        return result;
+    }
+};
+
+TEST_F(KeystrokeTest, EditingKeysMoveTheCaretAndRemoveCharacters) {
+    String text = "abc";
+    int32_t cursor = -1;
+    EXPECT_EQ(Edit(text, cursor, {8}), 1);
+    EXPECT_EQ(text.ToUTF8(), "ab");
+    EXPECT_EQ(cursor, 2);
+    Edit(text, cursor, {36});
+    EXPECT_EQ(cursor, 0);
+    Edit(text, cursor, {46});
+    EXPECT_EQ(text.ToUTF8(), "b");
+    EXPECT_EQ(cursor, 0);
+    Edit(text, cursor, {35});
+    EXPECT_EQ(cursor, 1);
+    Edit(text, cursor, {8});
+    Edit(text, cursor, {8});
+    EXPECT_EQ(text.ToUTF8(), "");
+    EXPECT_EQ(cursor, 0) << "Backspace at the start does nothing";
+
+    struct Case {
+        const char* text;
+        int32_t cursor;
+        int32_t key;
+        int32_t expected;
+    };
+    const Case words[] = {{"abc", 3, 37, 3}, {"ab cd", 5, 37, 2}, {"ab cd", 0, 39, 3}, {"abc", 1, 39, 1}};
+    for (const Case& c : words) {
+        String t = c.text;
+        int32_t at = c.cursor;
+        Edit(t, at, {c.key}, u"", 1, {162});
+        EXPECT_EQ(at, c.expected) << c.text << " key " << c.key;
+        EXPECT_EQ(t.ToUTF8(), c.text);
+    }
+}
+
+TEST_F(KeystrokeTest, TypedCharactersAreInsertedAtTheCaret) {
+    struct Case {
+        const char* name;
+        std::u16string typed;
+        std::vector<int32_t> keys;
+        std::vector<int32_t> held;
+        int32_t ignoreEnter;
+        const char* text;
+        int32_t cursor;
+    };
+    const Case cases[] = {
+        {"plain", u"xy", {}, {}, 1, "axybc", 3},
+        {"carriage return ignored", u"\r", {}, {}, 1, "abc", 1},
+        {"carriage return kept", u"\r", {}, {}, 0, "a\rbc", 2},
+        {"umlaut key", u"\u00fc", {186}, {}, 1, "a\u00fcbc", 2},
+        {"umlaut key with Shift hit together", u"\u00fc", {160, 186}, {}, 1, "a\u00dcbc", 2},
+        {"umlaut key with Shift held", u"\u00fc", {186}, {161}, 1, "a\u00dcbc", 2},
+        {"o umlaut key", u"\u00f6", {192}, {}, 1, "a\u00f6bc", 2},
+        {"sharp s", u"\u00df", {}, {}, 1, "a\u00dfbc", 2},
+        {"other character above ASCII without its key", u"\u00e9", {}, {}, 1, "abc", 1},
+        {"editing key code typed", u"\b", {}, {}, 1, "abc", 1},
+    };
+    for (const Case& c : cases) {
+        String text = "abc";
+        int32_t cursor = 1;
+        EXPECT_EQ(Edit(text, cursor, c.keys, c.typed, c.ignoreEnter, c.held), 1) << c.name;
+        EXPECT_EQ(text.ToUTF8(), String(c.text).ToUTF8()) << c.name;
+        EXPECT_EQ(cursor, c.cursor) << c.name;
+    }
+}
+
+TEST_F(KeystrokeTest, EscapeReturnsZeroAndAnEditingKeySkipsTypedCharacters) {
+    String text = "abc";
+    int32_t cursor = -1;
+    EXPECT_EQ(Edit(text, cursor, {27}), 0);
+    EXPECT_EQ(text.ToUTF8(), "abc");
+    EXPECT_EQ(Edit(text, cursor, {8}, u"z"), 1);
+    EXPECT_EQ(text.ToUTF8(), "ab");
+}
+
+}  // namespace

@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test run bench sanitize clean
+.PHONY: deps configure build test run bench sanitize clean assets
 
 deps:
 	./tools/install-deps.sh
@@ -20,6 +20,13 @@ test: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
 	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Redraws the sprite sheets and the title image (and config/assets.xml), the fonts and the sounds.
+# Their outputs are committed, so building, running and testing need no generation.
+assets: deps
+	/usr/bin/python3 tools/assets/gen_sprites.py
+	/usr/bin/python3 tools/assets/gen_fonts.py
+	/usr/bin/python3 tools/assets/gen_sounds.py
+
 sanitize:
 	$(MAKE) test BUILD=build-sanitize SANITIZE=ON BUILD_TYPE=Debug
 
@@ -27,7 +34,8 @@ run: build
 	@echo "The game itself is not built yet: this checkout holds the run-time layer and the foundation."
 
 bench: build
-	@echo "There are no benchmarks yet."
+	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
+	  cmake --build $(BUILD) --target bench
 
 clean:
 	rm -rf $(BUILD) build-sanitize

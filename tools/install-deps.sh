@@ -7,6 +7,7 @@ packages=(
   libogg-dev libvorbis-dev librtaudio-dev
   libgtest-dev libgmock-dev googletest
   xvfb xauth libgl1-mesa-dri unicode-data
+  python3-pil python3-fonttools sox vorbis-tools
 )
 missing=()
 for p in "${packages[@]}"; do

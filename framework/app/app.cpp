@@ -4,8 +4,10 @@
 
 #include "framework/base/deltatimer.h"
 #include "framework/base/events.h"
+#include "framework/media/inputsnapshot.h"
 #include "framework/platform/application.h"
 #include "framework/platform/exceptions.h"
+#include "framework/platform/input.h"
 #include "framework/platform/startup.h"
 
 namespace {
@@ -98,5 +100,9 @@ void TApp::Run() {
 
 void AppModuleStartup() {
     static bool done = false;
-    RunOnce(done, [] { RegisterType<TApp, Object>("TApp"); });
+    RunOnce(done, [] {
+        RegisterType<TApp, Object>("TApp");
+        TApp::inputSnapshot = &TakeInputSnapshot;
+        TApp::terminateRequested = &AppTerminate;
+    });
 }

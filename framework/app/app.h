@@ -1,7 +1,8 @@
 // The headless application: owns the exit request and the single application instance, installs
 // its update, system-update and render callbacks in the loop timer and runs the main loop,
 // dispatching the queued events once per pass. Windows and drawing come with subclasses.
-// Depends on deltatimer.h, events.h and the platform's application title.
+// Depends on deltatimer.h, events.h, the media layer's input snapshot and the platform's
+// application title and terminate request.
 #pragma once
 #include <cstdint>
 
@@ -16,11 +17,11 @@ public:
     // The most recently constructed application.
     static TApp* _instance;
 
-    // Takes the mouse and keyboard snapshot at the start of every fixed update; null until an
-    // input layer installs one.
+    // Takes the mouse and keyboard snapshot at the start of every fixed update (the module's
+    // start-up installs the mouse and keyboard managers' snapshot; null takes none).
     static void (*inputSnapshot)();
-    // Whether the platform asks the application to close (its window was closed); null reports
-    // no request.
+    // Whether the platform asks the application to close (its window was closed); the start-up
+    // installs the platform's request, null reports no request.
     static int32_t (*terminateRequested)();
 
     // Becomes the instance and installs 30 updates, 30 renders and 60 system updates per second.
@@ -59,5 +60,6 @@ public:
     }
 };
 
-// Start-up of the application module: registers TApp.
+// Start-up of the application module: registers TApp and installs the input snapshot and the
+// terminate request.
 void AppModuleStartup();

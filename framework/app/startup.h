@@ -1,4 +1,4 @@
-// Start-up of the application layer: the foundation's start-up, then each application module's
+// Start-up of the application layer: the media layer's start-up, then each application module's
 // own start-up in dependency order.
 #pragma once
 

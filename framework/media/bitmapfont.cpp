@@ -173,7 +173,6 @@ void TBitmapFont::CreateCharmapImage(TSpriteAtlas* atlas) {
     // A rebuilt charmap replaces the sprites of the old one; names are unique codes, so the sprites are
     // appended directly.
     spriteSet->sprites = new TArray<TSprite*>();
-    if (charsSprites) charsSprites = TArray<TSprite*>::Create(Len(charsSprites));
     for (auto& [name, value] : *atlas->elements) {
         const int32_t code = name.ToInt();
         if (code < 0 || code >= Len(chars)) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/base/curvehelper.h"
 #include "framework/base/logger.h"
 #include "framework/base/mathhelper.h"
 #include "framework/base/seededrandom.h"
@@ -21,37 +22,21 @@ TMousePositionSource mouseSource = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Curves: arguments and their products in single precision, the rest in double, results as float.
-
-float THelper::ATanFunction(float x, float steepness) {
-    float scaled = x * steepness;
-    return float(ATanDeg(double(scaled)) / ATanDeg(double(steepness)));
-}
+// Curves: the foundation's (CurveHelper), shared with the simulation.
+float THelper::ATanFunction(float x, float steepness) { return CurveHelper::ATanFunction(x, steepness); }
 
 float THelper::logisticFunction(float t, float limit, float rate, float start) {
-    float ratio = limit / start;
-    float exponent = -(limit * rate * t);
-    return float(double(limit) / (1.0 + (double(ratio) - 1.0) * std::exp(double(exponent))));
+    return CurveHelper::logisticFunction(t, limit, rate, start);
 }
 
-float THelper::LogisticalInfluence(float x, float strength) {
-    const float steepness = 1.0f / 0.001f - 1.0f;  // 998.9999389648438 in single precision
-    float exponent = -100.0f * x * strength;
-    return float(1.0 - 1.0 / (1.0 + double(steepness) * std::exp(double(exponent))));
-}
+float THelper::LogisticalInfluence(float x, float strength) { return CurveHelper::LogisticalInfluence(x, strength); }
 
 float THelper::LogisticalInfluence_Tangens(float x, float strength, float ripple) {
-    float rise = x * strength * 2.5f;
-    float angle = x * 95.0f;
-    double wobble = double(ripple) * std::fabs(SinDeg(double(angle)) * double(0.03f));
-    return float(std::min(1.0, std::max(0.0, std::tanh(double(rise)) + wobble)));
+    return CurveHelper::LogisticalInfluence_Tangens(x, strength, ripple);
 }
 
 float THelper::LogisticalInfluence_Euler(float x, float strength, float ripple) {
-    float exponent = -(x * strength);
-    float angle = x * 155.0f;
-    double wobble = double(ripple) * std::fabs(SinDeg(double(angle)) * double(0.01f));
-    return float(1.0 - (std::exp(double(exponent)) + wobble));
+    return CurveHelper::LogisticalInfluence_Euler(x, strength, ripple);
 }
 
 // ---------------------------------------------------------------------------------------------

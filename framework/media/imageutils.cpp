@@ -9,6 +9,7 @@
 #include "framework/base/logger.h"
 #include "framework/base/rectangle.h"
 #include "framework/base/startup.h"
+#include "framework/platform/imagedraw.h"
 #include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
 
@@ -94,6 +95,20 @@ template <class T> int32_t QuadrantWinding(float x, float y, const TArray<T>* po
 }
 
 }  // namespace
+
+void DrawImageArea(TImage* image, float x, float y, float sourceX, float sourceY, float width, float height,
+                   int32_t frame) {
+    DrawImagePart(image, frame, x, y, width, height, 0, 0, sourceX, sourceY, width, height);
+}
+
+void ClipImageToViewport(TImage* image, float x, float y, const TRectangle* viewport, float offsetX, float offsetY,
+                         int32_t frame) {
+    if (!image || !viewport) return;
+    const TImageViewportCut cut =
+        ImageViewportCut(float(image->Width()), float(image->Height()), x, y, viewport, offsetX, offsetY);
+    if (!cut.visible) return;
+    DrawImageArea(image, cut.drawX, cut.drawY, cut.sourceX, cut.sourceY, cut.width, cut.height, frame);
+}
 
 TImageViewportCut ImageViewportCut(float imageWidth, float imageHeight, float x, float y, const TRectangle* viewport,
                                    float offsetX, float offsetY) {

@@ -30,6 +30,15 @@ struct TImageViewportCut {
 TImageViewportCut ImageViewportCut(float imageWidth, float imageHeight, float x, float y, const TRectangle* viewport,
                                    float offsetX, float offsetY);
 
+// Draws the part (sourceX, sourceY, width, height) of the image's frame with its top left corner at
+// (x, y), at its own size, whatever the image's own handle.
+void DrawImageArea(TImage* image, float x, float y, float sourceX, float sourceY, float width, float height,
+                   int32_t frame = 0);
+// Draws the part of the frame of the image at (x, y) that lies inside the viewport (ImageViewportCut),
+// moved by the offset; nothing when no part lies inside.
+void ClipImageToViewport(TImage* image, float x, float y, const TRectangle* viewport, float offsetX = 0,
+                         float offsetY = 0, int32_t frame = 0);
+
 // The smallest power of two not below n; 0 for n below 1 and for n above 2^30 (no such Int).
 int32_t NextPowerOfTwo(int32_t n);
 

@@ -2,6 +2,7 @@
 
 #include "framework/base/startup.h"
 #include "framework/media/bitmapfont.h"
+#include "framework/media/bitmapfontloader.h"
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/helper.h"
 #include "framework/media/imageloader.h"
@@ -14,7 +15,9 @@
 #include "framework/media/soundmanager.h"
 #include "framework/media/soundsource.h"
 #include "framework/media/sprite.h"
+#include "framework/media/spriteanimation.h"
 #include "framework/media/spriteatlas.h"
+#include "framework/media/spriteloader.h"
 #include "framework/media/virtualgfx.h"
 #include "framework/platform/startup.h"
 
@@ -41,7 +44,11 @@ void MediaStartup() {
         SoundLoaderStartup();
         SpriteAtlasStartup();
         SpriteStartup();
+        // After the image loader: the sprite loader takes over "image" elements.
+        SpriteLoaderStartup();
+        SpriteAnimationStartup();
         HelperStartup();
         BitmapFontStartup();
+        BitmapFontLoaderStartup();
     });
 }

@@ -5,7 +5,9 @@
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamesprite.h"
 #include "source/frontend/simplesoundsource.h"
+#include "source/frontend/spritepackfont.h"
 #include "source/sim/startup.h"
 
 void FrontendStartup() {
@@ -17,5 +19,7 @@ void FrontendStartup() {
         GuiStartup();
         GameConfigStartup();
         SimpleSoundSourceStartup();
+        GameSpriteStartup();
+        SpritePackFontStartup();
     });
 }

@@ -180,6 +180,12 @@ TCampaignData* TCampaignCollection::LoadCampaignData(TXmlNode* node, TXmlHelper*
         TMapData* map = LoadMapData(mapNode, xmlHelper, campaign->maps->Length() + 1);
         campaign->maps->Add(map);
         map->campaignGUID = campaign->guid;
+        String problem = GetMapProblem(map);
+        if (!problem.IsEmpty()) {
+            TLogger::Log("TCampaignCollection.LoadCampaignData",
+                         "Map \"" + map->guid + "\" of campaign \"" + campaign->guid + "\" is not playable: " + problem,
+                         LOG_LOADING | LOG_WARNING);
+        }
     }
     return campaign;
 }
@@ -228,6 +234,28 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
 void TCampaignCollection::Describe(TTypeBuilder<TCampaignCollection>& t) {
     t.Field("campaigns", &TCampaignCollection::campaigns);
 }
+
+String GetMapProblem(TMapData* map) {
+    if (!map) return "no map";
+    int32_t players = Len(map->playerConfigs);
+    if (players > 6) return String::FromInt(players) + " players, at most 6 can play";
+    for (int32_t n = 1; n <= players; ++n) {
+        TData* config = (*map->playerConfigs)[n - 1];
+        int32_t race = config ? config->GetInt("race", 0) : 0;
+        if (race < 1 || race > 7) return "player " + String::FromInt(n) + " has race " + String::FromInt(race) + ", not 1..7";
+    }
+    for (int32_t i = 0; i < Len(map->planetConfigs); ++i) {
+        TData* config = (*map->planetConfigs)[i];
+        int32_t owner = config ? config->GetInt("owner", 0) : 0;
+        if (owner < 0 || owner > players) {
+            return "planet " + String::FromInt(i + 1) + " has owner " + String::FromInt(owner) + " of " +
+                   String::FromInt(players) + " players";
+        }
+    }
+    return String();
+}
+
+int32_t IsMapPlayable(TMapData* map) { return GetMapProblem(map).IsEmpty() ? 1 : 0; }
 
 TCampaignCollection* GetCampaignCollection() { return TCampaignCollection::GetInstance(); }
 

@@ -81,6 +81,12 @@ public:
     static void Describe(TTypeBuilder<TCampaignCollection>& t);
 };
 
+// Why the map cannot be played, or empty when it can: more than six players, a player without a
+// race or with one outside 1..7, or a planet whose owner is not one of the players (or nobody).
+String GetMapProblem(TMapData* map);
+// 1 when GetMapProblem finds nothing.
+int32_t IsMapPlayable(TMapData* map);
+
 // TCampaignCollection::GetInstance().
 TCampaignCollection* GetCampaignCollection();
 

@@ -1,6 +1,6 @@
 // Stateless curves that map an input (a share, a level, a time) to a factor: a logistic growth
 // curve and three "influence" curves that start near 1 or 0 and level off. Not used by the match
-// rules themselves; kept for tuning. Depends on the run-time layer's degree functions (mathdeg.h).
+// rules themselves; kept for tuning. The curves themselves live in the foundation (curvehelper.h).
 #pragma once
 
 // Class functions only. Arguments and exponents are single precision, the rest of each formula

@@ -8,7 +8,9 @@
 #include "framework/base/seededrandom.h"
 #include "framework/platform/gc.h"
 #include "framework/platform/startup.h"
+#include "source/sim/frontendlink.h"
 #include "source/sim/gametime.h"
+#include "source/sim/simworld.h"
 
 namespace {
 
@@ -28,12 +30,23 @@ void PrintConsole(const String& line) {
 
 }  // namespace
 
-void MapEventHooks::Clear() {
-    startRebels = nullptr;
-    isPlayerAlive = nullptr;
-    startSolarSupport = nullptr;
-    showNotice = nullptr;
-    openMessageWindow = nullptr;
+TMapEvent* TMapEvent::Copy() const {
+    auto* copy = new TMapEvent();
+    copy->eventType = eventType;
+    copy->title = title;
+    copy->text = text;
+    copy->notifyEnabled = notifyEnabled;
+    copy->notifyDelay = notifyDelay;
+    copy->notifyDone = notifyDone;
+    copy->notifyLifetime = notifyLifetime;
+    copy->gameTime = gameTime;
+    copy->gameTimeFrom = gameTimeFrom;
+    copy->gameTimeTo = gameTimeTo;
+    copy->playerID = playerID;
+    copy->amount = amount;
+    copy->amountRelative = amountRelative;
+    copy->calculatedGameTime = calculatedGameTime;
+    return copy;
 }
 
 int32_t TMapEvent::Reset() {
@@ -59,7 +72,7 @@ int32_t TMapEvent::GetNotifyDelay() { return notifyDelay; }
 
 int32_t TMapEvent::DoNotify() {
     if (!title && !text) return 0;
-    if (MapEventHooks::showNotice) MapEventHooks::showNotice(TextOf(title), TextOf(text), notifyLifetime);
+    GetMatchFrontEnd()->ShowNotice(TextOf(title), TextOf(text), notifyLifetime, 0);
     notifyDone = 1;
     return 0;
 }
@@ -79,16 +92,16 @@ int32_t TMapEvent::Execute() {
 }
 
 void TMapEvent::Execute_Rebellion() {
-    if (MapEventHooks::startRebels) MapEventHooks::startRebels();
+    if (SimWorld.startRebels) SimWorld.startRebels();
 }
 
 void TMapEvent::Execute_Message() {
-    if (MapEventHooks::openMessageWindow) MapEventHooks::openMessageWindow(TextOf(title), TextOf(text));
+    GetMatchFrontEnd()->OpenMessageWindow(TextOf(title), TextOf(text));
 }
 
 void TMapEvent::Execute_Support() {
-    if (!MapEventHooks::isPlayerAlive || !MapEventHooks::isPlayerAlive(playerID)) return;
-    if (MapEventHooks::startSolarSupport) MapEventHooks::startSolarSupport(amount, playerID, -1);
+    if (!SimWorld.isPlayerAlive || !SimWorld.isPlayerAlive(playerID)) return;
+    if (SimWorld.startSolarSupport) SimWorld.startSolarSupport(amount, playerID, -1);
 }
 
 void TMapEvent::Describe(TTypeBuilder<TMapEvent>& t) {

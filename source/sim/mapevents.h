@@ -1,7 +1,7 @@
 // Scripted events of a campaign map: a rebellion of the unowned planets, a story message in a
 // window, or reinforcements for a player, each due at a fixed game time or at one drawn from a
-// window, optionally announced by a notice. The match and the front end are reached through
-// MapEventHooks. Depends on localization.h, seededrandom.h and the game clock (gametime.h).
+// window, optionally announced by a notice. The match is reached through SimWorld's links, the
+// front end through frontendlink.h. Depends on localization.h, seededrandom.h and the game clock.
 #pragma once
 #include <cstdint>
 
@@ -10,26 +10,6 @@
 #include "framework/platform/map.h"
 #include "framework/platform/reflection.h"
 #include "framework/platform/string.h"
-
-// Where a map event reaches outside the simulation's own data. Every hook is null until the match
-// or the front end sets it; a null hook does nothing (a null isPlayerAlive counts as "no player").
-struct MapEventHooks {
-    // The match starts its rebels (game.StartRebels).
-    static inline void (*startRebels)() = nullptr;
-    // 1 when the match has a player of the ID who has not lost (game.GetPlayer(id) alive).
-    static inline int32_t (*isPlayerAlive)(int32_t playerID) = nullptr;
-    // The match sends count ships of the player in from the map edge (game.StartSolarSupport).
-    static inline void (*startSolarSupport)(int32_t count, int32_t playerID, int32_t planetID) = nullptr;
-    // The front end shows a game toast at "TOPLEFT" for lifetime seconds: the caption (left out
-    // when empty) in palette colour MapEventNoticeCaptionColor with font "default", the text in "small".
-    static inline void (*showNotice)(const String& caption, const String& text, float lifetime) = nullptr;
-    // The front end stacks a simple message window with the caption and text above the open
-    // windows of the screen "ingame", at MapEventMessageWindowArea.
-    static inline void (*openMessageWindow)(const String& caption, const String& text) = nullptr;
-
-    // Sets every hook back to null.
-    static void Clear();
-};
 
 // Palette index of a notice's caption colour.
 constexpr int32_t MapEventNoticeCaptionColor = 7;
@@ -53,6 +33,8 @@ public:
     int32_t amountRelative = 0;          // read from the map file and kept
     int64_t calculatedGameTime = 0;      // the event time in force; -1: not yet calculated
 
+    // A new event with the same values (title and text shared).
+    TMapEvent* Copy() const;
     // Forgets the calculated time and the notice; returns 0.
     virtual int32_t Reset();
     // The fixed time, else one drawn from the window with the seeded generator; returns 0.
@@ -62,7 +44,7 @@ public:
     // GetTime() + GetNotifyDelay().
     virtual int64_t GetNotifyTime();
     virtual int32_t GetNotifyDelay();
-    // Shows the notice through the hook and marks it done; nothing without title and text. Returns 0.
+    // Shows the notice through the front end and marks it done; nothing without title and text. Returns 0.
     virtual int32_t DoNotify();
     // Carries out the event by its type; an unknown type prints "unsupported event :" + type. Returns 0.
     virtual int32_t Execute();

@@ -8,6 +8,7 @@
 #include "framework/base/mathhelper.h"
 #include "framework/platform/mathdeg.h"
 #include "framework/platform/startup.h"
+#include "source/sim/game.h"
 #include "source/sim/gametime.h"
 #include "source/sim/simworld.h"
 #include "source/sim/spacecraft.h"
@@ -59,12 +60,12 @@ void Raise(const char* trigger, TData* data, Object* sender) {
 }  // namespace
 
 TPlanet::TPlanet()
-    : nextResearchTimer(SimWorld.defaultResearchTime),
+    : nextResearchTimer(TGame::defaultResearchTime),
       spawnShipsQueue(TArray<TSpawnShipsCommand*>::Create(0)),
       incomingShips(TArray<int32_t>::Create(INCOMING_SLOTS)),
       incomingMissiles(TArray<int32_t>::Create(INCOMING_SLOTS)),
-      nextMissileRefillTimer(SimWorld.defaultMissileRefillTime),
-      nextPopulationGrowthTimer(SimWorld.defaultPopulationGrowthTime) {}
+      nextMissileRefillTimer(TGame::defaultMissileRefillTime),
+      nextPopulationGrowthTimer(TGame::defaultPopulationGrowthTime) {}
 
 TRectangle* TPlanet::GetArea() {
     if (area) return area;
@@ -167,7 +168,7 @@ void TPlanet::SpawnMissile(int32_t targetShipID, int32_t targetPlanetID) {
     Raise("Planet.SpawnMissile", data, this);
 }
 
-double TPlanet::GetEarnResearchPointsRate() { return SimWorld.defaultResearchTime / double(GetResearchRate()); }
+double TPlanet::GetEarnResearchPointsRate() { return TGame::defaultResearchTime / double(GetResearchRate()); }
 
 double TPlanet::GetResearchPointsProductionRate() { return double(lastResearchPoints) * GetEarnResearchPointsRate(); }
 
@@ -194,6 +195,8 @@ void TPlanet::OnCollectResearchPoints() {
 }
 
 void TPlanet::OnTargetedByShip(int32_t owner, int32_t /*sourcePlanetID*/) { Count(incomingShips, owner, 1); }
+
+void TPlanet::OnIncomingShipLost(int32_t owner) { Count(incomingShips, owner, -1); }
 
 void TPlanet::OnTargetedByMissile(int32_t owner, int32_t /*sourcePlanetID*/) { Count(incomingMissiles, owner, 1); }
 
@@ -237,18 +240,18 @@ void TPlanet::Update() {
         nextPopulationGrowthTimer -= double(GetPopulationGrowthRate() * dt);
         if (nextPopulationGrowthTimer <= 0) {
             population += 1;
-            nextPopulationGrowthTimer = SimWorld.defaultPopulationGrowthTime;
+            nextPopulationGrowthTimer = TGame::defaultPopulationGrowthTime;
         }
         nextResearchTimer -= double(GetResearchRate() * dt);
         if (nextResearchTimer <= 0) {
             EarnResearchPoints();
-            nextResearchTimer = SimWorld.defaultResearchTime;
+            nextResearchTimer = TGame::defaultResearchTime;
         }
         nextMissileRefillTimer -= double(GetMissileRefillRate() * dt);
         if (nextMissileRefillTimer <= 0) {
             RefillMissiles(1);
             // A higher limit refills faster.
-            nextMissileRefillTimer = SimWorld.defaultMissileRefillTime * std::pow(0.98, double(missilesLimit));
+            nextMissileRefillTimer = TGame::defaultMissileRefillTime * std::pow(0.98, double(missilesLimit));
         }
     }
     UpdateLaunchOrders();

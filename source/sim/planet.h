@@ -105,6 +105,8 @@ public:
     // A ship or missile of the owner from the source planet is now on its way here.
     virtual void OnTargetedByShip(int32_t ownerID, int32_t sourcePlanetID);
     virtual void OnTargetedByMissile(int32_t ownerID, int32_t sourcePlanetID);
+    // A ship of the owner on its way here was destroyed: it no longer counts as incoming.
+    virtual void OnIncomingShipLost(int32_t ownerID);
     // Does nothing.
     virtual void OnMissileApproaching(int32_t missileID, int32_t ownerID, TSpacecraft* missile);
     // As OnShipApproaching.

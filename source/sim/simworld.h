@@ -1,8 +1,9 @@
-// What planets, spacecraft, the space and the players read of the match around them: the space's
-// planets and ships, the match's players (and through them the owners' rate modifiers), the
-// statistics archives, the race names and the match's planet settings. The space model and the
-// players link their parts in at start-up, the match the rest when it is built; until then no
-// planet, ship or player is found, every owner's rates are 0 and the default times below hold.
+// What planets, spacecraft, the space, the players and map events read of the match around them:
+// the space's planets and ships, the match's players (and through them the owners' rate
+// modifiers), the statistics archives, the race names, the match's planet settings and what map
+// events set off. The space model, the players and the match link their parts in at start-up;
+// tests may point them elsewhere. Until then no planet, ship or player is found and every
+// owner's rates are 0. The front end is reached through frontendlink.h, never from here.
 // Depends on the run-time layer's arrays and texts.
 #pragma once
 #include <cstdint>
@@ -40,10 +41,11 @@ struct TSimWorld {
     // The match's cap of a planet's missile limit; 50 while unset.
     int32_t (*missilesPerPlanetLimit)() = nullptr;
 
-    // Seconds between two steps of a planet's growth, research and missile refill (at rate 1).
-    double defaultPopulationGrowthTime = 1.0;
-    double defaultResearchTime = 1.0;
-    double defaultMissileRefillTime = 4.0;
+    // What map events ask of the match: start the rebels, whether the player (-1: the human)
+    // exists and is alive, send count ships of the player in from the map edge.
+    void (*startRebels)() = nullptr;
+    int32_t (*isPlayerAlive)(int32_t playerID) = nullptr;
+    void (*startSolarSupport)(int32_t count, int32_t playerID, int32_t planetID) = nullptr;
 };
 
 // The links of the current match; main thread only.

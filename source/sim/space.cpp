@@ -6,6 +6,7 @@
 #include "framework/platform/exceptions.h"
 #include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
+#include "source/sim/frontendlink.h"
 #include "source/sim/gamestats.h"
 #include "source/sim/namegenerator.h"
 #include "source/sim/simworld.h"
@@ -32,11 +33,6 @@ TVec2D* StartNear(TPlanet* planet) {
 
 }  // namespace
 
-void SpaceViewHooks::Clear() {
-    prepareView = nullptr;
-    updateBackgroundStars = nullptr;
-}
-
 TSpace::TSpace() {
     if (_initDone) return;
     if (_eventListeners) EventManager->unregisterListenersByLinkList(_eventListeners);
@@ -58,7 +54,8 @@ void TSpace::BeginLayout(int32_t playerCount, int32_t width_, int32_t height_) {
     height = height_;
     _shipsAlive = TArray<int32_t>::Create(playerCount + 1);
     planets = TArray<TPlanet*>::Create(0);
-    if (SpaceViewHooks::prepareView) SpaceViewHooks::prepareView(this);
+    InitBackgroundStars();
+    UpdateScrollLimits();
 }
 
 void TSpace::PlaceAtRandom(TPlanet* planet, int32_t index) {
@@ -209,8 +206,109 @@ float TSpace::GetDomination(int32_t ownerID) {
     return float(Len(GetPlanets(ownerID))) / float(Len(planets));
 }
 
+void TSpace::SetScreenArea(int32_t x, int32_t y, int32_t w, int32_t h) {
+    screenArea = new TRectangle(float(x), float(y), float(w), float(h));
+    UpdateScrollLimits();
+}
+
+void TSpace::UpdateScrollLimits() {
+    minOffsetX = 0;
+    minOffsetY = 0;
+    if (screenArea) {
+        maxOffsetX = width - DoubleToInt(double(screenArea->GetW()));
+        maxOffsetY = height - DoubleToInt(double(screenArea->GetH()));
+    } else {
+        maxOffsetX = width;
+        maxOffsetY = height;
+    }
+    ScrollView(0, 0);
+}
+
+void TSpace::InitBackgroundStars() {
+    backgroundStars = TArray<TBackgroundStar*>::Create(0);
+    for (int32_t i = 0; i < 100; ++i) {
+        int32_t x = RandRange(10, width - 10);
+        int32_t y = RandRange(10, height - 10);
+        float z = -0.5f - 0.05f * float(RandRange(1, 10));
+        backgroundStars->Add(new TBackgroundStar(float(x), float(y), z));
+    }
+}
+
+void TSpace::ScrollView(int32_t dx, int32_t dy) {
+    ScrollViewTo(DoubleToInt(double(viewOffset->x)) + dx, DoubleToInt(double(viewOffset->y)) + dy);
+}
+
+void TSpace::ScrollViewTo(int32_t x, int32_t y) {
+    viewOffset->x = MathHelper::Clamp(float(x), float(minOffsetX), float(maxOffsetX));
+    viewOffset->y = MathHelper::Clamp(float(y), float(minOffsetY), float(maxOffsetY));
+}
+
+void TSpace::ScrollToPlayerPlanet(int32_t playerID, int32_t /*ignored*/, int32_t select) {
+    TArray<TPlanet*>* own = GetPlanets(playerID);
+    if (Len(own) == 0) return;
+    TPlanet* planet = (*own)[0];
+    int32_t halfW = screenArea ? DoubleToInt(double(screenArea->GetW() * 0.5f)) : 0;
+    int32_t halfH = screenArea ? DoubleToInt(double(screenArea->GetH() * 0.5f)) : 0;
+    ScrollViewTo(planet->position->GetIntX() - halfW, planet->position->GetIntY() - halfH);
+    if (select) AddSelectedPlanetByID(planet->ID);
+}
+
+int32_t TSpace::GetSelectedPlanetIndex(int32_t id) {
+    for (int32_t i = 0; i < Len(selectedPlanets); ++i) {
+        if ((*selectedPlanets)[i] && (*selectedPlanets)[i]->ID == id) return i;
+    }
+    return -1;
+}
+
+int32_t TSpace::IsSelectedPlanet(int32_t id) { return GetSelectedPlanetIndex(id) >= 0 ? 1 : 0; }
+
+void TSpace::AddSelectedPlanetByID(int32_t id) { AddSelectedPlanet(GetPlanet(id)); }
+
+void TSpace::AddSelectedPlanet(TPlanet* planet) {
+    if (!planet) return;
+    if (!IsSelectedPlanet(planet->ID)) {
+        selectedPlanets->Add(planet);
+        planet->SetSelected(1);
+    }
+    GetMatchFrontEnd()->OpenSlider();
+}
+
+int32_t TSpace::AddSelectedPlanets(TRectangle* area, int32_t ownerID) {
+    for (TPlanet* planet : *planets) {
+        if (!planet || !area || (ownerID >= 0 && planet->ownerID != ownerID)) continue;
+        if (area->ContainsXY(planet->position->x, planet->position->y) && !IsSelectedPlanet(planet->ID)) {
+            AddSelectedPlanetByID(planet->ID);
+        }
+    }
+    return 1;
+}
+
+int32_t TSpace::DeselectPlanet(int32_t id) {
+    int32_t index = GetSelectedPlanetIndex(id);
+    if (index < 0) return 0;
+    (*selectedPlanets)[index]->SetSelected(0);
+    auto* rest = TArray<TPlanet*>::Create(0);
+    for (int32_t i = 0; i < Len(selectedPlanets); ++i) {
+        if (i != index) rest->Add((*selectedPlanets)[i]);
+    }
+    selectedPlanets = rest;
+    if (Len(selectedPlanets) == 0) GetMatchFrontEnd()->CloseSlider();
+    return 1;
+}
+
+void TSpace::DeselectPlanets() {
+    if (Len(selectedPlanets) == 0) return;
+    for (TPlanet* planet : *selectedPlanets) {
+        if (planet) planet->SetSelected(0);
+    }
+    selectedPlanets = TArray<TPlanet*>::Create(0);
+    GetMatchFrontEnd()->CloseSlider();
+}
+
 void TSpace::Update() {
-    if (SpaceViewHooks::updateBackgroundStars) SpaceViewHooks::updateBackgroundStars(this);
+    for (TBackgroundStar* star : *backgroundStars) {
+        if (star) star->Update();
+    }
     for (auto& [id, craft] : *missiles->Copy()) {
         if (missiles->ValueForKey(id) == craft) Cast<TMissile>(craft)->Update();
     }
@@ -298,6 +396,9 @@ int32_t TSpace::onMissileArrivesTarget(TEventBase* event) {
         if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) ++stats->planetsHit;
     } else if (ship) {
         ship->OnMissileArrives(missile->ID, missile->ownerID, missile);
+        // A ship launched from a planet was counted on its target's incoming ships.
+        TPlanet* shipTarget = ship->sourcePlanetID >= 1 ? space->GetPlanet(ship->targetPlanetID) : nullptr;
+        if (shipTarget) shipTarget->OnIncomingShipLost(ship->ownerID);
         space->RemoveShip(ship->ID);
         if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) ++stats->shipsHit;
     }

@@ -1,9 +1,10 @@
 // The map of the current match: its size, the planets (laid out from a campaign map's planet
 // configurations or at random), the ships and missiles in flight with per-owner ship counts, and
 // the listeners that turn planet events into crafts and craft arrivals into their effects. The
-// view state of the map (screen area, scroll offset, selection, background stars) lives in the
-// same class and is driven by the front end through SpaceViewHooks. Depends on events, TData,
-// the seeded generator, planets, spacecraft, the statistics and the match links (simworld.h).
+// view state of the map (screen area, scroll offset and limits, selection, background stars)
+// lives in the same class; drawing it is the front end's. Depends on events, TData, the seeded
+// generator, planets, spacecraft, background stars, the statistics, the match links
+// (simworld.h) and the front-end link.
 #pragma once
 #include <cstdint>
 
@@ -15,24 +16,11 @@
 #include "framework/platform/map.h"
 #include "framework/platform/object.h"
 #include "framework/platform/reflection.h"
+#include "source/sim/backgroundstar.h"
 #include "source/sim/planet.h"
 #include "source/sim/spacecraft.h"
 
 class TEventBase;
-class TSpace;
-
-// Where the space reaches the front end's view of it. Every hook is null until the front end
-// sets it; a null hook does nothing.
-struct SpaceViewHooks {
-    // A space is being laid out (its size is set, its planets not yet made): make its background
-    // stars and recompute its scroll limits.
-    static inline void (*prepareView)(TSpace* space) = nullptr;
-    // Moves the space's background stars by one tick of the plain update period.
-    static inline void (*updateBackgroundStars)(TSpace* space) = nullptr;
-
-    // Sets every hook back to null.
-    static void Clear();
-};
 
 class TSpace : public Object {
 public:
@@ -49,7 +37,7 @@ public:
     TArray<TPlanet*>* planets = TArray<TPlanet*>::Create(0);    // planet ID n at index n - 1
     TIntMap* missiles = new TIntMap();     // missiles in flight by ID
     TIntMap* ships = new TIntMap();        // ships in flight by ID
-    TArray<Object*>* backgroundStars = TArray<Object*>::Create(0);  // view: the front end's stars
+    TArray<TBackgroundStar*>* backgroundStars = TArray<TBackgroundStar*>::Create(0);  // view
 
     // The links of the four listeners; registered by the first space of the process.
     static inline TList* _eventListeners = nullptr;
@@ -97,6 +85,33 @@ public:
     virtual TMissile* GetMissile(int32_t id);
     // The owner's share of all planets, 0..1 (not a number without planets).
     virtual float GetDomination(int32_t ownerID);
+    // View: the screen rectangle the map is shown in; the scroll limits follow it.
+    virtual void SetScreenArea(int32_t x, int32_t y, int32_t width, int32_t height);
+    // View: offsets from 0 to the map size less the screen area (the map size without one);
+    // the current offset is brought within them.
+    virtual void UpdateScrollLimits();
+    // View: 100 new stars scattered over the map (x, y and depth drawn in that order).
+    virtual void InitBackgroundStars();
+    // View: moves the offset by (dx, dy), within the limits.
+    virtual void ScrollView(int32_t dx, int32_t dy);
+    // View: puts the offset at (x, y), within the limits.
+    virtual void ScrollViewTo(int32_t x, int32_t y);
+    // View: centres the player's first planet (and selects it when select is set); nothing
+    // when the player owns none.
+    virtual void ScrollToPlayerPlanet(int32_t playerID, int32_t ignored, int32_t select);
+    // View: the selection, in selection order.
+    virtual int32_t GetSelectedPlanetIndex(int32_t id);
+    virtual int32_t IsSelectedPlanet(int32_t id);
+    virtual void AddSelectedPlanetByID(int32_t id);
+    // Adds a planet not yet selected; with any planet given the HUD's slider opens.
+    virtual void AddSelectedPlanet(TPlanet* planet);
+    // Adds every planet of the owner (any owner when negative) whose centre lies in the rectangle; 1.
+    virtual int32_t AddSelectedPlanets(TRectangle* area, int32_t ownerID);
+    // Removes the planet from the selection (the slider closes when it becomes empty); 1, or 0
+    // when it was not selected.
+    virtual int32_t DeselectPlanet(int32_t id);
+    // Empties the selection and closes the slider (nothing when it is empty already).
+    virtual void DeselectPlanets();
     // One tick: background stars, then missiles, then ships, then planets; crafts are walked
     // over copies of their stores, so those that vanish during the pass are skipped.
     virtual void Update();

@@ -1,6 +1,7 @@
 #include "source/sim/spacecraft.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/base/data.h"
 #include "framework/base/events.h"
@@ -49,8 +50,21 @@ void TSpacecraft::Update() {
                 avoid->AddVec(position->Copy()->SubtractVec(planet->position)->MultiplyFactor(push));
             }
         }
+        // A push straight along the heading (the craft flies through a planet's centre) would
+        // only hold it in front of the planet: it pushes to the heading's left instead.
+        float cross = dir->x * avoid->y - dir->y * avoid->x;
+        float pushLength = avoid->GetMagnitude();
+        if (n > 0 && pushLength > 0 && std::fabs(cross) <= 0.001f * dir->GetMagnitude() * pushLength) {
+            avoid = (new TVec2D(-dir->y, dir->x))->Normalize()->MultiplyFactor(pushLength);
+        }
         dir->MultiplyFactor(float(std::max(1, 4 * n)))->AddVec(avoid)->Normalize();
-        position->AddVec(dir->MultiplyFactor(GetGameTimeDelta() * speed));
+        float step = GetGameTimeDelta() * speed;
+        // A step never carries the craft past its target: within one step it is there.
+        if (step > 0 && position->DistanceTo(targetPosition) <= step) {
+            position->SetXY(targetPosition->x, targetPosition->y);
+        } else {
+            position->AddVec(dir->MultiplyFactor(step));
+        }
     }
     // A listener of the fly-by reports may have ended the flight.
     if (!targetPosition) return;

@@ -2,7 +2,11 @@
 
 #include "framework/base/startup.h"
 #include "framework/platform/startup.h"
+#include "source/sim/ai.h"
+#include "source/sim/backgroundstar.h"
 #include "source/sim/campaign.h"
+#include "source/sim/frontendlink.h"
+#include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
 #include "source/sim/gamestats.h"
 #include "source/sim/gametime.h"
@@ -25,7 +29,11 @@ void SimStartup() {
         GameStatsStartup();
         PlanetStartup();
         SpacecraftStartup();
+        BackgroundStarStartup();
         SpaceStartup();
         PlayerStartup();
+        AIStartup();
+        FrontEndLinkStartup();
+        GameStartup();
     });
 }

@@ -12,8 +12,10 @@
 #include "framework/app/app.h"
 #include "framework/base/deltatimer.h"
 #include "framework/base/events.h"
+#include "framework/media/keymanager.h"
 #include "framework/platform/application.h"
-#include "tests/base/fake_clock.h"
+#include "framework/platform/input.h"
+#include "tests/media/input_support.h"
 
 namespace {
 
@@ -30,6 +32,12 @@ int32_t PassEnds() {
     g_clock->Advance(40);
     return g_closeRequested ? 1 : 0;
 }
+// The same, asking the platform whether the window was asked to close.
+int32_t PassEndsWithThePlatformsRequest() {
+    g_trace.push_back("pass end");
+    g_clock->Advance(40);
+    return AppTerminate();
+}
 int32_t RecordEvent(TEventBase* e) {
     g_trace.push_back(e->getTrigger().ToUTF8());
     return 0;
@@ -38,7 +46,10 @@ int32_t RecordEvent(TEventBase* e) {
 int32_t OnUpdateQueues(TEventBase* e) {
     RecordEvent(e);
     TEventSimple::Create("queued")->Register();
-    if (g_closeOnUpdate) g_closeRequested = true;
+    if (g_closeOnUpdate) {
+        g_closeRequested = true;
+        ApplyInputEvent(TInputEvent::Of(TInputEvent::Quit));
+    }
     return 0;
 }
 
@@ -66,6 +77,8 @@ class App : public ::testing::Test {
 protected:
     void SetUp() override {
         _savedEvents = EventManager;
+        _savedSnapshot = TApp::inputSnapshot;
+        _savedTerminate = TApp::terminateRequested;
         Reset();
     }
     // A fresh event manager, fake clock, loop timer state and no application.
@@ -84,8 +97,8 @@ protected:
     }
     void TearDown() override {
         GetDeltaTimer()->_funcSleep = &Delay;
-        TApp::inputSnapshot = nullptr;
-        TApp::terminateRequested = nullptr;
+        TApp::inputSnapshot = _savedSnapshot;
+        TApp::terminateRequested = _savedTerminate;
         TApp::_instance = nullptr;
         EventManager = _savedEvents;
         g_clock = nullptr;
@@ -97,6 +110,9 @@ protected:
         EventManager->registerListenerFunction("App.onDraw", &RecordEvent);
         EventManager->registerListenerFunction("queued", &RecordEvent);
     }
+
+    void (*_savedSnapshot)() = nullptr;
+    int32_t (*_savedTerminate)() = nullptr;
 
 private:
     TEventManager* _savedEvents = nullptr;
@@ -110,7 +126,10 @@ TEST_F(App, APassRunsSystemUpdatesUpdatesARenderThenQueuedEvents) {
         const char* what;
         int32_t updatesUntilExit;
         bool closeOnUpdate;
-    } cases[] = {{"exitApp set by Update", 1, false}, {"close request during the update", -1, true}};
+        int32_t (*passEnds)();
+    } cases[] = {{"exitApp set by Update", 1, false, &PassEnds},
+                 {"close request during the update", -1, true, &PassEnds},
+                 {"the window asked to close during the update", -1, true, &PassEndsWithThePlatformsRequest}};
     const std::vector<std::string> expected = {
         "Prepare", "Start",
         // First pass: no time has gone yet, only the event queued before Run is due.
@@ -123,6 +142,8 @@ TEST_F(App, APassRunsSystemUpdatesUpdatesARenderThenQueuedEvents) {
         "ShutDown"};
     for (const Case& c : cases) {
         Reset();
+        ResetInput();
+        TApp::terminateRequested = c.passEnds;
         ListenToTheAppEvents();
         g_closeOnUpdate = c.closeOnUpdate;
         auto* app = new TRecordingApp("app", c.updatesUntilExit);
@@ -130,6 +151,29 @@ TEST_F(App, APassRunsSystemUpdatesUpdatesARenderThenQueuedEvents) {
         app->Run();
         EXPECT_EQ(g_trace, expected) << c.what;
     }
+    ResetInput();
+}
+
+int32_t g_hitSeen = -1;
+int32_t SeeKeyHit(TEventBase*) {
+    g_hitSeen = KEYMANAGER->isHit('Q');
+    return 0;
+}
+
+TEST_F(App, TheUpdateEventSeesTheInputOfItsOwnStep) {
+    // The installed snapshot of the mouse and keyboard managers runs before "App.onUpdate".
+    TApp::inputSnapshot = _savedSnapshot;
+    InputFixture input;
+    TKeyManager* savedKeys = KEYMANAGER;
+    KEYMANAGER = new TKeyManager();
+    EventManager->registerListenerFunction("App.onUpdate", &SeeKeyHit);
+    new TRecordingApp();
+    InputFixture::Press('Q');
+    TApp::__Update();
+    EXPECT_EQ(g_hitSeen, 1);
+    TApp::__Update();
+    EXPECT_EQ(g_hitSeen, 0) << "held, no longer hit";
+    KEYMANAGER = savedKeys;
 }
 
 TEST_F(App, ConstructionInstallsTheRatesAndCallbacks) {

@@ -64,9 +64,13 @@ TRegistryImageLoader* Loader() { return Cast<TRegistryImageLoader>(TRegistryLoad
 TXmlNode* Element(const char* xml) { return TXmlHelper::CreateFromString(xml)->GetRootNode(); }
 
 // Every test starts from an empty registry with the default pictures made and a captured console.
+// The sprite loader takes over "image" elements in the program; these tests give them back to the
+// image loader while they run.
 class ImageLoader : public ::testing::Test {
 protected:
     void SetUp() override {
+        imageTypeLoader = TRegistryLoader::GetResourceLoader("image");
+        TRegistryLoader::RegisterResourceLoader(Loader(), "image");
         GetRegistry()->Init();
         {
             std::lock_guard<std::mutex> guard(g_consoleLock);
@@ -80,7 +84,9 @@ protected:
     void TearDown() override {
         TLogger::SetConsoleWriter(nullptr);
         GetRegistry()->Init();
+        TRegistryLoader::RegisterResourceLoader(imageTypeLoader, "image");
     }
+    TRegistryBaseLoader* imageTypeLoader = nullptr;
     static TRegistryLoader* Reader() { return (new TRegistryLoader())->SetBaseURI(DataDir()); }
     static bool DrainQueue() {
         int32_t start = MilliSecs();

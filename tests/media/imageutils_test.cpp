@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/base/color.h"
 #include "framework/base/logger.h"
 #include "framework/base/rectangle.h"
 #include "framework/media/imageutils.h"
+#include "framework/platform/graphics.h"
+#include "framework/platform/renderer.h"
 
 namespace {
 
@@ -411,4 +415,43 @@ TEST(ImageUtils, PictureFailuresReachTheProgramLog) {
     EXPECT_EQ(image, nullptr);
     EXPECT_NE(consoleLines.find("TPIXMAP.LOAD: \"not_there.png\": the file cannot be read"), std::string::npos)
         << consoleLines;
+}
+
+// Drawn on a real frame: the viewport cut draws only the visible part, and area drawing ignores the
+// image's own handle.
+TEST(ImageUtils, ClippedAndAreaDrawingPutThePixelsWhereTheCutSays) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    GetDrawState() = TDrawState{};
+    ASSERT_NE(OpenGraphics(64, 48, 0, 0, 0), nullptr);
+    GetDrawState().SetClsColor(0, 0, 0);
+    ClearScreen();
+    GetDrawState().SetBlend(TBlendMode::Solid);
+    TPixmap* pixels = Filled(10, 10, 0xFFFF0000u);  // left half red, right half green
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 5; x < 10; ++x) pixels->WritePixel(x, y, int32_t(0xFF00FF00u));
+    TImage* image = TImage::FromPixmap(pixels, 0);
+    image->SetHandle(5, 5);
+    TRectangle viewport(0, 0, 100, 100);
+    ClipImageToViewport(image, -5, 0, &viewport);
+    ClipImageToViewport(image, 30, 0, &viewport, 2, 20);  // whole, moved by the offset
+    TRectangle beside(40, 40, 10, 10);
+    ClipImageToViewport(image, 0, 30, &beside);  // outside the viewport: nothing
+    DrawImageArea(image, 20, 0, 0, 0, 5, 5);
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(ReadFramePixels(0, 0, 64, 48, frame));
+    CloseGraphics();
+    auto rgb = [&](int32_t x, int32_t y) {
+        const uint8_t* p = &frame[size_t(y * 64 + x) * 4];
+        return Hex(ARGB_Color(0, p[0], p[1], p[2]));
+    };
+    const struct {
+        int32_t x, y;
+        const char* colour;
+    } cases[] = {
+        {0, 0, "0000FF00"},  {4, 9, "0000FF00"},  {5, 5, "00000000"},   // right half at x 0
+        {32, 20, "00FF0000"}, {37, 29, "0000FF00"}, {31, 20, "00000000"}, {32, 19, "00000000"},
+        {2, 32, "00000000"},                                           // the clipped-away one
+        {20, 0, "00FF0000"}, {24, 4, "00FF0000"}, {25, 0, "00000000"}, {20, 5, "00000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rgb(c.x, c.y), c.colour) << c.x << ", " << c.y;
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "framework/base/seededrandom.h"
+#include "source/sim/frontendlink.h"
 #include "source/sim/gametime.h"
+#include "source/sim/simworld.h"
 
 namespace {
 
@@ -23,11 +25,23 @@ void RecordSupport(int32_t count, int32_t player, int32_t planet) {
     g_calls.push_back(At() + "support " + std::to_string(count) + " " + std::to_string(player) + " " +
                       std::to_string(planet));
 }
-void RecordNotice(const String& caption, const String& text, float lifetime) {
-    g_calls.push_back(At() + "notice " + caption.ToUTF8() + "|" + text.ToUTF8() + "|" + std::to_string(lifetime));
-}
-void RecordMessage(const String& caption, const String& text) {
-    g_calls.push_back(At() + "message " + caption.ToUTF8() + "|" + text.ToUTF8());
+// The front end's side: notices and message windows, recorded in the same list.
+class EventFrontEnd : public TMatchFrontEnd {
+public:
+    void ShowNotice(const String& caption, const String& text, float lifetime, int32_t /*refuse*/) override {
+        g_calls.push_back(At() + "notice " + caption.ToUTF8() + "|" + text.ToUTF8() + "|" + std::to_string(lifetime));
+    }
+    void OpenMessageWindow(const String& caption, const String& text) override {
+        g_calls.push_back(At() + "message " + caption.ToUTF8() + "|" + text.ToUTF8());
+    }
+};
+
+// Every link of map events to the match and the front end back to none.
+void ClearLinks() {
+    SimWorld.startRebels = nullptr;
+    SimWorld.isPlayerAlive = nullptr;
+    SimWorld.startSolarSupport = nullptr;
+    SetMatchFrontEnd(nullptr);
 }
 
 TLocalizedString* Texts(const char* en, const char* de) {
@@ -52,18 +66,19 @@ protected:
         g_calls.clear();
         g_alivePlayer = 3;
         GameTime::Reset();
-        MapEventHooks::startRebels = &RecordRebels;
-        MapEventHooks::isPlayerAlive = &AlivePlayer;
-        MapEventHooks::startSolarSupport = &RecordSupport;
-        MapEventHooks::showNotice = &RecordNotice;
-        MapEventHooks::openMessageWindow = &RecordMessage;
+        _world = SimWorld;
+        SimWorld.startRebels = &RecordRebels;
+        SimWorld.isPlayerAlive = &AlivePlayer;
+        SimWorld.startSolarSupport = &RecordSupport;
+        SetMatchFrontEnd(new EventFrontEnd());
         _language = TLocalizedString::currentLanguage;
         _default = TLocalizedString::defaultLanguage;
         TLocalizedString::currentLanguage = "de";
         TLocalizedString::defaultLanguage = "en";
     }
     void TearDown() override {
-        MapEventHooks::Clear();
+        SimWorld = _world;
+        SetMatchFrontEnd(nullptr);
         GameTime::Reset();
         TLocalizedString::currentLanguage = _language;
         TLocalizedString::defaultLanguage = _default;
@@ -78,6 +93,7 @@ protected:
     }
 
     String _language, _default;
+    TSimWorld _world;
 };
 
 TEST_F(MapEvent, ExecuteDispatchesOnTheTypeInAnyCase) {
@@ -118,14 +134,14 @@ TEST_F(MapEvent, SupportReachesOnlyAPlayerStillInTheMatch) {
     EXPECT_TRUE(g_calls.empty());
 
     // Without a match nothing is sent either.
-    MapEventHooks::isPlayerAlive = nullptr;
+    SimWorld.isPlayerAlive = nullptr;
     e->playerID = 3;
     e->Execute();
     EXPECT_TRUE(g_calls.empty());
 }
 
-TEST_F(MapEvent, WithoutHooksEveryTypeDoesNothing) {
-    MapEventHooks::Clear();
+TEST_F(MapEvent, WithoutLinksEveryTypeDoesNothing) {
+    ClearLinks();
     for (const char* type : {"rebellion", "message", "support"}) {
         TMapEvent* e = Event(type, 0);
         e->playerID = 3;

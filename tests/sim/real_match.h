@@ -2,8 +2,8 @@
 // global space, players 1..n with race names and statistics archives reached through SimWorld's
 // match links, the loop timer at 30 updates a second and a recorder of the planet and craft
 // events. Ticks run the players, then the space, as the match does; the game clock advances by
-// the tick's game milliseconds. The global space, the links, the view hooks and the game clock are
-// put back when it goes out of scope. One at a time.
+// the tick's game milliseconds. The global space, the links and the game clock are put back when
+// it goes out of scope. One at a time.
 #pragma once
 #include <cstdint>
 
@@ -47,7 +47,6 @@ public:
         for (TLink* link : links) EventManager->unregisterListenerByLink(link);
         SimWorld = savedWorld;
         space = savedSpace;
-        SpaceViewHooks::Clear();
         GameTime::Reset();
         current = nullptr;
     }

@@ -79,9 +79,13 @@ TEST_F(SpaceTest, ConfigurationsGiveTheirValuesAndDefaults) {
     EXPECT_EQ(a->researchPoints, 1.5f);
     EXPECT_EQ(match.CountOf("Planet.SetOwner"), 0);  // owners are set without an event
 
-    // The missing configuration: a generated name, then a random place (the first planet takes
-    // its first draw), then a drawn population.
+    // The missing configuration: after the background stars a generated name, then a random
+    // place (the first planet takes its first draw), then a drawn population.
     SeedRand(77);
+    auto* stars = new TSpace();
+    stars->width = 259;
+    stars->height = 185;
+    stars->InitBackgroundStars();
     String name = GeneratePlanetName();
     int32_t x = RandRange(15, 259 - 15);
     int32_t y = RandRange(15, 185 - 15);
@@ -155,29 +159,40 @@ TEST_F(SpaceTest, ACrowdedMapStopsTheLayoutWithTheIndexOfThePlanetThatFoundNoRoo
     }
 }
 
-TEST_F(SpaceTest, LayoutAsksTheViewForStarsAndLimitsBeforeThePlanetsAreMade) {
-    static int32_t calls;
-    static int32_t planetsSeen;
-    static int32_t widthSeen;
-    calls = 0;
-    SpaceViewHooks::prepareView = [](TSpace* s) {
-        ++calls;
-        planetsSeen = Len(s->planets);
-        widthSeen = s->width;
-    };
+TEST_F(SpaceTest, LayoutScattersTheStarsBeforeThePlanetsAreMade) {
+    // The stars take their draws first: the first planet's name follows 100 stars' draws.
+    SeedRand(77);
+    auto* probe = new TSpace();
+    probe->width = 300;
+    probe->height = 200;
+    probe->InitBackgroundStars();
+    String expected = GeneratePlanetName();
+    SeedRand(77);
     space->InitRandom(2, 4, 300, 200);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(planetsSeen, 0);
-    EXPECT_EQ(widthSeen, 300);
-    space->Init(TArray<TData*>::Of({RealMatch::PlanetAt(20, 20)}), 2, 280, 200);
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(widthSeen, 280);
+    EXPECT_EQ((*space->planets)[0]->name, expected);
 
-    static int32_t starTicks;
-    starTicks = 0;
-    SpaceViewHooks::updateBackgroundStars = [](TSpace*) { ++starTicks; };
+    ASSERT_EQ(Len(space->backgroundStars), 100);
+    for (TBackgroundStar* star : *space->backgroundStars) {
+        EXPECT_GE(star->position->x, 10);
+        EXPECT_LE(star->position->x, 290);
+        EXPECT_GE(star->position->y, 10);
+        EXPECT_LE(star->position->y, 190);
+        EXPECT_GE(star->position->z, -1.0f);
+        EXPECT_LE(star->position->z, -0.55f);
+    }
+    // Without a screen area the limits are the map's size; with one, the map less the area.
+    EXPECT_EQ(space->maxOffsetX, 300);
+    space->SetScreenArea(0, 7, 259, 185);
+    EXPECT_EQ(space->maxOffsetX, 41);
+    EXPECT_EQ(space->maxOffsetY, 15);
+
+    // The stars move on with the space, also while the game is paused.
+    GameTime::paused = 1;
+    TBackgroundStar* first = (*space->backgroundStars)[0];
+    float before = first->twinkleTimer;
     space->Update();
-    EXPECT_EQ(starTicks, 1);
+    EXPECT_LT(first->twinkleTimer, before);
+    GameTime::paused = 0;
 }
 
 TEST_F(SpaceTest, QueriesCountPlanetsAndShipsByOwner) {

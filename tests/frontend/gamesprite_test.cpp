@@ -1,0 +1,140 @@
+// Paletted game sprites: the conversion of a picture to the game palette and its two variants, the
+// frame alternation of the pack image, and the "gamespritepack" loader with its failures.
+#include "source/frontend/gamesprite.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/base/logger.h"
+#include "framework/base/registryloader.h"
+#include "framework/media/ninepatch.h"
+#include "source/sim/gamecolor.h"
+
+namespace {
+
+std::vector<std::string> g_lines;
+std::mutex g_linesLock;
+
+void Capture(const String& line) {
+    std::lock_guard<std::mutex> guard(g_linesLock);
+    g_lines.push_back(line.ToUTF8());
+}
+
+int32_t Logged(const std::string& part) {
+    std::lock_guard<std::mutex> guard(g_linesLock);
+    int32_t count = 0;
+    for (const std::string& line : g_lines)
+        if (line.find(part) != std::string::npos) ++count;
+    return count;
+}
+
+uint32_t Pixel(TImage* image, int32_t x) { return uint32_t(image->Frame(0)->Pixmap()->ReadPixel(x, 0)); }
+
+TImage* drawnFrom = nullptr;
+void RecordImage(TImage* image, const TSpritePiece&) { drawnFrom = image; }
+
+class GameSprites : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetRegistry()->Init();
+        {
+            std::lock_guard<std::mutex> guard(g_linesLock);
+            g_lines.clear();
+        }
+        TLogger::lastPrintFunction = String();
+        TLogger::lastPrintMode = 0;
+        TLogger::SetConsoleWriter(&Capture);
+        new TRegistryLoader();  // the first reader makes the default resources
+        alternate = TGameColorCollection::alternatePalettes;
+        even = TGameColorCollection::evenFrame;
+    }
+    void TearDown() override {
+        TLogger::SetConsoleWriter(nullptr);
+        GetRegistry()->Init();
+        SetSpriteDrawSink(nullptr);
+        TGameColorCollection::alternatePalettes = alternate;
+        TGameColorCollection::evenFrame = even;
+    }
+    static TGameSpritePack* LoadPacks() {
+        auto* reader = (new TRegistryLoader())->SetBaseURI(String(OSTRAVEL_TEST_DATA) + "/gamesprite/");
+        EXPECT_EQ(reader->LoadFromXML("packs.xml", 1), 1);
+        return GetGameSpritePackFromRegistry("palette");
+    }
+    int32_t alternate = 0, even = 0;
+};
+
+TEST_F(GameSprites, PicturesBecomePaletteColoursAndTheirTwoVariants) {
+    TGameSpritePack* pack = LoadPacks();
+    ASSERT_NE(pack, nullptr);
+    ASSERT_NE(pack->image, nullptr);
+    ASSERT_NE(pack->baseImage1, nullptr);
+    ASSERT_NE(pack->baseImage2, nullptr);
+    const struct {
+        int32_t x;
+        uint32_t converted, first, second;
+    } cases[] = {
+        {0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},  // near white at half alpha: opaque white
+        {1, 0xFF7F7F7Fu, 0xFF000000u, 0xFFFFFFFFu},  // the mix of black and white
+        {2, 0x000A141Eu, 0x000A141Eu, 0x000A141Eu},  // transparent: values kept
+        {3, 0xFF924A40u, 0xFF924A40u, 0xFF924A40u},  // a palette colour stays
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pixel(pack->image, c.x), c.converted) << c.x;
+        EXPECT_EQ(Pixel(pack->baseImage1, c.x), c.first) << c.x;
+        EXPECT_EQ(Pixel(pack->baseImage2, c.x), c.second) << c.x;
+    }
+    TSprite* child = GetGameSpriteFromRegistry("left_two");
+    ASSERT_NE(Cast<TGameSprite>(child), nullptr);
+    EXPECT_EQ(child->parent, pack);
+    EXPECT_EQ(child->area->GetW(), 2);
+}
+
+TEST_F(GameSprites, PackImageFollowsTheFrameFlipWhileAlternating) {
+    TGameSpritePack* pack = LoadPacks();
+    ASSERT_NE(pack, nullptr);
+    TSprite* child = GetGameSpriteFromRegistry("left_two");
+    SetSpriteDrawSink(&RecordImage);
+    const struct {
+        int32_t alternate, even;
+        TImage* expected;
+    } cases[] = {
+        {0, 0, pack->image}, {0, 1, pack->image}, {1, 1, pack->baseImage1}, {1, 0, pack->baseImage2},
+    };
+    for (const auto& c : cases) {
+        TGameColorCollection::alternatePalettes = c.alternate;
+        TGameColorCollection::evenFrame = c.even;
+        EXPECT_EQ(pack->GetImage(), c.expected) << c.alternate << " " << c.even;
+        drawnFrom = nullptr;
+        child->Draw(0, 0, -1, nullptr, 1.0f, 0);
+        EXPECT_EQ(drawnFrom, c.expected) << "drawn, " << c.alternate << " " << c.even;
+    }
+    // A pack made without variants always gives its converted image.
+    auto* bare = new TGameSpritePack();
+    bare->TSpritePack::Init(pack->image, "bare");
+    TGameColorCollection::alternatePalettes = 1;
+    EXPECT_EQ(bare->GetImage(), pack->image);
+}
+
+TEST_F(GameSprites, LoaderReportsAMissingUrlAndRegistersNothing) {
+    LoadPacks();
+    // The element without url is skipped while the file is read.
+    EXPECT_EQ(Logged("Node \"<gamespritepack>\" contained no or empty url field. Skipped."), 1);
+    EXPECT_EQ(GetRegistry()->Get("no_url"), nullptr);
+    auto* loader = Cast<TRegistryGameSpriteLoader>(TRegistryLoader::GetResourceLoader("gamespritepack"));
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->LoadFromConfig((new TData())->AddString("name", "named"), "GameSpritePack"), nullptr);
+    EXPECT_EQ(Logged("TREGISTRYGAMESPRITELOADER.LOADSPRITEPACKFROMCONFIG(): Url is missing."), 1);
+    EXPECT_EQ(GetRegistry()->Get("named"), nullptr);
+    EXPECT_EQ(loader->LoadFromConfig((new TData())->AddString("url", "nosuch.png"), "gamespritepack"), nullptr);
+    EXPECT_EQ(Logged("File \"nosuch.png\" is missing or corrupt."), 1);
+    EXPECT_EQ(loader->LoadFromConfig((new TData())->AddString("url", "nosuch.png"), "spritepack"), nullptr);
+    TSprite* fallback = GetGameSpriteFromRegistry("nosuch");
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->name, "defaultgamesprite");
+    EXPECT_EQ(fallback->IsNinePatchEnabled(), 1);
+}
+
+}  // namespace

@@ -66,11 +66,17 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kGrey{128, 1
 class WidgetTest : public GuiTest {
 protected:
     static inline TBitmapFont* font = nullptr;
+    // The start-up's default sprite, put back after every test.
+    static inline Object* savedDefaultSprite = nullptr;
+    static inline bool savedDefault = false;
 
     void SetUp() override {
         GuiTest::SetUp();
         GetRegistry()->Init();
         RegisterSprite("defaultsprite", kMagenta);
+        if (!savedDefault) savedDefaultSprite = GetRegistry()->GetDefault("sprite");
+        savedDefault = true;
+        GetRegistry()->SetDefault("sprite", GetRegistry()->Get("defaultsprite"));
         if (!font) {
             font = (new TBitmapFont())
                        ->Create("guitest", String(OSTRAVEL_TEST_DATA) + "/fonts/DejaVuSansMono-subset.ttf", 10, 0, 6);
@@ -79,6 +85,7 @@ protected:
     }
     void TearDown() override {
         GetRegistry()->Init();
+        GetRegistry()->SetDefault("sprite", savedDefaultSprite);
         GuiTest::TearDown();
     }
 };

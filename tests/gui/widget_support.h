@@ -62,7 +62,7 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kGrey{128, 1
     kWhite{255, 255, 255}, kYellow{255, 255, 0}, kCyan{0, 255, 255}, kBlack{0, 0, 0};
 
 // Widget tests: the sprite registry emptied and filled with the default sprite only (each test adds
-// what it needs), and a 6-pixel fixed-width font as the manager's default font.
+// what it needs), and a monospaced font with fixed glyph widths as the manager's default font.
 class WidgetTest : public GuiTest {
 protected:
     static inline TBitmapFont* font = nullptr;
@@ -78,8 +78,9 @@ protected:
         savedDefault = true;
         GetRegistry()->SetDefault("sprite", GetRegistry()->Get("defaultsprite"));
         if (!font) {
-            font = (new TBitmapFont())
-                       ->Create("guitest", String(OSTRAVEL_TEST_DATA) + "/fonts/DejaVuSansMono-subset.ttf", 10, 0, 6);
+            // Through the font manager: text drawing finds its font there by name, size and style.
+            font = GetBitmapFontManager()->Add("guitest", String(OSTRAVEL_TEST_DATA) + "/fonts/DejaVuSansMono-subset.ttf",
+                                               10, 0, 1, 6);
         }
         GUIManager->SetDefaultFont(font);
     }

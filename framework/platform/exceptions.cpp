@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <exception>
+#include <gc/gc_allocator.h>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -38,11 +40,32 @@ std::vector<void (*)()>& EndHandlers() {
     }
     EndWithText("Unhandled exception");
 }
+// The C++ run-time keeps a thrown pointer in memory the collector does not scan, so while the stack
+// unwinds nothing would keep the payload alive. Each thread holds what it threw here, in scanned
+// uncollectable memory, for as long as any exception is in flight or handled on the thread: the
+// list starts afresh at a throw made outside every handler with nothing in flight.
+struct TThrownPayloads {
+    std::vector<Object*, traceable_allocator<Object*>> held;
+    ~TThrownPayloads() { Release(); }
+    void Release() {
+        std::fill(held.begin(), held.end(), nullptr);  // a cleared slot keeps nothing alive
+        held.clear();
+    }
+};
+thread_local TThrownPayloads thrownPayloads;
+
+void HoldUntilHandled(Object* o) {
+    if (std::uncaught_exceptions() == 0 && !std::current_exception()) thrownPayloads.Release();
+    thrownPayloads.held.push_back(o);
+}
 }  // namespace
 
-void Throw(const String& text) { throw text.AsObject(); }
+void Throw(const String& text) { ThrowObject(text.AsObject()); }
 
-void ThrowObject(Object* o) { throw o; }
+void ThrowObject(Object* o) {
+    HoldUntilHandled(o);
+    throw o;
+}
 
 void EndWithUncaught(Object* thrown) { EndWithText(String::FromObject(thrown).ToUTF8()); }
 

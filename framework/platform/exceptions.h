@@ -7,6 +7,8 @@
 #include "framework/platform/string.h"
 
 // Throws the text as an object; catch it with `catch (Object* e)` and read String::FromObject(e).
+// What is thrown stays alive while the stack unwinds and while handlers run, whatever collects
+// meanwhile; throw collected objects only through these two.
 [[noreturn]] void Throw(const String& text);
 [[noreturn]] void ThrowObject(Object* o);
 

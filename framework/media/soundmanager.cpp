@@ -108,19 +108,22 @@ int32_t TSoundManager::SetAudioEngine(const String& name) {
 }
 
 int32_t TSoundManager::InitSpecificAudioEngine(const String& name) {
-    // The output layer always selects a driver: without a device of that API it plays into a
-    // silent sink, so sounds still start, run for their length and end.
-    if (OpenAudioDriver(name) == AUDIO_OUTPUT_SILENT)
+    // Only a stream on a real device counts: the silent sink the output falls back to is no engine.
+    if (OpenAudioDriver(name) != AUDIO_OUTPUT_DEVICE) {
         TLogger::Log("SoundManager.SetAudioEngine()",
-                     String("audio engine ") + Quoted(name) + " has no output device: sound is not heard.", LOG_DEBUG);
+                     String("audio engine ") + Quoted(name) + (name == audioEngine ? " (configured) failed." : " failed."),
+                     LOG_ERROR);
+        return 0;
+    }
     return 1;
 }
 
 int32_t TSoundManager::InitAudioEngine() {
+    // The configured engine, then the library's own choice, then each back end of this platform,
+    // every one tried once.
     TList* candidates = new TList;
-    candidates->AddLast(audioEngine.AsObject());
-    if (audioEngine != "AUTOMATIC") candidates->AddLast(String("AUTOMATIC").AsObject());
-    candidates->AddLast(String("MACOSX_CORE").AsObject());
+    for (const String& engine : {audioEngine, String("AUTOMATIC"), String("LINUX_PULSE"), String("LINUX_ALSA")})
+        if (!candidates->Contains(engine.AsObject())) candidates->AddLast(engine.AsObject());
     if (audioEngine != "NONE") {
         for (Object* o : *candidates) {
             String engine = String::FromObject(o);
@@ -131,6 +134,7 @@ int32_t TSoundManager::InitAudioEngine() {
         }
     }
     TLogger::Log("SoundManager.SetAudioEngine()", "No working audio engine found. Disabling sound.", LOG_ERROR);
+    OpenAudioDriver("NONE");
     audioEngineEnabled = 0;
     return 0;
 }

@@ -99,10 +99,12 @@ public:
     // Chooses the engine for the next start: 0 when it is the current one, else 1 ("AUTOMATIC" for
     // an unknown name). Does not restart the engine.
     virtual int32_t SetAudioEngine(const String& name);
-    // Opens the output driver of that API (a silent sink when it has no device); 1.
+    // Opens the output driver of that API: 1 when it opened a stream on a device, else 0 with an
+    // error line.
     virtual int32_t InitSpecificAudioEngine(const String& name);
-    // Tries the configured engine, "AUTOMATIC" and "MACOSX_CORE"; with "NONE" or none working,
-    // disables sound and returns 0.
+    // Tries the configured engine, "AUTOMATIC", "LINUX_PULSE" and "LINUX_ALSA", each once, until one
+    // opens a device; with "NONE" or none working, disables sound (the output stays silent) and
+    // returns 0.
     virtual int32_t InitAudioEngine();
     static TSoundManager* GetInstance();
     virtual void DisableAudioEngine();

@@ -38,6 +38,70 @@ TEST_F(SoundTest, EngineCandidatesAndTheNoneEngine) {
     EXPECT_EQ(manager->MuteMusic(1), 0);
 }
 
+TEST_F(SoundTest, EnginesAreTriedInOrderUntilOneOpensADevice) {
+    struct Case {
+        const char* configured;
+        const char* working;  // the engine whose device opens ("": none)
+        std::vector<std::string> tried;
+        int32_t enabled;
+    };
+    const Case cases[] = {
+        {"AUTOMATIC", "", {"AUTOMATIC", "LINUX_PULSE", "LINUX_ALSA"}, 0},
+        {"LINUX_ALSA", "", {"LINUX_ALSA", "AUTOMATIC", "LINUX_PULSE"}, 0},
+        {"LINUX_OSS", "", {"LINUX_OSS", "AUTOMATIC", "LINUX_PULSE", "LINUX_ALSA"}, 0},
+        {"NONE", "*", {}, 0},
+        {"LINUX_OSS", "LINUX_PULSE", {"LINUX_OSS", "AUTOMATIC", "LINUX_PULSE"}, 1},
+        {"LINUX_ALSA", "LINUX_ALSA", {"LINUX_ALSA"}, 1},
+        {"AUTOMATIC", "LINUX_ALSA", {"AUTOMATIC", "LINUX_PULSE", "LINUX_ALSA"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configured) + " with a device for \"" + c.working + "\"");
+        SetAudioDeviceOpener(soundtest::FakeDevice);
+        soundtest::triedEngines.clear();
+        soundtest::workingEngine = c.working;
+        soundtest::lines.clear();
+        TSoundManager::audioEngine = c.configured;
+        TSoundManager::audioEngineEnabled = 1;
+        EXPECT_EQ(manager->InitAudioEngine(), c.enabled);
+        EXPECT_EQ(soundtest::triedEngines, c.tried);
+        EXPECT_EQ(TSoundManager::audioEngineEnabled, c.enabled);
+        if (c.enabled) {
+            EXPECT_TRUE(Logged("initialized with engine \"" + std::string(c.working) + "\"."));
+            EXPECT_EQ(AudioOutputKind(), AUDIO_OUTPUT_DEVICE);
+            EXPECT_FALSE(Logged("No working audio engine found."));
+        } else {
+            EXPECT_TRUE(Logged("No working audio engine found. Disabling sound."));
+            EXPECT_FALSE(Logged("initialized"));
+            EXPECT_EQ(AudioOutputKind(), AUDIO_OUTPUT_SILENT);
+        }
+        for (size_t i = 0; i < c.tried.size(); ++i) {
+            bool failed = !(c.enabled && i + 1 == c.tried.size());
+            std::string line = "audio engine \"" + c.tried[i] + (i == 0 ? "\" (configured) failed." : "\" failed.");
+            EXPECT_EQ(Logged(line), failed) << line;
+        }
+    }
+}
+
+TEST_F(SoundTest, WithoutADeviceTheGameGoesOnSilently) {
+    soundtest::workingEngine = "";
+    soundtest::lines.clear();
+    TSoundManager* silent = (new TSoundManager)->Create();
+    EXPECT_TRUE(Logged("No working audio engine found. Disabling sound."));
+    EXPECT_EQ(AudioOutputKind(), AUDIO_OUTPUT_SILENT);
+    silent->AddSound("title", Title("silent-title.wav", 500, false), "default");
+    TAudioSample* effect = TAudioSample::Load(String(soundtest::WriteWav("silent-effect.wav", 100)), false);
+    ASSERT_NE(effect, nullptr);
+    silent->AddSound("effect", effect, "blips");
+    EXPECT_EQ(silent->PlayMusicPlaylist("default"), 0);
+    silent->PlaySfx(silent->GetSfx("effect"), silent->sfxChannel_Elevator);
+    for (int i = 0; i < 10; ++i) {
+        soundtest::now += 33;
+        silent->Update();
+    }
+    EXPECT_FALSE(silent->IsPlaying());
+    EXPECT_FALSE(silent->sfxChannel_Elevator->Playing());
+}
+
 TEST_F(SoundTest, SoundsAreKeptByNameAndPlaylist) {
     TAudioSample* click = TAudioSample::Load(String(soundtest::WriteWav("click.wav", 10)), false);
     manager->AddSound("Click", click, "UI, Extra ,");

@@ -334,12 +334,37 @@ int32_t TSoundManager::PlayMusicOrPlaylist(const String& name, int32_t fromPlayl
     forceNextMusicTitle = 1;
     if (!IsPlaying() && nextMusicTitleStream) {
         TLogger::Log("PlayMusicOrPlaylist", "start activeMusicChannel", LOG_DEBUG);
-        activeMusicChannel = nextMusicTitleStream->GetChannel(nextMusicVolume);
-        activeMusicChannel->SetPaused(false);
-        currentMusicStream = nextMusicTitleStream;
+        activeMusicChannel = CueTitle(nextMusicTitleStream, nextMusicVolume);
+        if (activeMusicChannel) {
+            activeMusicChannel->SetPaused(false);
+            currentMusicStream = nextMusicTitleStream;
+        }
         forceNextMusicTitle = 0;
     }
     return 1;
+}
+
+TAudioChannel* TSoundManager::CueTitle(TKroAudioStream*& title, float volume) {
+    while (title) {
+        try {
+            return title->GetChannel(volume);
+        } catch (Object*) {
+            // The file was there when the title was loaded; it is dropped so that it is not tried again.
+            TLogger::Log("TSoundManager.CueTitle()", String("File ") + Quoted(title->url) + " is missing or corrupt.",
+                         LOG_ERROR);
+            bool inCurrentPlaylist = false;
+            String current = String(PREFIX_MUSIC) + GetCurrentPlaylist().ToLower();
+            for (auto& [key, value] : *playlists) {
+                auto* list = Cast<TList>(value);
+                if (!list || !key.StartsWith(PREFIX_MUSIC)) continue;
+                if (key == current && list->Contains(title)) inCurrentPlaylist = true;
+                while (list->Remove(title)) {
+                }
+            }
+            title = inCurrentPlaylist ? GetRandomMusicFromPlaylist(GetCurrentPlaylist()) : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 void TSoundManager::Update() {
@@ -370,8 +395,10 @@ void TSoundManager::Update() {
 void TSoundManager::FadeOverToNextTitle() {
     if (!audioEngineEnabled) return;
     if (fadeProcess == 0 && nextMusicTitleStream) {
+        inactiveMusicChannel = CueTitle(nextMusicTitleStream, 0.0f);
+        forceNextMusicTitle = 0;
+        if (!inactiveMusicChannel) return;  // nothing left to fade to: the active title plays on
         fadeProcess = 1;
-        inactiveMusicChannel = nextMusicTitleStream->GetChannel(0.0f);
         inactiveMusicChannel->SetPaused(false);
         currentMusicStream = nextMusicTitleStream;
         nextMusicTitleStream = nullptr;

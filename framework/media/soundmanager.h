@@ -155,6 +155,12 @@ public:
     virtual float GetMusicVolume(const String& name);
 
     static void Describe(TTypeBuilder<TSoundManager>& t);
+
+private:
+    // A paused channel with the title cued. A title whose file cannot be cued is logged and dropped
+    // from every music playlist; when it came from the current playlist another title of it is tried
+    // (title follows the choice); null, with title null, when none cues.
+    TAudioChannel* CueTitle(TKroAudioStream*& title, float volume);
 };
 
 // TSoundManager::GetInstance().

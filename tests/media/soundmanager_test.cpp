@@ -2,6 +2,9 @@
 // when none plays, cross-fades to the next title over 67 updates and mutes effects and music.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "framework/media/soundmanager.h"
 #include "soundtest_util.h"
 
@@ -100,6 +103,50 @@ TEST_F(SoundTest, WithoutADeviceTheGameGoesOnSilently) {
     }
     EXPECT_FALSE(silent->IsPlaying());
     EXPECT_FALSE(silent->sfxChannel_Elevator->Playing());
+}
+
+TEST_F(SoundTest, ATitleWhoseFileVanishedIsLoggedAndSkipped) {
+    // Only the last title of the playlist keeps its file: whatever the draws, it ends up playing.
+    TKroAudioStream* kept = Title("kept.wav", 5000, false);
+    std::vector<TKroAudioStream*> gone;
+    for (const char* file : {"gone1.wav", "gone2.wav", "gone3.wav"}) {
+        gone.push_back(Title(file, 500, false));
+        manager->AddSound(file, gone.back(), "default, other");
+    }
+    manager->AddSound("kept", kept, "default");
+    for (const char* file : {"gone1.wav", "gone2.wav", "gone3.wav"}) std::remove(file);
+
+    EXPECT_EQ(manager->PlayMusicPlaylist("default"), 1);
+    EXPECT_TRUE(manager->IsPlaying());
+    EXPECT_EQ(manager->currentMusicStream, kept);
+    auto* playlist = Cast<TList>(manager->playlists->ValueForKey("MUSIC_default"));
+    auto* other = Cast<TList>(manager->playlists->ValueForKey("MUSIC_other"));
+    for (TKroAudioStream* title : gone) {
+        bool logged = Logged("File \"" + title->url.ToUTF8() + "\" is missing or corrupt.");
+        // A title found missing is logged once and leaves every playlist; the others were not drawn.
+        EXPECT_EQ(playlist->Contains(title), !logged) << title->url.ToUTF8();
+        EXPECT_EQ(other->Contains(title), !logged) << title->url.ToUTF8();
+    }
+
+    // A vanished title asked for by name while another plays: logged, and the playing title goes on.
+    TKroAudioStream* vanished = Title("vanished.wav", 500, false);
+    manager->AddSound("vanished", vanished);
+    std::remove("vanished.wav");
+    soundtest::lines.clear();
+    EXPECT_EQ(manager->PlayMusic("vanished"), 1);
+    for (int i = 0; i < 90; ++i) Tick(33);
+    EXPECT_TRUE(Logged("File \"vanished.wav\" is missing or corrupt."));
+    EXPECT_TRUE(manager->IsPlaying());
+    EXPECT_EQ(manager->currentMusicStream, kept);
+    EXPECT_EQ(manager->fadeProcess, 0);
+
+    // A playlist of nothing but vanished titles: silence, and updates go on.
+    soundtest::lines.clear();
+    manager->activeMusicChannel->Stop();
+    EXPECT_EQ(manager->PlayMusicPlaylist("other"), 1);
+    for (int i = 0; i < 30; ++i) Tick(33);
+    EXPECT_FALSE(manager->IsPlaying());
+    EXPECT_TRUE(other->IsEmpty());
 }
 
 TEST_F(SoundTest, SoundsAreKeptByNameAndPlaylist) {

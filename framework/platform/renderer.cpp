@@ -266,8 +266,15 @@ float WindowToVirtualY(float y) { return gl.windowHeight > 0 ? y * gl.virtualHei
 
 void VirtualToWindowRect(float x, float y, float w, float h, int32_t& left, int32_t& top, int32_t& right,
                          int32_t& bottom) {
-    float sx = gl.virtualWidth > 0 ? float(gl.windowWidth) / gl.virtualWidth : 1.0f;
-    float sy = gl.virtualHeight > 0 ? float(gl.windowHeight) / gl.virtualHeight : 1.0f;
+    ScaledToWindowRect(x, y, w, h, gl.virtualWidth, gl.virtualHeight, gl.windowWidth, gl.windowHeight, left, top,
+                       right, bottom);
+}
+
+void ScaledToWindowRect(float x, float y, float w, float h, float virtualWidth, float virtualHeight,
+                        int32_t windowWidth, int32_t windowHeight, int32_t& left, int32_t& top, int32_t& right,
+                        int32_t& bottom) {
+    float sx = virtualWidth > 0 ? float(windowWidth) / virtualWidth : 1.0f;
+    float sy = virtualHeight > 0 ? float(windowHeight) / virtualHeight : 1.0f;
     left = RoundToInt(x * sx);
     top = RoundToInt(y * sy);
     right = RoundToInt((x + w) * sx);

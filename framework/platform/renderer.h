@@ -23,7 +23,13 @@ float VirtualResolutionHeight();
 // A window pixel position in virtual pixels.
 float WindowToVirtualX(float x);
 float WindowToVirtualY(float y);
-// The window pixel rectangle (left, top, right, bottom edges, rounded) that a virtual rectangle covers.
+// The window pixel rectangle (left, top, right, bottom edges, rounded) that a rectangle in a virtual
+// resolution of virtualWidth x virtualHeight covers in a window of windowWidth x windowHeight: the
+// rounding that drawing clips with.
+void ScaledToWindowRect(float x, float y, float w, float h, float virtualWidth, float virtualHeight,
+                        int32_t windowWidth, int32_t windowHeight, int32_t& left, int32_t& top, int32_t& right,
+                        int32_t& bottom);
+// The same for the open window and the current virtual resolution.
 void VirtualToWindowRect(float x, float y, float w, float h, int32_t& left, int32_t& top, int32_t& right,
                          int32_t& bottom);
 

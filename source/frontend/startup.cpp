@@ -5,6 +5,7 @@
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamegui.h"
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/spritepackfont.h"
@@ -21,5 +22,6 @@ void FrontendStartup() {
         SimpleSoundSourceStartup();
         GameSpriteStartup();
         SpritePackFontStartup();
+        GameGuiStartup();
     });
 }

@@ -3,8 +3,12 @@
 #include "framework/app/startup.h"
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
+#include "source/frontend/backgroundstarview.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/gametoast.h"
+#include "source/frontend/minimap.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/sim/startup.h"
@@ -19,5 +23,9 @@ void FrontendStartup() {
         SimpleSoundSourceStartup();
         GameSpriteStartup();
         SpritePackFontStartup();
+        BackgroundStarViewStartup();
+        MinimapStartup();
+        GameToastStartup();
+        GameFrontEndStartup();
     });
 }

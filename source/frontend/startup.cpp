@@ -4,7 +4,10 @@
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamescreen.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/gridfader.h"
+#include "source/frontend/myapp.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/sim/startup.h"
@@ -19,5 +22,8 @@ void FrontendStartup() {
         SimpleSoundSourceStartup();
         GameSpriteStartup();
         SpritePackFontStartup();
+        GridFaderStartup();
+        GameScreenStartup();
+        MyAppStartup();
     });
 }

@@ -59,7 +59,8 @@ public:
         t.Field("designedW", &TMyApp::designedW)
             .Field("designedH", &TMyApp::designedH)
             .Field("windowW", &TMyApp::windowW)
-            .Field("windowH", &TMyApp::windowH);
+            .Field("windowH", &TMyApp::windowH)
+            .Internal("_customPrepareFunction", &TMyApp::_customPrepareFunction);
     }
 };
 

@@ -365,17 +365,17 @@ TVec2D* TBitmapFont::__draw(const String& text, float x, float y, const TColor* 
     float penY = 0, maxWidth = 0, lineH = 0;
     bool inCommand = false;  // a command runs on across line breaks until its closing bar
     String command;
+    int32_t fontStyle = style->GetFontStyle();  // commands change the font only through its style bits
     for (size_t i = 0; i < lines.size(); ++i) {
         const String& line = lines[i];
         if (i != 0) penY += std::ceil((font->lineHeightModifier - 1.0f) * lineH);
         float penX = 0;
+        int32_t commandStart = 0;  // where the command's text begins in this line
         for (int32_t k = 0; k < line.Length(); ++k) {
             char16_t c = line[k];
             if (inCommand) {
-                if (c != BAR) {
-                    command += String::FromChar(c);
-                    continue;
-                }
+                if (c != BAR) continue;
+                command += line.Slice(commandStart, k);
                 inCommand = false;
                 const int32_t eq = command.Find("=");
                 String name = eq < 0 ? command : command.Left(eq);
@@ -388,12 +388,16 @@ TVec2D* TBitmapFont::__draw(const String& text, float x, float y, const TColor* 
                 ProcessCommand(name, argument, style);
                 drawColor = style->GetColor()->Copy();
                 if (doDraw) drawColor->setRGBA();
-                font = style->GetFont();
+                if (style->GetFontStyle() != fontStyle) {
+                    fontStyle = style->GetFontStyle();
+                    font = style->GetFont();
+                }
                 continue;
             }
             if (c == BAR) {
                 inCommand = true;
                 command = String();
+                commandStart = k + 1;
                 continue;
             }
             // A backslash before a bar draws the bar itself.
@@ -438,6 +442,7 @@ TVec2D* TBitmapFont::__draw(const String& text, float x, float y, const TColor* 
                 penX += glyph->charWidth * ix;
             }
         }
+        if (inCommand) command += line.Slice(commandStart, line.Length());
         maxWidth = std::max(maxWidth, penX);
         penY += lineH;
         if (i + 1 < lines.size()) penY += std::ceil((font->lineHeightModifier - 1.0f) * lineH);

@@ -23,9 +23,17 @@ TArray<String>* SpriteFields() {
                                "g", "b", "frames|f", "ninepatch", "tilemode", "rotated"});
 }
 
-// Areas come from the files unchecked: the pixels outside the pack image are never shown, but the
-// sprite would look cut, so such an area is reported.
-void WarnIfOutsidePackImage(TSprite* sprite, const char* function) {
+// The picture of a script's source: an image itself, a pack's image, a sprite's area.
+Object* PictureOf(Object* source) {
+    if (auto* image = Cast<TImage>(source)) return image;
+    if (auto* pack = Cast<TSpritePack>(source)) return pack->GetImage();
+    if (auto* sprite = Cast<TSprite>(source)) return sprite->GetImage(-1, 0);
+    return nullptr;
+}
+
+}  // namespace
+
+void TRegistrySpriteLoader::WarnIfOutsidePackImage(TSprite* sprite, const char* function) {
     TImage* image = sprite ? sprite->PackImage() : nullptr;
     if (!image) return;
     const TRectangle* a = sprite->area;
@@ -40,16 +48,6 @@ void WarnIfOutsidePackImage(TSprite* sprite, const char* function) {
                      String::FromInt(image->Width()) + " x " + String::FromInt(image->Height()) + ").",
                  LOG_LOADING | LOG_WARNING);
 }
-
-// The picture of a script's source: an image itself, a pack's image, a sprite's area.
-Object* PictureOf(Object* source) {
-    if (auto* image = Cast<TImage>(source)) return image;
-    if (auto* pack = Cast<TSpritePack>(source)) return pack->GetImage();
-    if (auto* sprite = Cast<TSprite>(source)) return sprite->GetImage(-1, 0);
-    return nullptr;
-}
-
-}  // namespace
 
 int32_t TRegistrySpriteLoader::Init() {
     name = "Sprite";

@@ -32,6 +32,10 @@ public:
     // error line when the url is missing or the image does not load.
     virtual TSpritePack* LoadSpritePackFromConfig(TData* config);
 
+    // Logs a warning under the function name when the sprite's area or its frames reach outside its
+    // pack image (areas come from the files unchecked; the pixels outside are never shown).
+    static void WarnIfOutsidePackImage(TSprite* sprite, const char* function);
+
     static void Describe(TTypeBuilder<TRegistrySpriteLoader>& t);
 };
 

@@ -129,6 +129,7 @@ TSpritePack* TRegistryGameSpriteLoader::LoadSpritePackFromConfig(TData* config) 
         entry->Add("parent", pack);
         auto* sprite = new TGameSprite();
         sprite->InitFromConfig(entry);
+        WarnIfOutsidePackImage(sprite, kPackFunction);
         GetRegistry()->Set(entry->GetString("name"), sprite);
     }
     LoadScriptResults(config, pack);

@@ -4,8 +4,13 @@
 #include "framework/gui/startup.h"
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
+#include "source/frontend/backgroundstarview.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamegui.h"
+#include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/gametoast.h"
+#include "source/frontend/minimap.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/sim/startup.h"
@@ -21,5 +26,10 @@ void FrontendStartup() {
         SimpleSoundSourceStartup();
         GameSpriteStartup();
         SpritePackFontStartup();
+        GameGuiStartup();
+        BackgroundStarViewStartup();
+        MinimapStartup();
+        GameToastStartup();
+        GameFrontEndStartup();
     });
 }

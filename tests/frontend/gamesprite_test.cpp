@@ -90,6 +90,8 @@ TEST_F(GameSprites, PicturesBecomePaletteColoursAndTheirTwoVariants) {
     ASSERT_NE(Cast<TGameSprite>(child), nullptr);
     EXPECT_EQ(child->parent, pack);
     EXPECT_EQ(child->area->GetW(), 2);
+    EXPECT_EQ(Logged("Sprite \"too_wide\" (2, 0, 4 x 1) reaches outside its pack image (4 x 1)."), 1);
+    EXPECT_EQ(Logged("reaches outside"), 1);
 }
 
 TEST_F(GameSprites, PackImageFollowsTheFrameFlipWhileAlternating) {

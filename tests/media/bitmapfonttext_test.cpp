@@ -191,6 +191,7 @@ TEST_F(BitmapFontTextTest, TextToMultiLineWrapsCutsAndEndsWithTheEllipsis) {
         String text;
         float w, h;
         std::vector<String> lines;
+        int32_t wrapAtWords = 1;
     };
     const Case cases[] = {
         {"wraps after the blank", "w1 w2 w3", twoWords, 0, {"w1 w2 ", "w3"}},
@@ -203,10 +204,12 @@ TEST_F(BitmapFontTextTest, TextToMultiLineWrapsCutsAndEndsWithTheEllipsis) {
         {"narrower than a character, with room", "abc", oneChar - 1, 2 * lh, {"a", "\u2026"}},
         {"no width limit", "w1 w2 w3", 0, 0, {"w1 w2 w3"}},
         {"empty paragraphs stay", "a\r\nb", 0, 0, {"a", "", "b"}},
+        {"without word wrap the last paragraph is cut", "ab cdef", font->GetWidth("ab cd"), 0, {"ab cd", "ef"}, 0},
+        {"... the others still wrap at words", "ab cdef\nx", font->GetWidth("ab cd"), 0, {"ab ", "cdef", "x"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TArray<String>* lines = font->TextToMultiLine(c.text, c.w, c.h, lh, 1);
+        TArray<String>* lines = font->TextToMultiLine(c.text, c.w, c.h, lh, c.wrapAtWords);
         ASSERT_EQ(Len(lines), int32_t(c.lines.size()));
         for (int32_t i = 0; i < Len(lines); ++i) EXPECT_EQ((*lines)[i].ToUTF8(), c.lines[size_t(i)].ToUTF8()) << i;
     }
@@ -249,30 +252,39 @@ TEST_F(BitmapFontTextTest, AlignedBlockStartsAtItsShareOfTheFreeHeight) {
     EXPECT_EQ(font->GetBlockHeight("ab cd", font->GetWidth("ab "), 0), 2 * lh + (font->lineHeightModifier - 1) * lh);
 }
 
-TEST_F(BitmapFontTextTest, ShadowIsABlackHalfAlphaCopyBelowRightIgnoringColours) {
+TEST_F(BitmapFontTextTest, EffectCopiesAreHalfAlphaAndIgnoreColours) {
     const String text = "|color=255,0,0|I";
-    TPixmap* canvas = Render([&] { font->drawStyled(text, 5, 5, nullptr, TBitmapFont::STYLE_SHADOW); });
+    const struct {
+        const char* name;
+        int32_t effect, dx, dy;
+        int32_t rgb;
+    } cases[] = {
+        {"shadow", TBitmapFont::STYLE_SHADOW, 1, 1, 0x000000},
+        {"emboss", TBitmapFont::STYLE_EMBOSS, 0, 1, 0xFFFFFF},
+    };
     TPixmap* plain = Render([&] { font->drawStyled(text, 5, 5); });
-    EXPECT_EQ(font->drawStyled(text, 5, 5, nullptr, TBitmapFont::STYLE_SHADOW, 0)->x, font->GetWidth("I"));
-    int32_t shadowPixels = 0;
-    for (int32_t y = 0; y < canvas->Height(); ++y)
-        for (int32_t x = 0; x < canvas->Width(); ++x) {
-            const int32_t main = plain->ReadPixel(x, y);
-            const int32_t p = canvas->ReadPixel(x, y);
-            if (ARGB_Alpha(main) != 0) {
-                ASSERT_EQ(p, int32_t(0xFFFF0000)) << x << ", " << y;
-                continue;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPixmap* canvas = Render([&] { font->drawStyled(text, 5, 5, nullptr, c.effect); });
+        EXPECT_EQ(font->drawStyled(text, 5, 5, nullptr, c.effect, 0)->x, font->GetWidth("I")) << "copies take no room";
+        int32_t copyPixels = 0;
+        for (int32_t y = 0; y < canvas->Height(); ++y)
+            for (int32_t x = 0; x < canvas->Width(); ++x) {
+                const int32_t p = canvas->ReadPixel(x, y);
+                if (ARGB_Alpha(plain->ReadPixel(x, y)) != 0) {
+                    ASSERT_EQ(p, int32_t(0xFFFF0000)) << x << ", " << y;
+                    continue;
+                }
+                if (ARGB_Alpha(plain->ReadPixel(x - c.dx, y - c.dy)) != 0) {
+                    EXPECT_EQ(p & 0xFFFFFF, c.rgb) << x << ", " << y;
+                    EXPECT_NEAR(ARGB_Alpha(p), 128, 1) << x << ", " << y;
+                    ++copyPixels;
+                } else {
+                    EXPECT_EQ(ARGB_Alpha(p), 0) << x << ", " << y;
+                }
             }
-            const bool shadowed = ARGB_Alpha(plain->ReadPixel(x - 1, y - 1)) != 0;
-            if (shadowed) {
-                EXPECT_EQ(p & 0xFFFFFF, 0) << x << ", " << y;
-                EXPECT_NEAR(ARGB_Alpha(p), 128, 1) << x << ", " << y;
-                ++shadowPixels;
-            } else {
-                EXPECT_EQ(ARGB_Alpha(p), 0) << x << ", " << y;
-            }
-        }
-    EXPECT_GT(shadowPixels, 0);
+        EXPECT_GT(copyPixels, 0);
+    }
 }
 
 TEST_F(BitmapFontTextTest, CharactersBeyondTheFirst256LoadOnceWhenDrawn) {
@@ -335,6 +347,40 @@ TEST_F(BitmapFontTextTest, ScreenDrawingShowsTheGlyphsInTheirColours) {
         }
     EXPECT_GT(red, 0);
     EXPECT_GT(white, 0);
+}
+
+TEST_F(BitmapFontTextTest, TextWithBackgroundFillsItsRectangleFirst) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_NE(OpenGraphics(64, 48, 0, 0, 0), nullptr);
+    GetDrawState().SetClsColor(0, 0, 0);
+    ClearScreen();
+    GetDrawState().SetBlend(TBlendMode::Alpha);
+    GetDrawState().SetColor(255, 0, 0);
+    TPixmap* glyphs = Drawn("II", 4, 4);
+    TVec2D* size = font->drawWithBG("II", 4, 4, 1.0f, 200);
+    int32_t r = 0, g = 0, b = 0;
+    GetDrawState().GetColor(r, g, b);
+    EXPECT_EQ(r, 255) << "the colour on entry is restored";
+    EXPECT_EQ(g, 0);
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(ReadFramePixels(0, 0, 64, 48, frame));
+    CloseGraphics();
+    EXPECT_EQ(size->x, font->GetWidth("II"));
+    int32_t background = 0;
+    for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            const uint8_t* p = &frame[size_t(y * 64 + x) * 4];
+            const int32_t got = ARGB_Color(255, p[0], p[1], p[2]);
+            const bool inside = x >= 4 && y >= 4 && float(x) < 4 + size->x && float(y) < 4 + size->y;
+            if (ARGB_Alpha(glyphs->ReadPixel(x, y)) == 255) EXPECT_EQ(got, int32_t(0xFFFF0000)) << x << ", " << y;
+            else if (inside && ARGB_Alpha(glyphs->ReadPixel(x, y)) == 0) {
+                EXPECT_EQ(got, int32_t(0xFFC8C8C8)) << x << ", " << y;
+                ++background;
+            } else if (!inside) {
+                EXPECT_EQ(got, int32_t(0xFF000000)) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(background, 0);
 }
 
 }  // namespace

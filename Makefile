@@ -26,8 +26,9 @@ sanitize:
 run: build
 	@echo "The game itself is not built yet: this checkout holds the run-time layer and the foundation."
 
+# Every benchmark is an executable named *_bench in $(BUILD)/bench; each runs there in turn.
 bench: build
-	@echo "There are no benchmarks yet."
+	cd $(BUILD)/bench && for b in $$(ls *_bench | sort); do echo "== $$b"; ./$$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD) build-sanitize

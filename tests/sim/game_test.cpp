@@ -42,6 +42,7 @@ TEST_F(GameSetUp, SkirmishDropsEmptySlotsAndTranslatesDifficultyCodes) {
     EXPECT_EQ(Len(game->playerColors), 4);
     EXPECT_EQ(game->gameType, TGame::GAMETYPE_SKIRMISH);
     EXPECT_EQ(game->mapName.Left(16).ToUTF8(), "Skirmish game in");
+    for (int32_t id = 1; id <= 3; ++id) EXPECT_EQ((*space->GetPlanets(id))[0]->population, 5) << id;
 
     const struct {
         int32_t code, difficulty;
@@ -363,6 +364,59 @@ TEST_F(GameSetUp, RestartSetsUpTheSameCampaignMapAgain) {
     game->RestartGame();  // no such map: nothing happens
     EXPECT_EQ(match.frontEnd->Count("hud reset"), 1);
     collection->campaigns = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameSetUp, TheViewScrollsWithinTheMapAndTheSelectionDrivesTheSlider) {
+    const struct {
+        int32_t width, height;
+        int32_t maxX, maxY;
+    } sizes[] = {{518, 370, 259, 185}, {259, 185, 0, 0}, {300, 185, 41, 0}};
+    for (const auto& c : sizes) {
+        TMapData* map = TestGame::Map({TestGame::Player(1, "human")}, {TestGame::Planet(20, 20, 1)});
+        map->width = c.width;
+        map->height = c.height;
+        game->Reset();
+        ASSERT_EQ(game->InitNewMapGame(map), 1);
+        space->ScrollViewTo(-50, -50);
+        EXPECT_EQ(space->viewOffset->x, 0);
+        EXPECT_EQ(space->viewOffset->y, 0);
+        space->ScrollView(1000, 1000);
+        EXPECT_EQ(int32_t(space->viewOffset->x), c.maxX) << c.width;
+        EXPECT_EQ(int32_t(space->viewOffset->y), c.maxY) << c.height;
+    }
+
+    TMapData* map = TestGame::Map({TestGame::Player(1, "human"), TestGame::Player(2)},
+                                  {TestGame::Planet(20, 20, 1), TestGame::Planet(60, 20, 1), TestGame::Planet(100, 20, 2)});
+    game->Reset();
+    ASSERT_EQ(game->InitNewMapGame(map), 1);
+    TRecordingFrontEnd* fe = match.frontEnd;
+    space->AddSelectedPlanetByID(1);
+    space->AddSelectedPlanetByID(1);
+    EXPECT_EQ(Len(space->selectedPlanets), 1);
+    EXPECT_EQ(fe->Count("slider open"), 2);  // opened each time
+    EXPECT_EQ(space->DeselectPlanet(3), 0);  // not selected: nothing changes
+    EXPECT_EQ(fe->Count("slider close"), 0);
+    // A rectangle adds the owner's planets whose centre lies inside, in map order.
+    EXPECT_EQ(space->AddSelectedPlanets(new TRectangle(0, 0, 120, 40), 1), 1);
+    ASSERT_EQ(Len(space->selectedPlanets), 2);
+    EXPECT_EQ((*space->selectedPlanets)[1]->ID, 2);
+    EXPECT_EQ(space->GetPlanet(2)->selected, 1);
+    EXPECT_EQ(space->DeselectPlanet(1), 1);
+    EXPECT_EQ(space->GetPlanet(1)->selected, 0);
+    EXPECT_EQ(fe->Count("slider close"), 0);
+    EXPECT_EQ(space->DeselectPlanet(2), 1);  // the last one: the slider closes
+    EXPECT_EQ(fe->Count("slider close"), 1);
+    space->DeselectPlanets();  // empty already
+    EXPECT_EQ(fe->Count("slider close"), 1);
+    space->AddSelectedPlanets(new TRectangle(0, 0, 120, 40), -1);
+    EXPECT_EQ(Len(space->selectedPlanets), 3);
+    space->DeselectPlanets();
+    EXPECT_EQ(Len(space->selectedPlanets), 0);
+    EXPECT_EQ(fe->Count("slider close"), 2);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/base/seededrandom.h"
+#include "framework/platform/numbers.h"
 #include "tests/sim/fake_match.h"
 
 namespace {
@@ -229,6 +231,53 @@ TEST_F(SpacecraftTest, MissileAtALiveShipOrAPlanetIsNotEndedByTheCheck) {
     match.missiles->Insert(atPlanet->ID, atPlanet);
     match.Tick(30);
     EXPECT_EQ(match.CountOf("Missile.ArriveTarget"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Crafts of every speed from every direction land within a bounded number of ticks: fast crafts
+// do not circle their target, and a planet exactly on the line (or just off it) is passed.
+TEST_F(SpacecraftTest, EveryApproachLandsWithinBoundedTicks) {
+    GetDeltaTimer()->SetUpdateRate(30);
+    SeedRand(2718);
+    const float speeds[] = {0.8f, 1.2f, 1.7f, 2.4f, 2.8f, 3.0f};  // pixels per tick
+    const float offsets[] = {-1.0f, 0.0f, 0.02f, 0.1f, 0.3f, 0.5f, 2.0f, 4.0f, 8.0f};  // beside the line; -1: none
+    TPlanet* target = match.AddPlanet(2, 10, 200, 150);
+    const int32_t bound = 600;
+    int32_t worst = 0;
+    for (float pxPerTick : speeds) {
+        for (float offset : offsets) {
+            for (int32_t i = 0; i < 20; ++i) {
+                float angle = float(RandRange(0, 359)) * 3.14159265f / 180.0f;
+                float ux = std::cos(angle), uy = std::sin(angle);
+                float startX = 200.0f + 90.0f * ux, startY = 150.0f + 90.0f * uy;
+                match.planets = TArray<TPlanet*>::Create(0);
+                match.planets->Add(target);
+                if (offset >= 0) {
+                    // Half-way, moved beside the line by the offset, on whole pixels.
+                    TPlanet* obstacle = match.AddPlanet(1, 5, DoubleToInt(200.0 + 45.0 * ux - offset * uy + 0.5),
+                                                        DoubleToInt(150.0 + 45.0 * uy + offset * ux + 0.5));
+                    if (offset == 0) {
+                        // Exactly on the line: the start lies beyond the obstacle's own centre.
+                        startX = 200.0f + 2.0f * (obstacle->position->x - 200.0f);
+                        startY = 150.0f + 2.0f * (obstacle->position->y - 150.0f);
+                    }
+                }
+                TShip* ship = match.AddShip(1, startX, startY, target, pxPerTick * 30.0f);
+                int32_t ticks = 0;
+                while (match.ships->ValueForKey(ship->ID) && ticks < bound) {
+                    match.Tick();
+                    ++ticks;
+                }
+                EXPECT_LT(ticks, bound) << "speed " << pxPerTick << " offset " << offset << " angle " << angle;
+                worst = std::max(worst, ticks);
+                match.ships->Remove(ship->ID);
+            }
+        }
+    }
+    EXPECT_LE(worst, bound);
 }
 
 }  // namespace

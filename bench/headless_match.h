@@ -3,9 +3,11 @@
 // match run tick by tick against the recording front end. A state digest writes out everything
 // the match holds (every field of every object reachable from the match controller and the
 // space, the game clock and the pending events), so two runs or a run and a loaded savegame can
-// be compared field by field. The globals, the clock and the front end are put back when the
-// match goes out of scope. One at a time. Depends on the simulation only.
+// be compared field by field. Craft IDs count from 1 in every match. The globals, the clock,
+// the front end and (never lower) the craft ID counters are put back when the match goes out of
+// scope. One at a time. Depends on the simulation only.
 #pragma once
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
 #include "source/sim/space.h"
+#include "source/sim/spacecraft.h"
 
 struct HeadlessMatchSetup {
     int32_t players = 6;  // 1 to 6, races 1 to players
@@ -50,7 +53,12 @@ public:
     HeadlessFrontEnd* frontEnd = new HeadlessFrontEnd();
     int64_t ticks = 0;
 
-    explicit HeadlessMatch(const HeadlessMatchSetup& setup) : _savedGame(game), _savedSpace(space) {
+    explicit HeadlessMatch(const HeadlessMatchSetup& setup)
+        : _savedGame(game), _savedSpace(space), _savedIDs{TSpacecraft::lastID, TShip::lastID, TMissile::lastID} {
+        // Crafts count from 1 in every run, so the same seed gives the same match.
+        TSpacecraft::lastID = 0;
+        TShip::lastID = 0;
+        TMissile::lastID = 0;
         clock = 1000;
         SetMilliSecsSource(&ReadClock);
         Time::StartClock();
@@ -79,6 +87,9 @@ public:
         GameTime::Reset();
         SetMilliSecsSource(nullptr);
         Time::StartClock();
+        TSpacecraft::lastID = std::max(TSpacecraft::lastID, _savedIDs[0]);
+        TShip::lastID = std::max(TShip::lastID, _savedIDs[1]);
+        TMissile::lastID = std::max(TMissile::lastID, _savedIDs[2]);
     }
 
     HeadlessMatch(const HeadlessMatch&) = delete;
@@ -142,6 +153,7 @@ private:
 
     TGame* _savedGame;
     TSpace* _savedSpace;
+    int32_t _savedIDs[3];
 
     struct DigestWriter {
         std::string out;

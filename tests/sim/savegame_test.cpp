@@ -268,6 +268,10 @@ TEST_F(SaveGameTest, ABusyMatchComesBackFieldByFieldAndPlaysOn) {
     while (!busy() && match.ticks < 20000 && !HeadlessMatch::Winner()) match.Tick();
     ASSERT_TRUE(busy()) << "ships " << space->ships->Count() << ", missiles " << space->missiles->Count();
     game->SetGameSpeed(2);
+    // A pending event with its data, as the event manager keeps it between two passes.
+    auto* payload = new TData();
+    payload->AddString("what", "later")->AddNumber("count", 3);
+    TEventBase* pending = TEventSimple::Create("Bench.Later", payload)->setStartTime(90000000)->Register();
     match.frontEnd->SetSaveValues({0.5f, 2.0f, 3000321});
     match.frontEnd->SetHud(new TRectangle(1, 7, 259, 185));
 
@@ -276,7 +280,9 @@ TEST_F(SaveGameTest, ABusyMatchComesBackFieldByFieldAndPlaysOn) {
         links.push_back(EventManager->registerListenerFunction(trigger, &RecordSaveEvent));
     }
     g_saveEventLines.clear();
+    g_log.clear();
     ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    EXPECT_EQ(LoggedCount("unregistered class"), 0);  // every object of the match is written
     std::string saved = HeadlessMatch::Digest();
     int64_t clock = GameTime::gameMillisecs;
     int32_t highestShip = space->ships->Count() ? (--space->ships->end())->first : 0;
@@ -288,9 +294,18 @@ TEST_F(SaveGameTest, ABusyMatchComesBackFieldByFieldAndPlaysOn) {
     match.frontEnd->SetHud(nullptr);
     ASSERT_NE(HeadlessMatch::Digest(), saved);
 
+    EventManager->_events->Clear();
     TSaveGame* loaded = TSaveGame::Load("savegames/quicksave.xml");
     for (TLink* link : links) EventManager->unregisterListenerByLink(link);
     ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(EventManager->_events->Count(), 1);
+    auto* event = Cast<TEventBase>(EventManager->_events->First());
+    ASSERT_NE(event, nullptr);
+    EXPECT_NE(event, pending);
+    EXPECT_TRUE(event->isTrigger("Bench.Later"));
+    EXPECT_EQ(event->getStartTime(), 90000000);
+    EXPECT_EQ(event->GetData()->GetString("what"), "later");
+    EXPECT_EQ(event->GetData()->GetInt("count"), 3);
     std::string restored = HeadlessMatch::Digest();
     if (restored != saved) {
         size_t at = 0;
@@ -332,6 +347,7 @@ TEST_F(SaveGameTest, ABusyMatchComesBackFieldByFieldAndPlaysOn) {
     }
     EXPECT_FALSE(reused);
     EXPECT_NE(HeadlessMatch::Winner(), 0) << "no winner after " << match.ticks << " ticks";
+    EventManager->_events->Clear();
 }
 
 TEST_F(SaveGameTest, DamagedSavegamesAreCorruptAndChangeNothing) {

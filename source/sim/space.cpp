@@ -43,6 +43,15 @@ void UpdateCrafts(TIntMap* crafts) {
     pass.clear();
 }
 
+// The flight pass of the crafts, closed however the pass ends.
+class FlightPass {
+public:
+    FlightPass() { TSpacecraft::BeginFlights(); }
+    ~FlightPass() { TSpacecraft::EndFlights(); }
+    FlightPass(const FlightPass&) = delete;
+    FlightPass& operator=(const FlightPass&) = delete;
+};
+
 }  // namespace
 
 TSpace::TSpace() {
@@ -327,10 +336,11 @@ void TSpace::Update() {
     for (TBackgroundStar* star : *backgroundStars) {
         if (star) star->Update();
     }
-    TSpacecraft::BeginFlights();
-    UpdateCrafts(missiles);
-    UpdateCrafts(ships);
-    TSpacecraft::EndFlights();
+    {
+        FlightPass pass;
+        UpdateCrafts(missiles);
+        UpdateCrafts(ships);
+    }
     for (int32_t i = 0; i < Len(planets); ++i) {
         if (TPlanet* planet = (*planets)[i]) planet->Update();
     }

@@ -75,7 +75,8 @@ public:
         }
         for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
         _cellPlanets.assign(size_t(_cellStart.back()), 0);
-        GcVector<int32_t> fill(_cellStart.begin(), _cellStart.end() - 1);
+        _fill.assign(_cellStart.begin(), _cellStart.end() - 1);
+        GcVector<int32_t>& fill = _fill;
         // In array order, so every cell lists its planets by ascending index.
         for (int32_t i = 0; i < _count; ++i) {
             TPlanet* planet = (*planets)[i];
@@ -135,6 +136,7 @@ private:
     int32_t _columns = 0, _rows = 0;
     GcVector<int32_t> _cellStart;    // cell c holds _cellPlanets[_cellStart[c] .. _cellStart[c + 1])
     GcVector<int32_t> _cellPlanets;  // planet indices
+    GcVector<int32_t> _fill;         // the next free place of each cell while building
     GcVector<int32_t> _near;         // the answer of the last query, reused
 };
 

@@ -39,6 +39,7 @@ run: build
 	test -f $(BUILD)/run/config/settings.xml || cp config/settings.xml $(BUILD)/run/config/settings.xml
 	$(BUILD)/run/ostravel
 
+# Every program in bench/ runs in turn and prints its figures.
 bench: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
 	  cmake --build $(BUILD) --target bench

@@ -5,6 +5,8 @@
 #include "framework/gui/checkbox.h"
 #include "framework/gui/guiobject.h"
 #include "framework/gui/label.h"
+#include "framework/gui/listbase.h"
+#include "framework/gui/selectlist.h"
 #include "framework/gui/panel.h"
 #include "framework/gui/scrollablepanel.h"
 #include "framework/gui/scroller.h"
@@ -27,5 +29,7 @@ void GuiStartup() {
         ArrowButtonStartup();
         ScrollerStartup();
         ScrollablePanelStartup();
+        ListBaseStartup();
+        SelectListStartup();
     });
 }

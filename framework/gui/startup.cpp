@@ -3,7 +3,9 @@
 #include "framework/gui/arrowbutton.h"
 #include "framework/gui/button.h"
 #include "framework/gui/checkbox.h"
+#include "framework/gui/dropdown.h"
 #include "framework/gui/guiobject.h"
+#include "framework/gui/input.h"
 #include "framework/gui/label.h"
 #include "framework/gui/listbase.h"
 #include "framework/gui/selectlist.h"
@@ -31,5 +33,7 @@ void GuiStartup() {
         ScrollablePanelStartup();
         ListBaseStartup();
         SelectListStartup();
+        InputStartup();
+        DropDownStartup();
     });
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "source/sim/game.h"
+#include "source/sim/gamecolor.h"
 #include "tests/frontend/gamegui_support.h"
 
 namespace {
@@ -141,6 +143,130 @@ TEST_F(GameCheckboxTest, GameLookAndTwelvePixelBox) {
     box->Draw();
     EXPECT_FALSE(From("gui.button.small").empty());
     EXPECT_EQ(From("gui.checkbox.sign").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class GameDropDownTest : public GameGuiTest {
+protected:
+    void SetUp() override {
+        GameGuiTest::SetUp();
+        savedMinimum = TGUIinput::minDimension;
+        savedGame = game;
+        game = new TGame();
+        game->racesColors = TArray<TGameColor*>::Create(0);
+        for (int i = 0; i < 5; ++i) game->racesColors->Add(TGameColor::Create(10 * i, 0, 0));
+        (*game->racesColors)[3] = TGameColor::Create(134, 122, 222);
+    }
+    void TearDown() override {
+        TGUIinput::minDimension = savedMinimum;
+        game = savedGame;
+        GameGuiTest::TearDown();
+    }
+    TGameGUIDropDownItem* Item(TGameGUIDropDownItem* item, const char* text, const char* race = nullptr) {
+        item->Create(nullptr, nullptr, text);
+        if (race) item->SetExtra(String(race).AsObject());
+        return item;
+    }
+    // The x of the first glyph of the "small" font drawn.
+    float FirstGlyphX() const {
+        auto glyphs = From("sheet.small");
+        return glyphs.empty() ? -1 : glyphs[0].piece.x - glyphs[0].piece.hx;
+    }
+    TVec2D* savedMinimum = nullptr;
+    TGame* savedGame = nullptr;
+};
+
+TEST_F(GameDropDownTest, FirstGameDropDownSetsTheClassWideLook) {
+    TGUIinput::minDimension = new TVec2D(40, 28);
+    TVec2D pos(10, 20), dim(90, 14), tiny(5, 5);
+    auto* dd = (new TGameGUIDropDown())->Create(&pos, &dim, "", 10);
+    EXPECT_EQ(TGUIDropDown::defaultSpriteName, "gui.input");
+    EXPECT_EQ(TGUIDropDown::defaultOverlaySpriteName, "gui.icon.arrowDown");
+    EXPECT_EQ(dd->overlaySpriteName, "gui.icon.arrowDown");
+    EXPECT_EQ(dd->spriteName, "gui.input");
+    EXPECT_EQ(dd->GetFont(), GetBitmapFontManager()->Get("small"));
+    EXPECT_EQ(dd->valueDisplacement->x, 2);
+    EXPECT_EQ(dd->valueDisplacement->y, 4);
+    EXPECT_EQ(dd->list->rect->GetH(), 30);
+    Tick();
+    EXPECT_EQ(dd->list->rect->GetY(), 20 + 14 - 3) << "the list begins 3 pixels above the field's bottom";
+    // Every text input built afterwards has the game's minimum size.
+    auto* later = (new TGUIinput())->Create(&pos, &tiny, "", 10);
+    EXPECT_EQ(later->rect->GetW(), 18);
+    EXPECT_EQ(later->rect->GetH(), 12);
+}
+
+TEST_F(GameDropDownTest, ItemsAreSixtyByTenInTheList) {
+    auto* item = Item(new TGameGUIDropDownItem(), "AB");
+    EXPECT_EQ(item->rect->GetW(), 80);
+    EXPECT_EQ(item->rect->GetH(), 10);
+    EXPECT_EQ(item->GetScreenWidth(), 60);
+    EXPECT_EQ(item->GetScreenHeight(), 10);
+    EXPECT_EQ(item->valueColor->ToRGBString(), TColor::clBlack->ToRGBString());
+    EXPECT_EQ(item->SetExtra(nullptr), item);
+}
+
+TEST_F(GameDropDownTest, RaceEntriesMakeRoomForTheirColourSquare) {
+    struct Case {
+        const char* race;
+        float textX;
+    } cases[] = {{nullptr, 12}, {"0", 12}, {"3", 18}};
+    for (const Case& c : cases) {
+        auto* item = Item(new TGameGUIDropDownItem_Race(), "AB", c.race);
+        item->SetPosition(10, 40);
+        pieces.clear();
+        item->Draw();
+        EXPECT_EQ(FirstGlyphX(), c.textX) << (c.race ? c.race : "none");
+    }
+    // The race field moves its text by the square's width while a race is chosen.
+    TVec2D pos(10, 20), dim(90, 14);
+    auto* dd = (new TGameGUIDropDown_Race())->Create(&pos, &dim, "", 10);
+    dd->AddItem(Item(new TGameGUIDropDownItem_Race(), "AB", "0"));
+    dd->AddItem(Item(new TGameGUIDropDownItem_Race(), "AB", "3"));
+    const struct {
+        int32_t entry;
+        float displacementX, textX;
+    } field[] = {{0, 2, 12}, {1, 8, 18}};
+    for (const auto& f : field) {
+        dd->SetSelectedEntryByPos(f.entry);
+        pieces.clear();
+        dd->Draw();
+        EXPECT_EQ(dd->valueDisplacement->x, f.displacementX) << f.entry;
+        EXPECT_EQ(dd->valueDisplacement->y, 4) << f.entry;
+        EXPECT_EQ(FirstGlyphX(), f.textX) << f.entry;
+        EXPECT_EQ(GameGuiRaceColor(3)->ToRGBString(), "134, 122, 222");
+    }
+}
+
+TEST_F(GameDropDownTest, GameInputAndSliderLooks) {
+    TGUIinput::minDimension = new TVec2D(40, 28);
+    TVec2D pos(10, 20), tiny(5, 5);
+    auto* input = (new TGameGUIInput())->Create(&pos, &tiny, "AB", 10);
+    EXPECT_EQ(input->rect->GetW(), 18);
+    EXPECT_EQ(input->rect->GetH(), 12);
+    EXPECT_EQ(input->spriteName, "gui.input");
+    EXPECT_EQ(input->textEffectType, 0);
+    EXPECT_EQ(input->GetFont(), GetBitmapFontManager()->Get("small"));
+    // The game sprites draw the box and the slider; missing ".background" or state sprites fall back.
+    pieces.clear();
+    input->Draw();
+    EXPECT_FALSE(From("gui.input").empty());
+    EXPECT_EQ(From("sheet.small").size(), 2u);
+
+    TVec2D size(60, 8);
+    auto* slider = (new TGameGUISlider())->Create(&pos, &size, "0");
+    slider->SetValueRange(0, 10);
+    slider->SetValue("5");
+    EXPECT_EQ(slider->_gaugeOffset->x, 0);
+    EXPECT_EQ(slider->_gaugeOffset->y, 1);
+    pieces.clear();
+    slider->Draw();
+    EXPECT_FALSE(From("gui.slider.handle").empty());
+    EXPECT_FALSE(From("gui.slider.gauge").empty());
+    EXPECT_FALSE(From("gui.slider.gauge.filled").empty());
 }
 
 }  // namespace

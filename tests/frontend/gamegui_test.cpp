@@ -270,3 +270,74 @@ TEST_F(GameDropDownTest, GameInputAndSliderLooks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text input's caret and scrolling measured with the fixture's pixel font ("small": glyphs 3
+// pixels wide, 4 apart), in a 40 pixel box whose text starts at x 12 and may be 36 wide.
+class InputTextTest : public GameGuiTest {
+protected:
+    TGUIinput* Make(const char* text) {
+        TVec2D pos(10, 10), dim(40, 28);
+        auto* input = (new TGUIinput())->Create(&pos, &dim, text, 100);
+        input->SetFont(GetBitmapFontManager()->Get("small"));
+        input->textEffectType = 0;  // one drawing per glyph
+        return input;
+    }
+    size_t Glyphs() { return From("sheet.small").size(); }
+    void Edit(TGUIinput* input) {
+        GUIManager->SetFocus(input);
+        ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+    }
+    // At the text's height: its line starts at y 22.
+    void ClickAt(int32_t x) {
+        InputFixture::MoveTo(x, 25);
+        InputFixture::PressButton(1, x, 25);
+        Tick();
+        InputFixture::ReleaseButton(1, x, 25);
+        Ticks(14);
+    }
+};
+
+TEST_F(InputTextTest, PlaceholderOnlyWhileIdle) {
+    TGUIinput* input = Make("");
+    input->placeholder = "AB";
+    input->Draw();
+    EXPECT_EQ(Glyphs(), 2u);
+    Edit(input);
+    pieces.clear();
+    input->Draw();
+    EXPECT_EQ(Glyphs(), 0u);
+}
+
+TEST_F(InputTextTest, LongValuesScrollKeepingACharacterLeftOfTheCaret) {
+    const struct {
+        int32_t maxWidth;  // 0: the box's
+        int32_t offset;
+        size_t glyphs;
+    } cases[] = {{0, 11, 9}, {1, 19, 1}};
+    for (const auto& c : cases) {
+        TGUIinput* input = Make("ABABABABABABABABABAB");
+        input->SetMaxTextWidth(c.maxWidth);
+        Edit(input);
+        pieces.clear();
+        input->Draw();
+        EXPECT_EQ(input->_valueOffset, c.offset) << c.maxWidth;
+        EXPECT_EQ(Glyphs(), c.glyphs) << c.maxWidth;
+        GUIManager->ResetFocus();
+    }
+}
+
+TEST_F(InputTextTest, ClicksPlaceTheCaretBeforeTheCharacterUnderTheMouse) {
+    TGUIinput* input = Make("ABAB");
+    ClickAt(20);  // the first click begins the edit: the caret goes to the end
+    ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+    input->Draw();
+    EXPECT_EQ(input->_cursorPosition, 4);
+    ClickAt(17);  // over "B", the second character
+    EXPECT_EQ(input->_cursorPosition, 1);
+    ClickAt(45);  // right of the text: the placed caret stays
+    EXPECT_EQ(input->_cursorPosition, 1);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The drop-down: opening by a left click, choosing an entry (also with closeOnSelect off) with its
+// events, closing by Escape, a right click or a second click, the wheel over the closed field, and
+// the list opening above the field when there is room only there.
+#include "framework/gui/dropdown.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/media/graphicsmanager.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+class DropDownTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        GetGraphicsManager()->SetDesignedResolution(320, 200);
+        if (!savedMinimum) savedMinimum = TGUIinput::minDimension;
+        TGUIinput::minDimension = new TVec2D(18, 12);
+    }
+    void TearDown() override {
+        TGUIinput::minDimension = savedMinimum;
+        GuiTest::TearDown();
+    }
+    TVec2D* savedMinimum = nullptr;
+    TGUIDropDown* Make(float y = 10, float h = 20, int32_t listHeight = 100, int entries = 3) {
+        TVec2D pos(10, y), dim(100, h);
+        auto* dd = new TGUIDropDown();
+        dd->listHeight = listHeight;
+        dd->Create(&pos, &dim, "", 20);
+        for (int i = 0; i < entries; ++i) {
+            TVec2D size(80, 20);
+            dd->AddItem((new TGUIDropDownItem())->Create(nullptr, &size, String("entry") + String::FromInt(i)));
+        }
+        Tick();
+        return dd;
+    }
+    void Click(int32_t button, int32_t x, int32_t y) {
+        InputFixture::MoveTo(x, y);
+        InputFixture::PressButton(button, x, y);
+        InputFixture::ReleaseButton(button, x, y);
+        Tick();
+        Ticks(14);
+    }
+};
+
+TEST_F(DropDownTest, ClickOpensAndAnEntryClickChoosesAndCloses) {
+    TGUIDropDown* dd = Make();
+    dd->closeOnSelect = 0;
+    Click(1, 20, 20);
+    ASSERT_TRUE(dd->IsOpen());
+    EXPECT_TRUE(dd->list->IsVisible());
+    EXPECT_EQ(dd->list->rect->GetY(), 30) << "below the field";
+    EXPECT_EQ(dd->list->rect->GetX(), 10);
+    EventRecorder rec({"GUIDropDown.onSelectEntry", "guiobject.onChange", "guiinput.onChangeValue"});
+    TGUIobject* second = dd->GetEntryByPos(1);
+    // A press held over two updates: the entry takes the focus while the button is down.
+    int32_t y = int32_t(second->GetScreenY()) + 5;
+    InputFixture::MoveTo(20, y);
+    InputFixture::PressButton(1, 20, y);
+    Ticks(2);
+    InputFixture::ReleaseButton(1, 20, y);
+    Ticks(14);
+    EXPECT_FALSE(dd->IsOpen());
+    EXPECT_EQ(dd->GetSelectedEntry(), second);
+    EXPECT_EQ(dd->GetValue().ToUTF8(), "entry1");
+    std::string trace;
+    for (const auto& e : rec.events) trace += e.trigger + " ";
+    EXPECT_EQ(trace, "guidropdown.onselectentry guiobject.onchange guiinput.onchangevalue ");
+    ASSERT_EQ(rec.events.size(), 3u);
+    EXPECT_EQ(rec.events[0].receiver, second);
+    EXPECT_EQ(rec.events[2].data, "originalvalue=entry1 type=1 value=entry1");
+}
+
+TEST_F(DropDownTest, EscapeRightClickOrASecondClickClose) {
+    for (int way = 0; way < 3; ++way) {
+        SetUp();
+        TGUIDropDown* dd = Make();
+        Click(1, 20, 20);
+        ASSERT_TRUE(dd->IsOpen()) << way;
+        if (way == 0) {
+            InputFixture::Press(27);
+            Tick();
+            InputFixture::Release(27);
+            Tick();
+        } else if (way == 1) {
+            Click(2, 300, 190);
+        } else {
+            Click(1, 20, 20);
+        }
+        EXPECT_FALSE(dd->IsOpen()) << way;
+        EXPECT_FALSE(dd->list->IsVisible()) << way;
+    }
+}
+
+TEST_F(DropDownTest, WheelStepsThroughTheEntriesOfTheClosedField) {
+    struct Case {
+        int start;  // -1: none selected
+        int wheel;
+        int expected;
+    } cases[] = {{-1, 1, 0}, {-1, -1, 0}, {0, 1, 1}, {1, -1, 0}, {0, -1, 0}, {2, 1, 2}};
+    for (const Case& c : cases) {
+        SetUp();
+        TGUIDropDown* dd = Make();
+        if (c.start >= 0) dd->SetSelectedEntryByPos(c.start);
+        EventRecorder rec({"GUIDropDown.onSelectEntry"});
+        TData* data = (new TData())->AddNumber("value", c.wheel);
+        EXPECT_TRUE(TEventSimple::Create("guiobject.OnScrollwheel", data, dd)->Trigger()->isAccepted());
+        Tick();
+        EXPECT_FALSE(dd->IsOpen());
+        EXPECT_EQ(dd->GetEntryPos(dd->GetSelectedEntry()), c.expected) << c.start << " " << c.wheel;
+        EXPECT_EQ(rec.events.size(), 1u) << c.start << " " << c.wheel;
+        EXPECT_EQ(dd->GetCurrentValue().ToUTF8(), "entry" + std::to_string(c.expected));
+    }
+}
+
+TEST_F(DropDownTest, ListOpensAboveOnlyWithRoomThere) {
+    const struct {
+        float y, h;
+        int32_t listHeight;
+        float listY;
+    } cases[] = {{170, 20, 100, 70}, {50, 20, 160, 70}, {10, 20, 100, 30}};
+    for (const auto& c : cases) {
+        TGUIDropDown* dd = Make(c.y, c.h, c.listHeight, 0);
+        EXPECT_EQ(dd->list->rect->GetY(), c.listY) << c.y << " " << c.listHeight;
+    }
+}
+
+}  // namespace

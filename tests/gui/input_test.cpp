@@ -1,0 +1,164 @@
+// The text input: an edit from focus to Enter, a click elsewhere or Escape with its change events,
+// values set from outside, the length limit (typed and set), no event for a focus without typing,
+// and the caret's blink.
+#include "framework/gui/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/platform/input.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+class InputTest : public GuiTest {
+protected:
+    TGUIinput* Make(const char* text, int32_t maxLength = 20) {
+        TVec2D pos(10, 10), dim(100, 30);
+        return (new TGUIinput())->Create(&pos, &dim, text, maxLength);
+    }
+    void ClickAt(int32_t x, int32_t y) {
+        InputFixture::MoveTo(x, y);
+        InputFixture::PressButton(1, x, y);
+        InputFixture::ReleaseButton(1, x, y);
+        Tick();
+        Ticks(14);  // past the double-click time
+    }
+    void Type(const std::u16string& text) {
+        for (char16_t c : text) ApplyInputEvent(TInputEvent::Of(TInputEvent::Text, c));
+        Tick();
+    }
+    void Key(int32_t key) {
+        InputFixture::Press(key);
+        Tick();
+        InputFixture::Release(key);
+        Tick();
+    }
+    // "trigger@tick{data}" of the input's change events.
+    static std::string Changes(const EventRecorder& rec) {
+        std::string out;
+        for (const auto& e : rec.events) {
+            if (!out.empty()) out += ' ';
+            out += e.trigger + "@" + std::to_string(e.tick) + "{" + e.data + "}";
+        }
+        return out;
+    }
+};
+
+TEST_F(InputTest, EditsReportTheirChangeOnceWhenTheyEnd) {
+    struct Case {
+        const char* name;
+        int ending;  // 0 Enter, 1 a click elsewhere, 2 Escape
+        const char* value;
+        const char* finish;  // the events after the last typing update
+    } cases[] = {
+        {"enter", 0, "oldxy",
+         "guiobject.onchange{originalvalue=old type=1 value=oldxy} "
+         "guiinput.onchangevalue{originalvalue=old type=1 value=oldxy}"},
+        {"click elsewhere", 1, "oldxy",
+         "guiobject.onchange{originalvalue=old type=1 value=oldxy} "
+         "guiinput.onchangevalue{originalvalue=old type=1 value=oldxy}"},
+        {"escape", 2, "old",
+         "guiinput.onchangevalue{originalvalue=old previousvalue=oldxy type=1 value=old} "
+         "guiinput.onchangevalue{originalvalue=old type=1 value=old}"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tick = -1;
+        TGUIinput* input = Make("old");
+        (new TTestWidget())->Create(200, 100, 50, 50);
+        ClickAt(20, 20);
+        ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input) << c.name;
+        EventRecorder rec({"guiobject.onChange", "guiinput.onChangeValue"});
+        recorder = &rec;
+        Type(u"xy");
+        EXPECT_EQ(input->GetValue().ToUTF8(), "old") << c.name << ": the committed text during the edit";
+        EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "oldxy") << c.name;
+        EXPECT_EQ(Changes(rec), "guiinput.onchangevalue@" + std::to_string(tick) +
+                                    "{originalvalue=old previousvalue=old type=1 value=oldxy}")
+            << c.name;
+        rec.events.clear();
+        if (c.ending == 0) Key(13);
+        else if (c.ending == 1) ClickAt(220, 120);
+        else Key(27);
+        Ticks(3);
+        recorder = nullptr;
+        for (const auto& e : rec.events) EXPECT_EQ(e.tick, rec.events[0].tick) << c.name << ": one update";
+        for (auto& e : rec.events) e.tick = 0;
+        std::string got = Changes(rec);
+        for (size_t at; (at = got.find("@0")) != std::string::npos;) got.erase(at, 2);
+        EXPECT_EQ(got, c.finish) << c.name;
+        EXPECT_EQ(input->GetValue().ToUTF8(), c.value) << c.name;
+        EXPECT_NE(GUIManager->GetKeystrokeReceiver(), input) << c.name;
+    }
+}
+
+TEST_F(InputTest, FocusWithoutTypingReportsNothing) {
+    TGUIinput* input = Make("same");
+    Tick();  // the text given to Create is reported here
+    input->_valueAtLastUpdate = "stale";
+    EventRecorder rec({"guiobject.onChange", "guiinput.onChangeValue"});
+    ClickAt(20, 20);
+    EXPECT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+    ClickAt(300, 190);
+    EXPECT_NE(GUIManager->GetKeystrokeReceiver(), input);
+    EXPECT_TRUE(rec.events.empty()) << Changes(rec);
+}
+
+TEST_F(InputTest, ValuesSetFromOutsideAreReportedInTheNextUpdate) {
+    {
+        TGUIinput* input = Make("old");
+        Tick();
+        EventRecorder rec({"guiobject.onChange", "guiinput.onChangeValue"});
+        input->SetValue("new");
+        EXPECT_EQ(input->GetValue().ToUTF8(), "new");
+        EXPECT_TRUE(rec.events.empty());
+        Ticks(2);
+        ASSERT_EQ(rec.events.size(), 2u);
+        EXPECT_EQ(rec.events[0].trigger, "guiobject.onchange");
+        EXPECT_EQ(rec.events[1].data, "originalvalue=new type=1 value=new");
+    }
+
+    // Set texts longer than the limit are cut at once.
+    TGUIinput* limited = Make("", 5);
+    EventRecorder cut({"guiinput.onChangeValue"});
+    limited->SetValue("abcdefgh");
+    EXPECT_EQ(limited->GetValue().ToUTF8(), "abcde");
+    Tick();
+    ASSERT_EQ(cut.events.size(), 1u);
+    EXPECT_EQ(cut.events[0].data, "originalvalue=abcde type=1 value=abcde");
+}
+
+TEST_F(InputTest, TypingIntoAFullFieldIsRefused) {
+    TGUIinput* input = Make("abcde", 5);
+    ClickAt(20, 20);
+    input->_cursorPosition = 2;
+    EventRecorder rec({"guiinput.onChangeValue"});
+    Type(u"X");
+    EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "abcde");
+    EXPECT_EQ(input->_cursorPosition, 2);
+    EXPECT_TRUE(rec.events.empty());
+    Key(8);  // Backspace
+    Type(u"XY");
+    EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "aXcde");
+    EXPECT_EQ(input->_cursorPosition, 2);
+
+    TGUIinput* unlimited = Make("", -1);
+    EXPECT_EQ(unlimited->maxLength, 2048);
+    String longText;
+    for (int i = 0; i < 2048; ++i) longText = longText + "a";
+    unlimited->SetValue(longText + "b");
+    Tick();
+    EXPECT_EQ(unlimited->GetValue().Length(), 2048);
+}
+
+TEST_F(InputTest, CaretBlinksWithoutNegativeAlpha) {
+    const struct {
+        int64_t ms;
+        float factor;
+    } cases[] = {{0, 0}, {100, 1}, {716, 1}, {720, 0}, {1000, 0}, {1080, 0}, {1440, 0}, {1444, 1}};
+    for (const auto& c : cases) EXPECT_EQ(GuiCaretBlinkFactor(c.ms), c.factor) << c.ms;
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Lists: scrollers only for entries that do not fit, wheel and held-button scroll amounts, the
+// scroll limits (vertical and horizontal) with scrolling to the last entry, auto-sorting,
+// neighbours of an entry, and entries dropped on a list that refuses them.
+#include "framework/gui/listbase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/gui/valuewidget_support.h"
+
+namespace {
+
+// A list entry ordered by its value text.
+class TValueItem : public TGUIListItem {
+public:
+    static void Describe(TTypeBuilder<TValueItem>&) {}
+    int Compare(Object* other) override {
+        auto* o = dynamic_cast<TValueItem*>(other);
+        if (!o) return Object::Compare(other);
+        return value.ToUTF8().compare(o->value.ToUTF8());
+    }
+};
+
+// A list that takes no entries.
+class TRefusingList : public TGUIListBase {
+public:
+    static void Describe(TTypeBuilder<TRefusingList>&) {}
+    int32_t AddItem(TGUIobject*, Object*) override { return 0; }
+};
+
+class ListTest : public ValueWidgetTest {
+protected:
+    void SetUp() override {
+        ValueWidgetTest::SetUp();
+        // Drops are limited by type name: the test classes take part in the type registry.
+        static bool registered = false;
+        if (!registered) {
+            RegisterType<TValueItem, TGUIListItem>("TValueItem");
+            RegisterType<TRefusingList, TGUIListBase>("TRefusingList");
+            registered = true;
+        }
+    }
+    TGUIListBase* MakeList(TGUIListBase* list = nullptr, float w = 120, float h = 100) {
+        TVec2D pos(0, 0), dim(w, h);
+        return (list ? list : new TGUIListBase())->Create(&pos, &dim);
+    }
+    TValueItem* Item(const char* text, float w = 80, float h = 20) {
+        TVec2D dim(w, h);
+        auto* item = new TValueItem();
+        item->Create(nullptr, &dim, text);
+        return item;
+    }
+    static std::string Order(TGUIListBase* list) {
+        std::string out;
+        for (Object* o : *list->entries) out += Cast<TGUIobject>(o)->GetValue().ToUTF8();
+        return out;
+    }
+    // The panel's vertical scroll position after a scroll request of the sender.
+    static float Scrolled(TGUIListBase* list, Object* sender, TData* data) {
+        float before = list->guiEntriesPanel->scrollPosition->y;
+        TEventSimple::Create("guiobject.onScrollPositionChanged", data, sender)->Trigger();
+        return before - list->guiEntriesPanel->scrollPosition->y;
+    }
+};
+
+TEST_F(ListTest, ScrollersAppearOnlyForEntriesThatDoNotFit) {
+    struct Case {
+        int entries;
+        bool scrollable;
+        float panelWidth;
+        float wheelMoves;
+    } cases[] = {{5, false, 120, 0}, {6, true, 120 - 22, 10}};
+    for (const Case& c : cases) {
+        TGUIListBase* list = MakeList();
+        for (int i = 0; i < c.entries; ++i) list->AddItem(Item("a"));
+        EXPECT_EQ(list->hasListOption(GUILIST_SCROLLABLE) != 0, c.scrollable) << c.entries;
+        EXPECT_EQ(list->guiScrollerV->IsVisible() != 0, c.scrollable) << c.entries;
+        EXPECT_FALSE(list->guiScrollerH->IsVisible()) << c.entries;
+        EXPECT_EQ(list->guiEntriesPanel->GetScreenWidth(), c.panelWidth) << c.entries;
+        EXPECT_EQ(list->GetFirstItem()->rect->GetW(), c.panelWidth) << c.entries << ": entries span the panel";
+        // A wheel step down asks for half the first entry's height.
+        TData* wheel = (new TData())->AddNumber("value", 1);
+        EventRecorder rec({"guiobject.onScrollPositionChanged"});
+        TEventBase* e = TEventSimple::Create("guiobject.OnScrollwheel", wheel, list)->Trigger();
+        EXPECT_TRUE(e->isAccepted()) << c.entries;
+        ASSERT_EQ(rec.events.size(), 1u) << c.entries;
+        EXPECT_EQ(rec.events[0].data, "direction=down scrollamount=10") << c.entries;
+        EXPECT_EQ(-list->guiEntriesPanel->scrollPosition->y, c.wheelMoves) << c.entries;
+    }
+    TGUIListBase* empty = MakeList();
+    EventRecorder rec({"guiobject.onScrollPositionChanged"});
+    TEventSimple::Create("guiobject.OnScrollwheel", (new TData())->AddNumber("value", -2), empty)->Trigger();
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].data, "direction=up scrollamount=25");
+    TEventBase* none = TEventSimple::Create("guiobject.OnScrollwheel", (new TData())->AddNumber("value", 0), empty);
+    none->Trigger();
+    EXPECT_FALSE(none->isAccepted());
+}
+
+TEST_F(ListTest, HeldButtonsScrollFasterTheLongerTheyAreHeld) {
+    const struct {
+        int32_t heldMs;
+        float amount;
+    } cases[] = {{300, 2}, {800, 5}, {2500, 20}};
+    for (const auto& c : cases) {
+        SetUp();
+        TGUIListBase* list = MakeList();
+        for (int i = 0; i < 20; ++i) list->AddItem(Item("a"));
+        InputFixture::PressButton(1, 300, 300);
+        Tick();
+        Tick(c.heldMs);
+        TData* request = (new TData())->AddString("direction", "down");
+        EXPECT_EQ(Scrolled(list, list->guiScrollerV, request), c.amount) << c.heldMs;
+        InputFixture::ReleaseButton(1, 300, 300);
+        Ticks(2);
+    }
+}
+
+TEST_F(ListTest, LimitsLetTheLastEntryBeReached) {
+    // Vertical: 8 entries of 20 in a 100 high panel scroll by 60.
+    TGUIListBase* list = MakeList();
+    for (int i = 0; i < 8; ++i) list->AddItem(Item("a"));
+    EXPECT_EQ(list->guiEntriesPanel->scrollLimit->y, -60);
+    list->ScrollToLastItem();
+    EXPECT_EQ(list->guiEntriesPanel->scrollPosition->y, -60);
+    EXPECT_TRUE(list->IsAtListBottom());
+    EXPECT_FLOAT_EQ(list->guiScrollerV->GetRelativeValue(), 1.0f);
+
+    // Entries that fit do not scroll away, not even to the last entry.
+    TGUIListBase* fitting = MakeList();
+    for (int i = 0; i < 3; ++i) fitting->AddItem(Item("a"));
+    EXPECT_EQ(fitting->guiEntriesPanel->scrollLimit->y, 0);
+    fitting->ScrollToLastItem();
+    EXPECT_EQ(fitting->guiEntriesPanel->scrollPosition->y, 0);
+
+    // Horizontal: the last entry's right edge reaches the panel's right edge, also for a small overflow.
+    struct Case {
+        int entries;
+        float limit;
+    } cases[] = {{4, -(4 * 30 - 120)}, {5, -(5 * 30 - 120)}, {3, 0}};
+    for (const Case& c : cases) {
+        TGUIListBase* row = MakeList(nullptr, 120, 60);
+        row->SetOrientation(1);
+        for (int i = 0; i < c.entries; ++i) {
+            TValueItem* item = Item("a", 30, 20);
+            item->SetListItemOption(GUILISTITEM_FIT_PARENT_WIDTH, 0);
+            row->AddItem(item);
+        }
+        EXPECT_EQ(row->guiEntriesPanel->scrollLimit->x, c.limit) << c.entries;
+        EXPECT_LE(row->guiEntriesPanel->scrollLimit->x, 0) << c.entries;
+        row->ScrollToLastItem();
+        TGUIobject* last = row->GetLastItem();
+        if (c.limit < 0) {
+            EXPECT_EQ(last->GetScreenX() + last->GetScreenWidth(),
+                      row->guiEntriesPanel->GetScreenX() + row->guiEntriesPanel->GetScreenWidth())
+                << c.entries;
+        } else {
+            EXPECT_EQ(row->guiEntriesPanel->scrollPosition->x, 0) << c.entries;
+        }
+    }
+}
+
+TEST_F(ListTest, AutoSortAndNeighbours) {
+    for (bool sorted : {true, false}) {
+        TGUIListBase* list = MakeList();
+        list->SetAutosortItems(sorted);
+        for (const char* v : {"c", "a", "d", "b"}) list->AddItem(Item(v));
+        EXPECT_EQ(Order(list), sorted ? "abcd" : "cadb") << sorted;
+        // Entries are placed in list order, 20 pixels apart.
+        EXPECT_EQ(list->GetItemAtIndex(3)->rect->GetY(), 60) << sorted;
+    }
+    TGUIListBase* list = MakeList();
+    list->SetAutosortItems(0);
+    TValueItem* items[3] = {Item("a"), Item("b"), Item("c")};
+    for (TValueItem* i : items) list->AddItem(i);
+    TValueItem* stranger = Item("x");
+    struct Case {
+        TGUIobject* item;
+        int offset;
+        int clamp;
+        TGUIobject* expected;
+    } cases[] = {
+        {items[1], 1, 0, items[2]}, {items[1], -1, 0, items[0]}, {items[0], -1, 1, items[0]},
+        {items[0], -1, 0, nullptr}, {items[2], 5, 1, items[2]},  {items[2], 1, 0, nullptr},
+        {stranger, 0, 1, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list->GetItemNextToItem(c.item, c.offset, c.clamp), c.expected)
+            << c.item->GetValue().ToUTF8() << " " << c.offset << " clamp " << c.clamp;
+    EXPECT_EQ(list->RemoveItem(stranger), 0);
+    EXPECT_EQ(list->RemoveItem(items[1]), 1);
+    EXPECT_EQ(Order(list), "ac");
+    EXPECT_EQ(items[2]->rect->GetY(), 20);
+}
+
+TEST_F(ListTest, DroppedEntryARefusingListDoesNotTakeGoesBack) {
+    TGUIListBase* source = MakeList();
+    TGUIListBase* target = MakeList(new TRefusingList());
+    TValueItem* item = Item("a");
+    source->AddItem(item);
+    TEventBase* drop = TEventSimple::Create("guiobject.onDropOnTarget", new TData(), item, target)->Trigger();
+    EXPECT_FALSE(drop->isVeto());
+    EXPECT_TRUE(source->HasItem(item));
+    EXPECT_FALSE(target->HasItem(item));
+    EXPECT_EQ(item->_parent, source->guiEntriesPanel);
+
+    // An accepting list takes it from its source.
+    TGUIListBase* other = MakeList();
+    TEventSimple::Create("guiobject.onDropOnTarget", new TData(), item, other)->Trigger();
+    EXPECT_TRUE(other->HasItem(item));
+    EXPECT_FALSE(source->HasItem(item));
+
+    // Neither taking it: the drop is vetoed, so that the entry is dragged back.
+    auto* refusingSource = MakeList(new TRefusingList());
+    TValueItem* stuck = Item("b");
+    refusingSource->_AddItem(stuck, nullptr);
+    TEventBase* vetoed = TEventSimple::Create("guiobject.onDropOnTarget", new TData(), stuck, target)->Trigger();
+    EXPECT_TRUE(vetoed->isVeto());
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Scrollers and arrow buttons: the value range, relative values, the scroll requests of a quick
+// click, of a held button (also around its release) and of a dragged handle, the layout of the
+// buttons and the handle, and the arrow icons by direction.
+#include "framework/gui/scroller.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/gui/valuewidget_support.h"
+
+namespace {
+
+class ScrollerTest : public ValueWidgetTest {
+protected:
+    // A vertical scroller in a 30 x 200 parent at (100, 0): buttons at y 0 and y 178, 22 x 22.
+    TGUIScroller* Make() {
+        parent = (new TTestWidget())->Create(100, 0, 30, 200);
+        auto* s = (new TGUIScroller())->Create(parent);
+        parent->AddChild(s);
+        return s;
+    }
+    TTestWidget* parent = nullptr;
+};
+
+TEST_F(ScrollerTest, RangeAndRelativeValue) {
+    struct Case {
+        const char* name;
+        void (*set)(TGUIScrollerBase*);
+        double lo, hi;
+    } cases[] = {
+        {"range above the old maximum", [](TGUIScrollerBase* s) { s->SetValueRange(150, 300); }, 150, 300},
+        {"range given backwards", [](TGUIScrollerBase* s) { s->SetValueRange(80, 20); }, 20, 80},
+        {"minimum above the maximum", [](TGUIScrollerBase* s) { s->SetMinValue(150); }, 100, 100},
+        {"maximum below the minimum", [](TGUIScrollerBase* s) {
+             s->SetMinValue(50);
+             s->SetMaxValue(10);
+         }, 10, 10},
+    };
+    for (const Case& c : cases) {
+        auto* s = Make();
+        c.set(s);
+        EXPECT_EQ(s->minValue, c.lo) << c.name;
+        EXPECT_EQ(s->maxValue, c.hi) << c.name;
+    }
+    auto* s = Make();
+    EventRecorder rec({"guiobject.onChangeValue"});
+    s->SetCurrentValue(40);
+    EXPECT_FLOAT_EQ(s->GetRelativeValue(), 0.4f);
+    EXPECT_FLOAT_EQ(s->scrollHandle->GetRelativeValue(), 0.4f);
+    s->SetCurrentValue(500);
+    EXPECT_EQ(s->currentValue, 100);
+    s->SetValueRange(50, 150);
+    s->SetCurrentValue(100);
+    EXPECT_FLOAT_EQ(s->GetRelativeValue(), 1.0f) << "measured from 0, not from the minimum";
+    s->SetValueRange(0, 0);
+    EXPECT_EQ(s->GetRelativeValue(), 0);
+    EXPECT_FALSE(rec.Of("guiobject.onChangeValue").empty());
+}
+
+TEST_F(ScrollerTest, ButtonsAndHandleAreLaidOutAlongTheBar) {
+    auto* s = Make();
+    EXPECT_EQ(s->rect->GetX(), 30 - 22);
+    EXPECT_EQ(s->rect->GetW(), 22);
+    EXPECT_EQ(s->rect->GetH(), 200);
+    EXPECT_EQ(s->guiButtonMinus->rect->GetY(), 0);
+    EXPECT_EQ(s->guiButtonPlus->rect->GetY(), 178);
+    EXPECT_EQ(s->scrollHandle->rect->GetY(), 19);
+    EXPECT_EQ(s->scrollHandle->rect->GetH(), 178 - 22 + 6);
+    EXPECT_EQ(s->guiButtonMinus->direction, "Up");
+    EXPECT_EQ(s->guiButtonPlus->direction, "Down");
+    EXPECT_EQ(s->SetOrientation(1), 1);
+    EXPECT_EQ(s->SetOrientation(1), 0);
+    EXPECT_EQ(s->guiButtonMinus->direction, "Left");
+    EXPECT_EQ(s->guiButtonPlus->direction, "Right");
+    EXPECT_EQ(s->rect->GetH(), 22);
+    EXPECT_EQ(s->scrollHandle->direction, TGUISlider::DIRECTION_RIGHT);
+}
+
+// The scroll requests of the scroller, "direction/amount@tick" joined by spaces.
+std::string Requests(const EventRecorder& rec, Object* sender) {
+    std::string out;
+    for (const auto& e : rec.Of("guiobject.onScrollPositionChanged")) {
+        if (e.sender != sender) continue;
+        if (!out.empty()) out += ' ';
+        out += e.data + "@" + std::to_string(e.tick);
+    }
+    return out;
+}
+
+TEST_F(ScrollerTest, ArrowClicksAndHeldArrowsRequestScrolling) {
+    struct Case {
+        const char* name;
+        int heldUpdates;  // updates between press and release; -1: both before one update
+        const char* requests;
+    } cases[] = {
+        {"quick click", -1, "direction=down scrollamount=15@2"},
+        {"short press", 3, "direction=down scrollamount=15@5"},
+        // Held past 250 ms: one request per update while down, none for the closing click.
+        {"held 300 ms", 9,
+         "direction=down@8 direction=down@9"},
+        {"held 500 ms", 15,
+         "direction=down@8 direction=down@9 direction=down@10 direction=down@11 direction=down@12 "
+         "direction=down@13 direction=down@14 direction=down@15"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tick = -1;
+        auto* s = Make();
+        EventRecorder rec({"guiobject.onScrollPositionChanged"});
+        recorder = &rec;
+        InputFixture::MoveTo(115, 185);
+        InputFixture::PressButton(1, 115, 185);
+        if (c.heldUpdates < 0) InputFixture::ReleaseButton(1, 115, 185);
+        Tick();
+        for (int i = 0; i < c.heldUpdates; ++i) Tick();
+        if (c.heldUpdates >= 0) InputFixture::ReleaseButton(1, 115, 185);
+        Ticks(12);
+        recorder = nullptr;
+        EXPECT_EQ(Requests(rec, s), c.requests) << c.name;
+        EXPECT_EQ(s->begunAMouseDown, 0) << c.name;
+    }
+}
+
+TEST_F(ScrollerTest, DraggedHandleRequestsItsPercentage) {
+    auto* s = Make();
+    EventRecorder rec({"guiobject.onScrollPositionChanged"});
+    // The handle's gauge runs from y 22 to 178; press in it and drag to its middle.
+    InputFixture::MoveTo(111, 40);
+    InputFixture::PressButton(1, 111, 40);
+    Tick();
+    InputFixture::MoveTo(111, 100);
+    Tick();
+    Tick();
+    auto events = rec.Of("guiobject.onScrollPositionChanged");
+    ASSERT_FALSE(events.empty());
+    const RecordedEvent& last = events.back();
+    EXPECT_EQ(last.sender, s);
+    EXPECT_NE(last.data.find("changetype=percentage"), std::string::npos) << last.data;
+    float handleValue = s->scrollHandle->GetRelativeValue();
+    EXPECT_GT(handleValue, 0.3f);
+    EXPECT_FLOAT_EQ(s->GetRelativeValue(), handleValue);
+    EXPECT_NE(last.data.find("percentage=" + EventRecorder::Number(handleValue)), std::string::npos) << last.data;
+    EXPECT_EQ(s->begunAMouseDown, 1);
+    InputFixture::ReleaseButton(1, 111, 100);
+    Ticks(4);
+    EXPECT_FLOAT_EQ(s->scrollHandle->GetRelativeValue(), handleValue) << "the handle stays where it was dragged";
+}
+
+TEST_F(ScrollerTest, ArrowIconsAreNamedByDirection) {
+    Solid("gfx_gui_icon_arrowLeft", 5, 5);
+    Solid("gfx_gui_icon_arrowUp", 5, 5);
+    struct Case {
+        const char* given;
+        const char* direction;
+        bool drawn;
+    } cases[] = {{"xyz", "Left", true}, {"up", "Up", true}, {"DOWN", "Down", false}, {"Right", "Right", false}};
+    TVec2D size(22, 22);
+    for (const Case& c : cases) {
+        auto* button = (new TGUIArrowButton())->Create(nullptr, &size, c.given);
+        EXPECT_EQ(button->direction, c.direction) << c.given;
+        TSprite* icon = button->_GetSprite();
+        EXPECT_EQ(icon != nullptr, c.drawn) << c.given;
+        if (icon) {
+            EXPECT_EQ(icon->name, std::string("gfx_gui_icon_arrow") + c.direction) << c.given;
+        }
+        pieces.clear();
+        button->Draw();
+        // No button sprite is registered either: the registry's placeholder is all there is.
+        EXPECT_EQ(From(std::string("gfx_gui_icon_arrow") + c.direction).size(), c.drawn ? 1u : 0u) << c.given;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -136,11 +138,31 @@ private:
 TQuadBatch batch;
 
 // Textures whose objects were collected, waiting to be deleted on the main thread.
+// Memory outside the collector for the released names: the texture finalizer runs inside a
+// collection, and an allocation from the collector there may start the finalizers again, which
+// would then wait for the lock the first one holds.
+template <class T>
+struct TMallocAllocator {
+    using value_type = T;
+    TMallocAllocator() = default;
+    template <class U>
+    TMallocAllocator(const TMallocAllocator<U>&) {}
+    T* allocate(size_t n) {
+        void* p = std::malloc(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    template <class U>
+    bool operator==(const TMallocAllocator<U>&) const { return true; }
+};
+using TReleasedNames = std::vector<std::pair<uint64_t, GLuint>, TMallocAllocator<std::pair<uint64_t, GLuint>>>;
+
 std::mutex releasedLock;
-std::vector<std::pair<uint64_t, GLuint>> released;
+TReleasedNames released;
 
 void DeleteReleasedTextures() {
-    std::vector<std::pair<uint64_t, GLuint>> names;
+    TReleasedNames names;
     {
         std::lock_guard<std::mutex> hold(releasedLock);
         names.swap(released);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -136,11 +138,29 @@ private:
 TQuadBatch batch;
 
 // Textures whose objects were collected, waiting to be deleted on the main thread.
+// Finalizers run inside the collector's own allocations. The list of released names therefore
+// takes its memory from malloc: growing it from a finalizer must not allocate from the collector,
+// which could run the next finalizer while this one holds the lock.
+template <class T>
+struct MallocAllocator {
+    using value_type = T;
+    MallocAllocator() = default;
+    template <class U>
+    MallocAllocator(const MallocAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (void* p = std::malloc(n * sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    bool operator==(const MallocAllocator&) const { return true; }
+};
+using ReleasedNames = std::vector<std::pair<uint64_t, GLuint>, MallocAllocator<std::pair<uint64_t, GLuint>>>;
+
 std::mutex releasedLock;
-std::vector<std::pair<uint64_t, GLuint>> released;
+ReleasedNames released;
 
 void DeleteReleasedTextures() {
-    std::vector<std::pair<uint64_t, GLuint>> names;
+    ReleasedNames names;
     {
         std::lock_guard<std::mutex> hold(releasedLock);
         names.swap(released);

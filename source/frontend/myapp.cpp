@@ -22,7 +22,6 @@
 #include "framework/platform/files.h"
 #include "framework/platform/font.h"
 #include "framework/platform/image.h"
-#include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
@@ -106,8 +105,9 @@ void SetToastDefaults() {
 // TMyApp
 
 void TMyApp::Prepare() {
-    ApplyAppArguments();
+    // The switches come after the settings file, which would otherwise put its renderer back.
     GameConfig->LoadFromFile("config/settings.xml");
+    ApplyAppArguments();
     GetGraphicsManager()->SetDesignedResolution(designedW, designedH);
     ApplyConfig();
     ApplySoundSettings();
@@ -155,6 +155,9 @@ void TMyApp::Update() {
     TToastMessageCollection::GetInstance()->Update();
     GetSoundManager()->Update();
     TGraphicalApp::Update();
+    // The keyboard snapshot takes the platform's hit counter, so the render cannot read the hit
+    // from the polled input any more: it is kept for the next render here.
+    if (KEYMANAGER->isHit(KEY_F12)) _screenshotRequested = 1;
     if (KEYMANAGER->isHit(KEY_TAB)) debugLevel = 1 - debugLevel;
     if (KEYMANAGER->isHit(KEY_C)) {
         WriteLine(TGameColorCollection::alternatePalettes ? "disable paletted image alternation"
@@ -189,7 +192,10 @@ void TMyApp::RenderHUD() {
 
     // The framework flips right after this: the screenshot is taken from the finished frame while
     // it is still in the back buffer.
-    if (KeyHit(KEY_F12) > 0) SaveScreenshot();
+    if (_screenshotRequested) {
+        _screenshotRequested = 0;
+        SaveScreenshot();
+    }
 }
 
 void TMyApp::RenderDebug() {

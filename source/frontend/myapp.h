@@ -27,11 +27,13 @@ public:
     int32_t windowW = 640;    // the window size when the configuration names none
     int32_t windowH = 400;
     int32_t (*_customPrepareFunction)() = nullptr;  // called at the end of Prepare
+    int32_t _screenshotRequested = 0;  // F12 was hit since the last render
 
-    // Arguments, settings, designed resolution, window size, sound, window, loop rates, assets,
+    // Settings, arguments, designed resolution, window size, sound, window, loop rates, assets,
     // then the prepare hook.
     void Prepare() override;
-    // GUI frame, toasts, sound, the screen, then Tab (debug texts) and "C" (palette alternation).
+    // GUI frame, toasts, sound, the screen, then Tab (debug texts) and "C" (palette alternation);
+    // an F12 hit asks the next render for a screenshot.
     void Update() override;
     // The palette's frame flip, then the framework's render.
     void Render() override;
@@ -60,7 +62,8 @@ public:
             .Field("designedH", &TMyApp::designedH)
             .Field("windowW", &TMyApp::windowW)
             .Field("windowH", &TMyApp::windowH)
-            .Internal("_customPrepareFunction", &TMyApp::_customPrepareFunction);
+            .Internal("_customPrepareFunction", &TMyApp::_customPrepareFunction)
+            .Field("_screenshotRequested", &TMyApp::_screenshotRequested, "nosave");
     }
 };
 

@@ -1,5 +1,8 @@
 #include "source/frontend/myapp.h"
 
+#include "framework/gui/guiobject.h"
+#include "source/frontend/gamefrontend.h"
+
 #include <cstdio>
 
 #include "framework/app/imagefont.h"
@@ -11,6 +14,7 @@
 #include "framework/base/rectangle.h"
 #include "framework/base/registry.h"
 #include "framework/base/vector.h"
+#include "framework/gui/guiobject.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/keymanager.h"
@@ -26,6 +30,7 @@
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamescreen.h"
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/simplesoundsource.h"
@@ -152,6 +157,7 @@ void TMyApp::ApplySoundSettings() {
 }
 
 void TMyApp::Update() {
+    GUIManager->StartUpdates();
     TToastMessageCollection::GetInstance()->Update();
     GetSoundManager()->Update();
     TGraphicalApp::Update();
@@ -164,6 +170,7 @@ void TMyApp::Update() {
                                                           : "enable paletted image alternation");
         TGameColorCollection::alternatePalettes = 1 - TGameColorCollection::alternatePalettes;
     }
+    GUIManager->EndUpdates();
 }
 
 void TMyApp::Render() {
@@ -271,6 +278,7 @@ int32_t PrepareGameWorld() {
     if (TFont* imageFont = TFont::Load("assets/fonts/pzim3x5_fixed.ttf", 10, 0)) SetCurrentFont(imageFont);
 
     game = new TGame();
+    SetMatchFrontEnd(new TGameFrontEnd());
     GetCampaignCollection()->LoadCampaignsInDirectory("assets/maps");
 
     TScreenManager* screens = GetScreenManager();

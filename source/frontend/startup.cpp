@@ -6,6 +6,7 @@
 #include "framework/platform/startup.h"
 #include "source/frontend/gameconfig.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/hud.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/sim/startup.h"
@@ -21,5 +22,6 @@ void FrontendStartup() {
         SimpleSoundSourceStartup();
         GameSpriteStartup();
         SpritePackFontStartup();
+        HudStartup();
     });
 }

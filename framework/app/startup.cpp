@@ -5,6 +5,7 @@
 #include "framework/app/graphicalapp.h"
 #include "framework/app/layer.h"
 #include "framework/app/screen.h"
+#include "framework/app/spriteentity.h"
 #include "framework/app/toastmessage.h"
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
@@ -15,6 +16,7 @@ void AppStartup() {
         MediaStartup();
         AppModuleStartup();
         EntityStartup();
+        SpriteEntityStartup();
         LayerStartup();
         ScreenStartup();
         ToastMessageStartup();

@@ -3,6 +3,7 @@
 #include "framework/base/registry.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/media/sprite.h"
+#include "framework/media/spriteloader.h"
 
 float GuiTextWidth(TBitmapFont* font, const String& text) { return font ? font->GetWidth(text) : 0; }
 
@@ -27,9 +28,6 @@ void GuiDrawText(TBitmapFont* font, const String& text, float x, float y, TColor
 
 TSprite* GuiFindSprite(const String& name) { return Cast<TSprite>(GetRegistry()->Get(name)); }
 
-TSprite* GuiGetSprite(const String& name) {
-    if (TSprite* s = Cast<TSprite>(GetRegistry()->Get(name, nullptr, "sprite"))) return s;
-    return Cast<TSprite>(GetRegistry()->Get("defaultsprite"));
-}
+TSprite* GuiGetSprite(const String& name) { return GetSpriteFromRegistry(name); }
 
 bool GuiIsDefaultSprite(TSprite* sprite) { return sprite && sprite->name.ToLower() == "defaultsprite"; }

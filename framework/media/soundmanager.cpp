@@ -108,19 +108,22 @@ int32_t TSoundManager::SetAudioEngine(const String& name) {
 }
 
 int32_t TSoundManager::InitSpecificAudioEngine(const String& name) {
-    // The output layer always selects a driver: without a device of that API it plays into a
-    // silent sink, so sounds still start, run for their length and end.
-    if (OpenAudioDriver(name) == AUDIO_OUTPUT_SILENT)
+    // Only a stream on a real device counts: the silent sink the output falls back to is no engine.
+    if (OpenAudioDriver(name) != AUDIO_OUTPUT_DEVICE) {
         TLogger::Log("SoundManager.SetAudioEngine()",
-                     String("audio engine ") + Quoted(name) + " has no output device: sound is not heard.", LOG_DEBUG);
+                     String("audio engine ") + Quoted(name) + (name == audioEngine ? " (configured) failed." : " failed."),
+                     LOG_ERROR);
+        return 0;
+    }
     return 1;
 }
 
 int32_t TSoundManager::InitAudioEngine() {
+    // The configured engine, then the library's own choice, then each back end of this platform,
+    // every one tried once.
     TList* candidates = new TList;
-    candidates->AddLast(audioEngine.AsObject());
-    if (audioEngine != "AUTOMATIC") candidates->AddLast(String("AUTOMATIC").AsObject());
-    candidates->AddLast(String("MACOSX_CORE").AsObject());
+    for (const String& engine : {audioEngine, String("AUTOMATIC"), String("LINUX_PULSE"), String("LINUX_ALSA")})
+        if (!candidates->Contains(engine.AsObject())) candidates->AddLast(engine.AsObject());
     if (audioEngine != "NONE") {
         for (Object* o : *candidates) {
             String engine = String::FromObject(o);
@@ -131,6 +134,7 @@ int32_t TSoundManager::InitAudioEngine() {
         }
     }
     TLogger::Log("SoundManager.SetAudioEngine()", "No working audio engine found. Disabling sound.", LOG_ERROR);
+    OpenAudioDriver("NONE");
     audioEngineEnabled = 0;
     return 0;
 }
@@ -330,12 +334,37 @@ int32_t TSoundManager::PlayMusicOrPlaylist(const String& name, int32_t fromPlayl
     forceNextMusicTitle = 1;
     if (!IsPlaying() && nextMusicTitleStream) {
         TLogger::Log("PlayMusicOrPlaylist", "start activeMusicChannel", LOG_DEBUG);
-        activeMusicChannel = nextMusicTitleStream->GetChannel(nextMusicVolume);
-        activeMusicChannel->SetPaused(false);
-        currentMusicStream = nextMusicTitleStream;
+        activeMusicChannel = CueTitle(nextMusicTitleStream, nextMusicVolume);
+        if (activeMusicChannel) {
+            activeMusicChannel->SetPaused(false);
+            currentMusicStream = nextMusicTitleStream;
+        }
         forceNextMusicTitle = 0;
     }
     return 1;
+}
+
+TAudioChannel* TSoundManager::CueTitle(TKroAudioStream*& title, float volume) {
+    while (title) {
+        try {
+            return title->GetChannel(volume);
+        } catch (Object*) {
+            // The file was there when the title was loaded; it is dropped so that it is not tried again.
+            TLogger::Log("TSoundManager.CueTitle()", String("File ") + Quoted(title->url) + " is missing or corrupt.",
+                         LOG_ERROR);
+            bool inCurrentPlaylist = false;
+            String current = String(PREFIX_MUSIC) + GetCurrentPlaylist().ToLower();
+            for (auto& [key, value] : *playlists) {
+                auto* list = Cast<TList>(value);
+                if (!list || !key.StartsWith(PREFIX_MUSIC)) continue;
+                if (key == current && list->Contains(title)) inCurrentPlaylist = true;
+                while (list->Remove(title)) {
+                }
+            }
+            title = inCurrentPlaylist ? GetRandomMusicFromPlaylist(GetCurrentPlaylist()) : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 void TSoundManager::Update() {
@@ -366,8 +395,10 @@ void TSoundManager::Update() {
 void TSoundManager::FadeOverToNextTitle() {
     if (!audioEngineEnabled) return;
     if (fadeProcess == 0 && nextMusicTitleStream) {
+        inactiveMusicChannel = CueTitle(nextMusicTitleStream, 0.0f);
+        forceNextMusicTitle = 0;
+        if (!inactiveMusicChannel) return;  // nothing left to fade to: the active title plays on
         fadeProcess = 1;
-        inactiveMusicChannel = nextMusicTitleStream->GetChannel(0.0f);
         inactiveMusicChannel->SetPaused(false);
         currentMusicStream = nextMusicTitleStream;
         nextMusicTitleStream = nullptr;

@@ -99,10 +99,12 @@ public:
     // Chooses the engine for the next start: 0 when it is the current one, else 1 ("AUTOMATIC" for
     // an unknown name). Does not restart the engine.
     virtual int32_t SetAudioEngine(const String& name);
-    // Opens the output driver of that API (a silent sink when it has no device); 1.
+    // Opens the output driver of that API: 1 when it opened a stream on a device, else 0 with an
+    // error line.
     virtual int32_t InitSpecificAudioEngine(const String& name);
-    // Tries the configured engine, "AUTOMATIC" and "MACOSX_CORE"; with "NONE" or none working,
-    // disables sound and returns 0.
+    // Tries the configured engine, "AUTOMATIC", "LINUX_PULSE" and "LINUX_ALSA", each once, until one
+    // opens a device; with "NONE" or none working, disables sound (the output stays silent) and
+    // returns 0.
     virtual int32_t InitAudioEngine();
     static TSoundManager* GetInstance();
     virtual void DisableAudioEngine();
@@ -153,6 +155,12 @@ public:
     virtual float GetMusicVolume(const String& name);
 
     static void Describe(TTypeBuilder<TSoundManager>& t);
+
+private:
+    // A paused channel with the title cued. A title whose file cannot be cued is logged and dropped
+    // from every music playlist; when it came from the current playlist another title of it is tried
+    // (title follows the choice); null, with title null, when none cues.
+    TAudioChannel* CueTitle(TKroAudioStream*& title, float volume);
 };
 
 // TSoundManager::GetInstance().

@@ -148,11 +148,14 @@ void TVirtualGfx::DesignedToWindow(int32_t x, int32_t y, int32_t w, int32_t h, i
     // The whole window spans the effective virtual size; without bars that is the designed size.
     int32_t ew = effectiveVWidth > 0 ? effectiveVWidth : vwidth;
     int32_t eh = effectiveVHeight > 0 ? effectiveVHeight : vheight;
-    float sx = float(gw) / float(ew), sy = float(gh) / float(eh);
-    wx = DoubleToInt(float(x + vxoff) * sx);
-    wy = DoubleToInt(float(y + vyoff) * sy);
-    ww = DoubleToInt(float(w) * sx);
-    wh = DoubleToInt(float(h) * sy);
+    // Rounded as drawing clips, so that the grab starts and ends where the picture does.
+    int32_t left, top, right, bottom;
+    ScaledToWindowRect(float(x + vxoff), float(y + vyoff), float(w), float(h), float(ew), float(eh), gw, gh, left, top,
+                       right, bottom);
+    wx = left;
+    wy = top;
+    ww = right - left;
+    wh = bottom - top;
 }
 
 TPixmap* TVirtualGfx::VirtualGrabPixmap(int32_t x, int32_t y, int32_t w, int32_t h) {

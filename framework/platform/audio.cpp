@@ -36,6 +36,8 @@ struct TAudioOutput : TMallocObject {
     int64_t carry = 0;  // frames x 1000 not yet rendered
 };
 
+AudioDeviceOpener deviceOpener = nullptr;
+
 TAudioOutput& Output() {
     static TAudioOutput* output = new TAudioOutput;  // never freed: the callback may outlive main
     return *output;
@@ -97,6 +99,13 @@ int32_t OpenAudioDriver(const String& apiName) {
     o.clockStarted = false;
     for (const TApiName& a : kApis) {
         if (name != a.name) continue;
+        if (deviceOpener) {
+            if (deviceOpener(String(a.name))) {
+                o.kind = AUDIO_OUTPUT_DEVICE;
+                o.api = a.name;
+            }
+            continue;
+        }
         setenv("JACK_NO_START_SERVER", "1", 1);  // never spawn a sound server from a game
         o.rt = OpenStream(a.api, &o.mixer);
         if (o.rt) {
@@ -105,6 +114,16 @@ int32_t OpenAudioDriver(const String& apiName) {
         }
     }
     return o.kind;
+}
+
+void SetAudioDeviceOpener(AudioDeviceOpener opener) {
+    TAudioOutput& o = Output();
+    CloseStream(o);
+    o.kind = AUDIO_OUTPUT_CLOSED;
+    o.requested.clear();
+    o.api = "NONE";
+    o.clockStarted = false;
+    deviceOpener = opener;
 }
 
 int32_t AudioOutputKind() { return Output().kind; }

@@ -23,6 +23,11 @@ enum : int32_t {
 // (an unknown name too). Asking again for the driver in use keeps its stream; another name closes it
 // first. Returns AUDIO_OUTPUT_DEVICE or AUDIO_OUTPUT_SILENT.
 int32_t OpenAudioDriver(const String& apiName);
+// Stands in for the device streams (tests): OpenAudioDriver asks the opener, with the API name, instead
+// of opening a stream, and a true answer counts as an open device stream that nothing renders from.
+// Closes what is open and forgets the driver in use; null returns to real devices.
+using AudioDeviceOpener = bool (*)(const String& apiName);
+void SetAudioDeviceOpener(AudioDeviceOpener opener);
 // AUDIO_OUTPUT_CLOSED before the first OpenAudioDriver, then the kind in use.
 int32_t AudioOutputKind();
 // The API of the open stream ("LINUX_PULSE"...), or "NONE" for the silent sink and before opening.

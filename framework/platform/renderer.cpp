@@ -3,8 +3,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -68,6 +68,7 @@ struct Resources {
     GLuint program = 0, white = 0;
     GLint aPosition = -1, aTexcoord = -1, aColor = -1;
     GLint uVirtualSize = -1, uTexture = -1, uAlphaRef = -1;
+    int32_t textures = 0;  // OpenGL objects of TTexture objects made in this context and not deleted
 };
 
 Resources gl;
@@ -135,20 +136,7 @@ private:
 
 TQuadBatch batch;
 
-// Textures whose objects were collected, waiting to be deleted on the main thread.
-std::mutex releasedLock;
-std::vector<std::pair<uint64_t, GLuint>> released;
-
-void DeleteReleasedTextures() {
-    std::vector<std::pair<uint64_t, GLuint>> names;
-    {
-        std::lock_guard<std::mutex> hold(releasedLock);
-        names.swap(released);
-    }
-    for (auto& [context, name] : names) {
-        if (gl.open && context == gl.context) glDeleteTextures(1, &name);
-    }
-}
+void DeleteReleasedTextures();
 
 int32_t RoundToInt(float v) { return int32_t(std::lround(std::clamp(v, -1e9f, 1e9f))); }
 
@@ -278,8 +266,15 @@ float WindowToVirtualY(float y) { return gl.windowHeight > 0 ? y * gl.virtualHei
 
 void VirtualToWindowRect(float x, float y, float w, float h, int32_t& left, int32_t& top, int32_t& right,
                          int32_t& bottom) {
-    float sx = gl.virtualWidth > 0 ? float(gl.windowWidth) / gl.virtualWidth : 1.0f;
-    float sy = gl.virtualHeight > 0 ? float(gl.windowHeight) / gl.virtualHeight : 1.0f;
+    ScaledToWindowRect(x, y, w, h, gl.virtualWidth, gl.virtualHeight, gl.windowWidth, gl.windowHeight, left, top,
+                       right, bottom);
+}
+
+void ScaledToWindowRect(float x, float y, float w, float h, float virtualWidth, float virtualHeight,
+                        int32_t windowWidth, int32_t windowHeight, int32_t& left, int32_t& top, int32_t& right,
+                        int32_t& bottom) {
+    float sx = virtualWidth > 0 ? float(windowWidth) / virtualWidth : 1.0f;
+    float sy = virtualHeight > 0 ? float(windowHeight) / virtualHeight : 1.0f;
     left = RoundToInt(x * sx);
     top = RoundToInt(y * sy);
     right = RoundToInt((x + w) * sx);
@@ -349,18 +344,45 @@ void FlushDrawing() {
     DeleteReleasedTextures();
 }
 
-TTexture::TTexture() {
-    // A collected texture object hands its OpenGL name to the main thread for deletion.
-    GC_register_finalizer_no_order(
-        GC_base(this),
-        [](void* object, void*) {
-            auto* t = static_cast<TTexture*>(object);
-            if (!t->_name) return;
-            std::lock_guard<std::mutex> hold(releasedLock);
-            released.emplace_back(t->_context, t->_name);
-        },
-        nullptr, nullptr, nullptr);
-}
+// Textures whose objects were collected, waiting for the main thread to delete their OpenGL objects.
+// Their clean-up runs inside the collector, on whichever thread allocated, and may run again from any
+// allocation it makes: it only links the texture in here, without a lock and without allocating. Being
+// linked from this root keeps the texture object until the main thread has taken its name.
+struct TTextureReleases {
+    static inline std::atomic<TTexture*> head{nullptr};
+
+    static void Push(void* object, void*) {
+        auto* t = static_cast<TTexture*>(object);
+        if (!t->_name) return;
+        TTexture* first = head.load();
+        do {
+            t->_releasedNext = first;
+        } while (!head.compare_exchange_weak(first, t));
+    }
+
+    // Main thread: deletes the OpenGL objects of the open window's released textures.
+    static void DeleteAll() {
+        TTexture* t = head.exchange(nullptr);
+        while (t) {
+            TTexture* next = t->_releasedNext;
+            t->_releasedNext = nullptr;
+            if (gl.open && t->_context == gl.context) {
+                glDeleteTextures(1, &t->_name);
+                --gl.textures;
+            }
+            t->_name = 0;
+            t = next;
+        }
+    }
+};
+
+namespace {
+void DeleteReleasedTextures() { TTextureReleases::DeleteAll(); }
+}  // namespace
+
+TTexture::TTexture() { GC_register_finalizer_no_order(GC_base(this), &TTextureReleases::Push, nullptr, nullptr, nullptr); }
+
+int32_t TextureCount() { return gl.open ? gl.textures : 0; }
 
 TTexture* UpdateTexture(TTexture* texture, const uint8_t* rgba, int32_t width, int32_t height, int32_t pitch,
                         uint32_t generation, bool filtered) {
@@ -377,6 +399,7 @@ TTexture* UpdateTexture(TTexture* texture, const uint8_t* rgba, int32_t width, i
     if (!sameWindow) {
         glGenTextures(1, &texture->_name);
         texture->_context = gl.context;
+        ++gl.textures;
     }
     glBindTexture(GL_TEXTURE_2D, texture->_name);
     GLint filter = filtered ? GL_LINEAR : GL_NEAREST;

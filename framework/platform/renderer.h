@@ -23,7 +23,13 @@ float VirtualResolutionHeight();
 // A window pixel position in virtual pixels.
 float WindowToVirtualX(float x);
 float WindowToVirtualY(float y);
-// The window pixel rectangle (left, top, right, bottom edges, rounded) that a virtual rectangle covers.
+// The window pixel rectangle (left, top, right, bottom edges, rounded) that a rectangle in a virtual
+// resolution of virtualWidth x virtualHeight covers in a window of windowWidth x windowHeight: the
+// rounding that drawing clips with.
+void ScaledToWindowRect(float x, float y, float w, float h, float virtualWidth, float virtualHeight,
+                        int32_t windowWidth, int32_t windowHeight, int32_t& left, int32_t& top, int32_t& right,
+                        int32_t& bottom);
+// The same for the open window and the current virtual resolution.
 void VirtualToWindowRect(float x, float y, float w, float h, int32_t& left, int32_t& top, int32_t& right,
                          int32_t& bottom);
 
@@ -56,8 +62,10 @@ public:
 private:
     friend TTexture* UpdateTexture(TTexture*, const uint8_t*, int32_t, int32_t, int32_t, uint32_t, bool);
     friend void DrawTexture(TTexture*, float, float, float, float, float, float, float, float, float, float);
+    friend struct TTextureReleases;
     uint32_t _name = 0;
     uint64_t _context = 0;
+    TTexture* _releasedNext = nullptr;  // the hand-over of a collected texture to the main thread
     int32_t _width = 0, _height = 0;
     uint32_t _generation = 0;
 };
@@ -68,6 +76,9 @@ private:
 // window or for a size below 1.
 TTexture* UpdateTexture(TTexture* texture, const uint8_t* rgba, int32_t width, int32_t height, int32_t pitch,
                         uint32_t generation, bool filtered);
+// OpenGL textures the open window holds for TTexture objects: made and not yet deleted. A collected
+// texture's OpenGL object is deleted on the main thread at the next flush (every flip does one).
+int32_t TextureCount();
 // Draws the texture part (u, v, uw, vh in texture pixels) as a quad of w x h whose point (handleX, handleY)
 // lands on (x, y), in the drawing state, tinted by the drawing colour and alpha. Nothing for null.
 void DrawTexture(TTexture* texture, float x, float y, float w, float h, float handleX, float handleY, float u,

@@ -4,9 +4,14 @@
 #include "framework/gui/startup.h"
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
+#include "source/frontend/backgroundstarview.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/gamegui.h"
+#include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/gametoast.h"
 #include "source/frontend/hud.h"
+#include "source/frontend/minimap.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/sim/startup.h"
@@ -22,6 +27,11 @@ void FrontendStartup() {
         SimpleSoundSourceStartup();
         GameSpriteStartup();
         SpritePackFontStartup();
+        GameGuiStartup();
+        BackgroundStarViewStartup();
+        MinimapStartup();
+        GameToastStartup();
+        GameFrontEndStartup();
         HudStartup();
     });
 }

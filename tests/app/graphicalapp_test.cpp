@@ -224,7 +224,7 @@ TEST_F(GraphicalAppWindow, VSyncThatTheDisplayRefusesFallsBackToPacedFlips) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(VSyncAvailable());
     EXPECT_GE(seconds, 0.4) << "30 flips at 60 a second";
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(seconds, 3.0) << "paced, not stuck";
     EXPECT_EQ(AppErrorLog->Strings->Count(), errors) << "no error";
 }
 

@@ -144,6 +144,9 @@ protected:
     String guiState;
 
     void SetUp() override {
+        // Window events left from a closed window (focus loss) must not reach this test's input.
+        PollInput();
+        ResetInput();
         MOUSEMANAGER = new TMouseManager();
         KEYMANAGER = new TKeyManager();
         KEYWRAPPER = new TKeyWrapper();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gui/button.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
@@ -44,29 +45,31 @@ TEST_F(DispatchTest, PressDurationsGiveTheirClickEvents) {
         const char* trace;       // without OnMouseDown
         const char* mouseDowns;  // ticks of OnMouseDown
         const char* clicked;     // ticks in which the widget's isClicked() held
-        const char* clickData;   // data of every OnClick
+        const char* clickData;   // data of every OnClick and "guibutton.OnClick"
     };
     const Case cases[] = {
-        {"tap", Script("b", 0, "", 14), "onhit@0 onclick@2 onsetfocus@2 onsingleclick@8", "", "2",
-         "button=1 coord=(20, 20)"},
-        {"release before update 6", Script("p", 5, "r", 14), "onhit@0 onsetfocus@1 onclick@7 onsingleclick@8",
+        {"tap", Script("b", 0, "", 14), "onhit@0 guibutton.onclick@2 onclick@2 onsetfocus@2 onsingleclick@8", "",
+         "2", "button=1 coord=(20, 20)"},
+        {"release before update 6", Script("p", 5, "r", 14), "onhit@0 onsetfocus@1 guibutton.onclick@7 onclick@7 onsingleclick@8",
          "1 2 3 4 5", "7", "button=1 coord=(20, 20)"},
-        {"release before update 7", Script("p", 6, "r", 14), "onhit@0 onsetfocus@1 onclick@8 onsingleclick@8",
+        {"release before update 7", Script("p", 6, "r", 14), "onhit@0 onsetfocus@1 guibutton.onclick@8 onclick@8 onsingleclick@8",
          "1 2 3 4 5 6", "8", "button=1 coord=(20, 20)"},
-        {"release before update 11", Script("p", 10, "r", 16), "onhit@0 onsetfocus@1 onclick@12 onsingleclick@12",
+        {"release before update 11", Script("p", 10, "r", 16), "onhit@0 onsetfocus@1 guibutton.onclick@12 onclick@12 onsingleclick@12",
          "1 2 3 4 5 6 7 8 9 10", "12", "button=1 coord=(20, 20)"},
-        {"release before update 12 (long)", Script("p", 11, "r", 16), "onhit@0 onsetfocus@1 onclick@13",
+        {"release before update 12 (long)", Script("p", 11, "r", 16), "onhit@0 onsetfocus@1 guibutton.onclick@13 onclick@13",
          "1 2 3 4 5 6 7 8 9 10 11", "", "button=2 coord=(20, 20)"},
         {"two taps", Script("b", 2, "b", 14),
-         "onhit@0 onclick@2 onsetfocus@2 onhit@3 onclick@5 ondoubleclick@11", "", "2 5",
+         "onhit@0 guibutton.onclick@2 onclick@2 onsetfocus@2 onhit@3 guibutton.onclick@5 onclick@5 ondoubleclick@11",
+         "", "2 5",
          "button=1 coord=(20, 20)"},
     };
     for (const Case& c : cases) {
         SetUp();
         tick = -1;
-        auto* w = (new TTestWidget())->Create(10, 10, 30, 30);
-        EventRecorder rec({"guiobject.OnHit", "guiobject.OnClick", "guiobject.OnSingleClick",
-                           "guiobject.OnDoubleClick", "guiobject.onSetFocus", "guiobject.OnMouseDown"});
+        TVec2D pos(10, 10), dim(30, 30);
+        auto* w = (new TGUIButton())->Create(&pos, &dim, "");
+        EventRecorder rec({"guiobject.OnHit", "guiobject.OnClick", "guiobject.OnSingleClick", "guiobject.OnDoubleClick",
+                           "guiobject.onSetFocus", "guiobject.OnMouseDown", "guibutton.OnClick"});
         recorder = &rec;
         std::string clicked;
         polls = [&] {
@@ -78,6 +81,7 @@ TEST_F(DispatchTest, PressDurationsGiveTheirClickEvents) {
         EXPECT_EQ(rec.Ticks("guiobject.OnMouseDown"), c.mouseDowns) << c.name;
         EXPECT_EQ(clicked, c.clicked) << c.name;
         for (const auto& e : rec.Of("guiobject.OnClick")) EXPECT_EQ(e.data, c.clickData) << c.name;
+        for (const auto& e : rec.Of("guibutton.OnClick")) EXPECT_EQ(e.data, c.clickData) << c.name;
         polls = nullptr;
     }
 }

@@ -2,6 +2,9 @@
 // when none plays, cross-fades to the next title over 67 updates and mutes effects and music.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "framework/media/soundmanager.h"
 #include "soundtest_util.h"
 
@@ -36,6 +39,114 @@ TEST_F(SoundTest, EngineCandidatesAndTheNoneEngine) {
     EXPECT_EQ(manager->PlayMusic("title"), 0);
     EXPECT_FALSE(manager->IsPlaying());
     EXPECT_EQ(manager->MuteMusic(1), 0);
+}
+
+TEST_F(SoundTest, EnginesAreTriedInOrderUntilOneOpensADevice) {
+    struct Case {
+        const char* configured;
+        const char* working;  // the engine whose device opens ("": none)
+        std::vector<std::string> tried;
+        int32_t enabled;
+    };
+    const Case cases[] = {
+        {"AUTOMATIC", "", {"AUTOMATIC", "LINUX_PULSE", "LINUX_ALSA"}, 0},
+        {"LINUX_ALSA", "", {"LINUX_ALSA", "AUTOMATIC", "LINUX_PULSE"}, 0},
+        {"LINUX_OSS", "", {"LINUX_OSS", "AUTOMATIC", "LINUX_PULSE", "LINUX_ALSA"}, 0},
+        {"NONE", "*", {}, 0},
+        {"LINUX_OSS", "LINUX_PULSE", {"LINUX_OSS", "AUTOMATIC", "LINUX_PULSE"}, 1},
+        {"LINUX_ALSA", "LINUX_ALSA", {"LINUX_ALSA"}, 1},
+        {"AUTOMATIC", "LINUX_ALSA", {"AUTOMATIC", "LINUX_PULSE", "LINUX_ALSA"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configured) + " with a device for \"" + c.working + "\"");
+        SetAudioDeviceOpener(soundtest::FakeDevice);
+        soundtest::triedEngines.clear();
+        soundtest::workingEngine = c.working;
+        soundtest::lines.clear();
+        TSoundManager::audioEngine = c.configured;
+        TSoundManager::audioEngineEnabled = 1;
+        EXPECT_EQ(manager->InitAudioEngine(), c.enabled);
+        EXPECT_EQ(soundtest::triedEngines, c.tried);
+        EXPECT_EQ(TSoundManager::audioEngineEnabled, c.enabled);
+        if (c.enabled) {
+            EXPECT_TRUE(Logged("initialized with engine \"" + std::string(c.working) + "\"."));
+            EXPECT_EQ(AudioOutputKind(), AUDIO_OUTPUT_DEVICE);
+            EXPECT_FALSE(Logged("No working audio engine found."));
+        } else {
+            EXPECT_TRUE(Logged("No working audio engine found. Disabling sound."));
+            EXPECT_FALSE(Logged("initialized"));
+            EXPECT_EQ(AudioOutputKind(), AUDIO_OUTPUT_SILENT);
+        }
+        for (size_t i = 0; i < c.tried.size(); ++i) {
+            bool failed = !(c.enabled && i + 1 == c.tried.size());
+            std::string line = "audio engine \"" + c.tried[i] + (i == 0 ? "\" (configured) failed." : "\" failed.");
+            EXPECT_EQ(Logged(line), failed) << line;
+        }
+    }
+}
+
+TEST_F(SoundTest, WithoutADeviceTheGameGoesOnSilently) {
+    soundtest::workingEngine = "";
+    soundtest::lines.clear();
+    TSoundManager* silent = (new TSoundManager)->Create();
+    EXPECT_TRUE(Logged("No working audio engine found. Disabling sound."));
+    EXPECT_EQ(AudioOutputKind(), AUDIO_OUTPUT_SILENT);
+    silent->AddSound("title", Title("silent-title.wav", 500, false), "default");
+    TAudioSample* effect = TAudioSample::Load(String(soundtest::WriteWav("silent-effect.wav", 100)), false);
+    ASSERT_NE(effect, nullptr);
+    silent->AddSound("effect", effect, "blips");
+    EXPECT_EQ(silent->PlayMusicPlaylist("default"), 0);
+    silent->PlaySfx(silent->GetSfx("effect"), silent->sfxChannel_Elevator);
+    for (int i = 0; i < 10; ++i) {
+        soundtest::now += 33;
+        silent->Update();
+    }
+    EXPECT_FALSE(silent->IsPlaying());
+    EXPECT_FALSE(silent->sfxChannel_Elevator->Playing());
+}
+
+TEST_F(SoundTest, ATitleWhoseFileVanishedIsLoggedAndSkipped) {
+    // Only the last title of the playlist keeps its file: whatever the draws, it ends up playing.
+    TKroAudioStream* kept = Title("kept.wav", 5000, false);
+    std::vector<TKroAudioStream*> gone;
+    for (const char* file : {"gone1.wav", "gone2.wav", "gone3.wav"}) {
+        gone.push_back(Title(file, 500, false));
+        manager->AddSound(file, gone.back(), "default, other");
+    }
+    manager->AddSound("kept", kept, "default");
+    for (const char* file : {"gone1.wav", "gone2.wav", "gone3.wav"}) std::remove(file);
+
+    EXPECT_EQ(manager->PlayMusicPlaylist("default"), 1);
+    EXPECT_TRUE(manager->IsPlaying());
+    EXPECT_EQ(manager->currentMusicStream, kept);
+    auto* playlist = Cast<TList>(manager->playlists->ValueForKey("MUSIC_default"));
+    auto* other = Cast<TList>(manager->playlists->ValueForKey("MUSIC_other"));
+    for (TKroAudioStream* title : gone) {
+        bool logged = Logged("File \"" + title->url.ToUTF8() + "\" is missing or corrupt.");
+        // A title found missing is logged once and leaves every playlist; the others were not drawn.
+        EXPECT_EQ(playlist->Contains(title), !logged) << title->url.ToUTF8();
+        EXPECT_EQ(other->Contains(title), !logged) << title->url.ToUTF8();
+    }
+
+    // A vanished title asked for by name while another plays: logged, and the playing title goes on.
+    TKroAudioStream* vanished = Title("vanished.wav", 500, false);
+    manager->AddSound("vanished", vanished);
+    std::remove("vanished.wav");
+    soundtest::lines.clear();
+    EXPECT_EQ(manager->PlayMusic("vanished"), 1);
+    for (int i = 0; i < 90; ++i) Tick(33);
+    EXPECT_TRUE(Logged("File \"vanished.wav\" is missing or corrupt."));
+    EXPECT_TRUE(manager->IsPlaying());
+    EXPECT_EQ(manager->currentMusicStream, kept);
+    EXPECT_EQ(manager->fadeProcess, 0);
+
+    // A playlist of nothing but vanished titles: silence, and updates go on.
+    soundtest::lines.clear();
+    manager->activeMusicChannel->Stop();
+    EXPECT_EQ(manager->PlayMusicPlaylist("other"), 1);
+    for (int i = 0; i < 30; ++i) Tick(33);
+    EXPECT_FALSE(manager->IsPlaying());
+    EXPECT_TRUE(other->IsEmpty());
 }
 
 TEST_F(SoundTest, SoundsAreKeptByNameAndPlaylist) {

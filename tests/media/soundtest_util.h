@@ -1,5 +1,5 @@
-// Shared by the sound tests: WAV files written at test time, a fresh sound manager on the silent
-// sink with a test clock, and the captured log lines.
+// Shared by the sound tests: WAV files written at test time, a fresh sound manager started on a
+// stand-in device and then moved to the silent sink with a test clock, and the captured log lines.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -58,6 +58,15 @@ inline bool Logged(const std::string& text) {
     return false;
 }
 
+// Stands in for the sound devices: records the engines asked for and opens a device for the one
+// named in workingEngine ("*": every engine, "": none).
+inline std::vector<std::string> triedEngines;
+inline std::string workingEngine = "*";
+inline bool FakeDevice(const String& api) {
+    triedEngines.push_back(api.ToUTF8());
+    return workingEngine == "*" || api.ToUTF8() == workingEngine;
+}
+
 struct SoundTest : ::testing::Test {
     TSoundManager* manager = nullptr;
     void SetUp() override {
@@ -67,12 +76,16 @@ struct SoundTest : ::testing::Test {
         lines.clear();
         TSoundManager::audioEngineEnabled = 1;
         TSoundManager::audioEngine = "AUTOMATIC";
+        triedEngines.clear();
+        workingEngine = "*";
+        SetAudioDeviceOpener(FakeDevice);
         manager = (new TSoundManager)->Create();
         TSoundManager::instance = manager;
         OpenAudioDriver("NONE");  // the sink renders exactly the time the test clock moves
         UpdateAudio();
     }
     void TearDown() override {
+        SetAudioDeviceOpener(nullptr);
         TLogger::SetConsoleWriter(nullptr);
         SetMilliSecsSource(nullptr);
         Time::StartClock();

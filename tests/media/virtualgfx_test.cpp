@@ -224,6 +224,44 @@ TEST_F(LetterboxedWindow, BarsStayBlackAroundTheDesignedArea) {
     }
 }
 
+// The white run of window pixels along a row (vertical false) or column of the frame.
+void WhiteRun(bool vertical, int32_t at, int32_t length, int32_t& first, int32_t& last) {
+    std::vector<uint8_t> p;
+    ReadFramePixels(vertical ? at : 0, vertical ? 0 : at, vertical ? 1 : length, vertical ? length : 1, p);
+    first = -1;
+    last = -1;
+    for (int32_t i = 0; i < length; ++i) {
+        if (p[size_t(i) * 4] != 255) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+}
+
+TEST_F(LetterboxedWindow, TheGrabOfTheDesignedAreaHoldsThePictureAndNoBar) {
+    // Window sizes whose bars are whole pixels and ones where the bar edge falls inside a pixel.
+    const std::pair<int32_t, int32_t> sizes[] = {{640, 400}, {1280, 720}, {1920, 1080}, {800, 600}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        OpenAndFill(width, height);
+        int32_t gw = GraphicsWidth(), gh = GraphicsHeight();
+        int32_t left, right, top, bottom;
+        WhiteRun(false, gh / 2, gw, left, right);
+        WhiteRun(true, gw / 2, gh, top, bottom);
+        ASSERT_GE(left, 0);
+        ASSERT_GE(top, 0);
+        TPixmap* grab = VirtualGrabPixmap(0, 0, 320, 200);
+        ASSERT_NE(grab, nullptr);
+        EXPECT_EQ(grab->Width(), right - left + 1);
+        EXPECT_EQ(grab->Height(), bottom - top + 1);
+        int32_t bars = 0;
+        for (int32_t x = 0; x < grab->Width(); ++x)
+            for (int32_t y : {0, grab->Height() / 2, grab->Height() - 1}) bars += uint32_t(grab->ReadPixel(x, y)) != 0xFFFFFFFFu;
+        for (int32_t y = 0; y < grab->Height(); ++y)
+            for (int32_t x : {0, grab->Width() - 1}) bars += uint32_t(grab->ReadPixel(x, y)) != 0xFFFFFFFFu;
+        EXPECT_EQ(bars, 0) << "pixels of the grab that are not the picture";
+    }
+}
+
 TEST_F(LetterboxedWindow, TheMouseOverTheWindowReadsInDesignedCoordinates) {
     OpenAndFill(800, 600);
     struct Case {

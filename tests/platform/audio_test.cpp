@@ -2,6 +2,12 @@
 // frames and bad files yield nothing; the output driver never fails without a sound device.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -386,6 +392,59 @@ TEST_F(AudioOutput, AutomaticOpensADeviceOrFallsBackWithoutFailing) {
     EXPECT_EQ(OpenAudioDriver("automatic"), kind);  // the same driver again keeps it
     int32_t alsa = OpenAudioDriver("LINUX_ALSA");
     EXPECT_TRUE(alsa == AUDIO_OUTPUT_DEVICE || alsa == AUDIO_OUTPUT_SILENT);
+}
+
+// A private PulseAudio server with a null sink, for as long as the object lives; Running() is false
+// when the server is not installed or does not start.
+class TPulseNullSink {
+public:
+    TPulseNullSink() {
+        if (std::system("command -v pulseaudio > /dev/null 2>&1") != 0) return;
+        char dir[] = "/tmp/ostravel-pulse-XXXXXX";
+        if (!mkdtemp(dir)) return;
+        _dir = dir;
+        std::string start = "env HOME=" + _dir + " XDG_RUNTIME_DIR=" + _dir +
+                            " pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes"
+                            " -L 'module-null-sink sink_name=test_null'"
+                            " -L 'module-native-protocol-unix auth-anonymous=1' > /dev/null 2>&1";
+        if (std::system(start.c_str()) != 0) return;
+        for (int i = 0; i < 50 && !_pid; ++i) {
+            if (FILE* f = std::fopen((_dir + "/pulse/pid").c_str(), "r")) {
+                if (std::fscanf(f, "%d", &_pid) != 1) _pid = 0;
+                std::fclose(f);
+            }
+            if (!_pid) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (_pid) setenv("PULSE_SERVER", ("unix:" + _dir + "/pulse/native").c_str(), 1);
+    }
+    ~TPulseNullSink() {
+        unsetenv("PULSE_SERVER");
+        if (_pid) kill(pid_t(_pid), SIGTERM);
+        if (!_dir.empty()) std::system(("rm -rf " + _dir).c_str());
+    }
+    bool Running() const { return _pid != 0; }
+
+private:
+    std::string _dir;
+    int _pid = 0;
+};
+
+TEST_F(AudioOutput, APulseNullSinkIsARealDeviceThatPlaysSoundsInRealTime) {
+    TPulseNullSink server;
+    if (!server.Running()) GTEST_SKIP() << "no PulseAudio server could be started";
+    ASSERT_EQ(OpenAudioDriver("LINUX_PULSE"), AUDIO_OUTPUT_DEVICE);
+    EXPECT_EQ(AudioDriverApi().ToUTF8(), "LINUX_PULSE");
+    std::vector<int16_t> tenth(4410, 1000);
+    TAudioSample* s = TAudioSample::Load(String(WriteFile("pulse.wav", WavBytes(1, 1, 44100, 16, Pcm16(tenth)))), false);
+    ASSERT_NE(s, nullptr);
+    TAudioChannel* c = TAudioChannel::Alloc();
+    c->Play(s);
+    // The device's callback renders: the sound ends without any update.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (c->Playing() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(c->Playing());
+    OpenAudioDriver("NONE");
 }
 
 TEST_F(AudioOutput, TheSilentSinkPlaysSoundsForTheirLength) {

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "framework/platform/gc.h"
 #include "framework/platform/graphics.h"
 #include "framework/platform/imagedraw.h"
 #include "framework/platform/renderer.h"
@@ -253,6 +258,55 @@ TEST_F(GraphicsWindow, TexturesOfAClosedWindowAreMadeAnew) {
     EXPECT_EQ(UpdateTexture(texture, green, 1, 1, 4, 7, false), texture);
     DrawTexture(texture, 0, 0, 8, 8, 0, 0, 0, 0, 1, 1);
     ExpectPixel(4, 4, {0, 255, 0});
+}
+
+// Ends the process when the test it guards has not finished in time: a hang shows as a failure.
+class TWatchdog {
+public:
+    TWatchdog(std::chrono::seconds limit, const char* what)
+        : _thread([this, limit, what] {
+              std::unique_lock<std::mutex> hold(_lock);
+              if (!_done.wait_for(hold, limit, [this] { return _finished; })) {
+                  std::fprintf(stderr, "hung: %s\n", what);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~TWatchdog() {
+        {
+            std::lock_guard<std::mutex> hold(_lock);
+            _finished = true;
+        }
+        _done.notify_one();
+        _thread.join();
+    }
+
+private:
+    std::mutex _lock;
+    std::condition_variable _done;
+    bool _finished = false;
+    std::thread _thread;
+};
+
+// Images made and drawn once, then dropped when the frame returns.
+[[gnu::noinline]] void DrawImagesAndDropThem(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        TImage* image = TImage::Create(4, 4);
+        DrawImagePart(image, 0, float(i % 16) * 4, float(i / 16) * 4, 4, 4, 0, 0, 0, 0, 4, 4);
+    }
+}
+
+TEST_F(GraphicsWindow, DroppedImagesHaveTheirTexturesDeletedWithoutHanging) {
+    TWatchdog watchdog(std::chrono::seconds(60), "dropping drawn images and collecting");
+    const int32_t before = TextureCount();
+    for (int32_t round = 0; round < 20; ++round) {
+        DrawImagesAndDropThem(64);
+        // Collections while drawing may have deleted some already.
+        EXPECT_GT(TextureCount(), before) << "round " << round;
+        EXPECT_LE(TextureCount(), before + 64) << "round " << round;
+        CollectFully();
+        Flip(TFlipSync::Immediate);
+        EXPECT_EQ(TextureCount(), before) << "round " << round << ": textures of dropped images are left";
+    }
 }
 
 TEST_F(GraphicsWindow, ReadBackOutsideTheWindowIsTransparentBlack) {

@@ -1,0 +1,33 @@
+#include "source/frontend/gamefrontend.h"
+
+#include "framework/media/bitmapfont.h"
+#include "framework/platform/startup.h"
+#include "source/frontend/gametoast.h"
+#include "source/frontend/playercontrols.h"
+#include "source/frontend/simplesoundsource.h"
+#include "source/sim/game.h"
+#include "source/sim/gamecolor.h"
+
+void TGameFrontEnd::UpdatePlayerControls() { ::UpdatePlayerControls(game); }
+
+void TGameFrontEnd::ShowNotice(const String& caption, const String& text, float seconds, int32_t refuseDuplicate) {
+    auto* toast = new TGameToastMessage();
+    toast->SetLifeTime(seconds);
+    if (!caption.IsEmpty()) toast->SetCaption(caption);
+    toast->SetText(text);
+    if (GameColorCollection && Len(GameColorCollection->basePalette) > 7) {
+        toast->captionColor = (*GameColorCollection->basePalette)[7]->Copy();
+    }
+    toast->captionFont = GetBitmapFont("default");
+    toast->textFont = GetBitmapFont("small");
+    GetToastMessageCollection()->AddMessage(toast, "TOPLEFT", refuseDuplicate);
+}
+
+void TGameFrontEnd::PlaySound(const String& name) {
+    if (SimpleSoundSource) SimpleSoundSource->PlaySfx(name);
+}
+
+void GameFrontEndStartup() {
+    static bool done = false;
+    RunOnce(done, [] { RegisterType<TGameFrontEnd, TMatchFrontEnd>("TGameFrontEnd"); });
+}

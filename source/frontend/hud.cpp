@@ -90,10 +90,8 @@ String TwoDigits(int64_t value) {
 
 }  // namespace
 
-THud::THud() { minimap = HudNewMinimap(); }
-
 void THud::Reset() {
-    minimap = HudNewMinimap();
+    minimap = new TMinimap();
     sliderOpenPercentage = 0;
     sliderDirection = 0;
     popCount = 0;
@@ -142,7 +140,7 @@ String THud::ClockText(int64_t gameMillisecs, int32_t timeLimitSeconds) {
 }
 
 void THud::Update() {
-    HudUpdateMinimap(minimap);
+    minimap->Update();
     if (HasOpenModalWindow()) return;
 
     if (space && space->screenArea) {
@@ -248,7 +246,7 @@ void THud::Render() {
     DrawSprite("hud.top", 0, 0);
     DrawSprite("hud.bottom", 0, 0);
     DrawSprite("hud.right", 0, 0);
-    HudRenderMinimap(minimap);
+    minimap->Render();
     White();
 
     // 6. Upgrade button.

@@ -4,7 +4,7 @@
 // that buys a missile slot. It scrolls the view when the mouse nears the view's edges and toggles
 // the pause with the Space key. Positions are pixels of the 320 x 200 screen.
 // Depends on the match, the space, the players, the game clock, the mouse and keyboard managers,
-// the game sprites, the bitmap fonts, the palette and hudlinks.h (windows and minimap).
+// the game sprites, the bitmap fonts, the palette, the minimap and hudlinks.h (the windows).
 #pragma once
 #include <cstdint>
 
@@ -12,6 +12,7 @@
 #include "framework/platform/object.h"
 #include "framework/platform/reflection.h"
 #include "framework/platform/string.h"
+#include "source/frontend/minimap.h"
 
 class THud : public Object {
 public:
@@ -19,7 +20,7 @@ public:
     static constexpr int32_t MENU_BUTTON_COUNT = 5;
     static const char* const MENU_BUTTONS[MENU_BUTTON_COUNT];
 
-    Object* minimap = nullptr;          // the minimap in the top-right corner
+    TMinimap* minimap = new TMinimap(); // the minimap in the top-right corner
     float sliderOpenPercentage = 0;     // 0 closed .. 1 open
     int32_t sliderDirection = 0;        // 1 opening, -1 closing, 0 still
     int32_t popCount = 0;               // totals of the selected planets
@@ -28,8 +29,6 @@ public:
     int32_t missileLimit = 0;
     String selectionTitle;              // the name on the panel
     TBitmapFont* font = nullptr;        // "small", fetched at the first render
-
-    THud();
 
     // Ready for a match: a new minimap, the panel closed and still, totals 0, no title, and every
     // message window closed.

@@ -2,7 +2,7 @@
 
 #include "source/sim/frontendlink.h"
 
-// Until the message windows and the minimap are part of the game, the open-window question goes to
+// Until the message windows are part of the game, the open-window question goes to
 // the match's front end and the rest does nothing.
 
 int32_t HudHasOpenModalWindow() { return GetMatchFrontEnd()->HasOpenModalWindow() ? 1 : 0; }
@@ -12,9 +12,3 @@ void HudResetWindows() {}
 void HudOpenIngameMenu() {}
 
 void HudOpenUpgradeWindow() {}
-
-Object* HudNewMinimap() { return nullptr; }
-
-void HudUpdateMinimap(Object*) {}
-
-void HudRenderMinimap(Object*) {}

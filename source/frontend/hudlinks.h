@@ -1,6 +1,6 @@
 // What the HUD reaches outside itself: the message-window stack (is a window open, close them all,
-// open the in-game menu or the upgrade window) and its minimap. Kept in one place so the HUD reads
-// the same whichever of these modules are built in. Depends on the front-end link.
+// open the in-game menu or the upgrade window). Kept in one place so the HUD reads the same
+// whichever window modules are built in. Depends on the front-end link.
 #pragma once
 #include <cstdint>
 
@@ -14,8 +14,3 @@ void HudResetWindows();
 void HudOpenIngameMenu();
 // Opens the upgrade window.
 void HudOpenUpgradeWindow();
-
-// A new minimap for the HUD (null while the game has none), its update and its drawing.
-Object* HudNewMinimap();
-void HudUpdateMinimap(Object* minimap);
-void HudRenderMinimap(Object* minimap);

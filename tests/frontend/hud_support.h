@@ -3,7 +3,9 @@
 // fresh input managers on a hand-driven clock, a match of two players, and checks of drawn sprites
 // and colours read from the frame before the flip.
 #pragma once
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "framework/base/registryloader.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/media/sprite.h"
+#include "framework/platform/input.h"
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/hud.h"
 #include "source/sim/gamecolor.h"
@@ -42,6 +45,11 @@ protected:
         graphics->SetVSync(0);
         graphics->InitGraphics();
         LoadGameSprites();
+        // The tests alone move the mouse and press keys: the display's own input (the pointer
+        // entering the window, other windows on the same display) is dropped.
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN,
+                            SDL_KEYUP, SDL_TEXTINPUT, SDL_WINDOWEVENT})
+            SDL_EventState(type, SDL_IGNORE);
         loaded = true;
     }
     static void TearDownTestSuite() {
@@ -63,16 +71,20 @@ protected:
             kept << line << '\n';
         }
         const std::filesystem::path here = std::filesystem::current_path();
-        const std::filesystem::path file = here / "hud_assets.xml";
+        // One file per process: suites of the same executable may run side by side.
+        const std::filesystem::path file = here / ("hud_assets_" + std::to_string(getpid()) + ".xml");
         std::ofstream(file) << kept.str();
         std::filesystem::current_path(AssetRoot());
         (new TRegistryLoader)->LoadFromXML(String(file.string()), 1);
         std::filesystem::current_path(here);
+        std::filesystem::remove(file);
     }
 
     void SetUp() override {
         AppLayerTest::SetUp();
         if (!loaded) GTEST_SKIP() << "no display";
+        PollInput();
+        ResetInput();
         GetDrawState().SetBlend(TBlendMode::Alpha);
         TGameColorCollection::alternatePalettes = 0;
     }

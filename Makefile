@@ -30,9 +30,16 @@ assets: deps
 sanitize:
 	$(MAKE) test BUILD=build-sanitize SANITIZE=ON BUILD_TYPE=Debug
 
+# The game runs in $(BUILD)/run, next to its executable, with links to the assets and a copy of the
+# settings made once, so that settings, savegames, logs and screenshots stay out of the checkout.
 run: build
-	@echo "The game itself is not built yet: this checkout holds the run-time layer and the foundation."
+	mkdir -p $(BUILD)/run/config
+	ln -sfn $(CURDIR)/assets $(BUILD)/run/assets
+	ln -sf $(CURDIR)/config/assets.xml $(BUILD)/run/config/assets.xml
+	test -f $(BUILD)/run/config/settings.xml || cp config/settings.xml $(BUILD)/run/config/settings.xml
+	$(BUILD)/run/ostravel
 
+# Every program in bench/ runs in turn and prints its figures.
 bench: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
 	  cmake --build $(BUILD) --target bench

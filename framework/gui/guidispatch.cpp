@@ -199,8 +199,8 @@ bool IsWordSeparator(char16_t c) {
 
 bool KeyCounts(int32_t key) { return KEYWRAPPER->pressedKey(key) != 0; }
 
-// Held, or hit in this update: a modifier pressed together with a character counts too.
-bool ModifierHeld(int32_t key) { return KEYMANAGER->isDown(key) || KEYMANAGER->isHit(key); }
+// Held, or hit in this update: a Shift pressed together with a character counts too.
+bool ShiftHeld(int32_t key) { return KEYMANAGER->isDown(key) || KEYMANAGER->isHit(key); }
 
 String Insert(const String& text, int32_t at, const String& what) {
     return text.Left(at) + what + text.Slice(at, text.Length());
@@ -212,7 +212,7 @@ int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int3
     if (cursor < 0 || cursor > len) cursor = len;
 
     bool keyCounted = false;
-    bool ctrl = ModifierHeld(162) || ModifierHeld(163);
+    bool ctrl = KEYMANAGER->isDown(162) || KEYMANAGER->isDown(163);
     if (KeyCounts(8)) {
         keyCounted = true;
         if (cursor > 0) {
@@ -262,7 +262,7 @@ int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int3
     if (KeyCounts(27)) return 0;
     if (keyCounted) return 1;
 
-    bool shift = ModifierHeld(160) || ModifierHeld(161);
+    bool shift = ShiftHeld(160) || ShiftHeld(161);
     for (int32_t c = GetChar(); c != 0; c = GetChar()) {
         // Characters outside 7-bit ASCII arrive as signed 8-bit codes.
         int32_t code = (c >= 128 && c < 256) ? c - 256 : c;

@@ -76,8 +76,13 @@ void AddEndHandler(void (*handler)()) {
     EndHandlers().push_back(handler);
 }
 
+namespace {
+std::atomic<bool> ending{false};
+}
+
+bool ProgramEnding() { return ending.load(); }
+
 void EndProgram(int status) {
-    static std::atomic<bool> ending{false};
     if (!ending.exchange(true)) {
         std::vector<void (*)()> handlers;
         {

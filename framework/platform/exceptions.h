@@ -21,3 +21,5 @@ void InstallUncaughtHandler();
 void AddEndHandler(void (*handler)());
 // Runs the end handlers once and exits the process with the status.
 [[noreturn]] void EndProgram(int status = 0);
+// Whether EndProgram has begun.
+bool ProgramEnding();

@@ -2,14 +2,18 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "framework/platform/application.h"
+#include "framework/platform/displayloss.h"
 #include "framework/platform/exceptions.h"
 #include "framework/platform/renderer.h"
 
@@ -31,9 +35,7 @@ struct OpenWindow {
     int swapInterval = -2;  // what was last set; -2 = nothing yet
     bool vsyncAvailable = true;
     std::chrono::steady_clock::time_point nextFrame{};
-    ~OpenWindow() {
-        if (rendererOpen) RendererClose();
-    }
+    ~OpenWindow();
 };
 
 std::unique_ptr<OpenWindow> current;
@@ -43,18 +45,35 @@ GraphicsLogSink logSink = nullptr;
 MessageBoxHandler boxHandler = nullptr;
 bool endHandlerAdded = false;
 
+// Set once the connection to the X display broke: every later call that talks to the display would
+// wait for the dead server for ever, so the teardown leaves the window, its context and SDL's video
+// part alone.
+std::atomic<bool> displayLost{false};
+
+[[noreturn]] void OnDisplayLost() {
+    if (displayLost.exchange(true) || ProgramEnding()) {
+        std::fflush(stderr);
+        std::fflush(stdout);
+        _exit(1);
+    }
+    GraphicsLog("Graphics", "the connection to the display was lost");
+    EndProgram(1);
+}
+
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         GraphicsLog("OpenGraphics", String("no video: ") + String(SDL_GetError()));
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "x11") SetDisplayLossHandler(OnDisplayLost);
     return true;
 }
 
 void EndGraphics() {
     CloseGraphics();
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !displayLost.load()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 int DisplayHertz(SDL_Window* window) {
@@ -79,6 +98,16 @@ void PaceFrame(OpenWindow& w, int32_t hertz) {
 }
 
 }  // namespace
+
+OpenWindow::~OpenWindow() {
+    if (displayLost.load()) {
+        if (rendererOpen) RendererAbandon();
+        context.release();
+        window.release();
+        return;
+    }
+    if (rendererOpen) RendererClose();
+}
 
 bool TGraphicsContext::IsOpen() const { return current && _serial == serial; }
 

@@ -469,3 +469,8 @@ void RendererClose() {
     batch.Drop();
     gl = Resources{};
 }
+
+void RendererAbandon() {
+    batch.Drop();
+    gl = Resources{};
+}

@@ -88,3 +88,5 @@ void DrawTexture(TTexture* texture, float x, float y, float w, float h, float ha
 // while the context is still current.
 bool RendererOpen(int32_t width, int32_t height, uint64_t context);
 void RendererClose();
+// Forgets the drawing resources without a call to OpenGL (the display went away with the context).
+void RendererAbandon();

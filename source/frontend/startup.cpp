@@ -6,12 +6,15 @@
 #include "framework/platform/startup.h"
 #include "source/frontend/backgroundstarview.h"
 #include "source/frontend/gameconfig.h"
-#include "source/frontend/gamegui.h"
 #include "source/frontend/gamefrontend.h"
+#include "source/frontend/gamegui.h"
+#include "source/frontend/gamescreen.h"
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/gametoast.h"
+#include "source/frontend/gridfader.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/minimap.h"
+#include "source/frontend/myapp.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/sim/startup.h"
@@ -33,5 +36,8 @@ void FrontendStartup() {
         GameToastStartup();
         GameFrontEndStartup();
         HudStartup();
+        GridFaderStartup();
+        GameScreenStartup();
+        MyAppStartup();
     });
 }

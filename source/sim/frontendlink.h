@@ -1,6 +1,7 @@
 // The one way the match reaches the front end: its windows (level start, won, lost, story
 // messages), toasts, sound effects, the selection slider, the player controls, the questions it
-// asks (a modal window open? the current screen's name?) and the screen change of a restart. The
+// asks (a modal window open? the current screen's name?), the screen change of a restart and what
+// a savegame keeps of the front end (the HUD and the entity values). The
 // default does nothing and answers "no window" and an empty name; tests and headless runs plug
 // in the recording front end, the game its own. Depends on the run-time layer only.
 #pragma once
@@ -10,6 +11,14 @@
 #include "framework/platform/object.h"
 #include "framework/platform/reflection.h"
 #include "framework/platform/string.h"
+
+// What a savegame keeps of the front end besides its HUD: the entity clock's two speed factors
+// and the last entity ID handed out.
+struct TFrontEndSaveValues {
+    float worldSpeedFactor = 1.0f;
+    float worldSpeedFactorMod = 1.0f;
+    int32_t entityLastID = 0;
+};
 
 class TMatchFrontEnd : public Object {
 public:
@@ -42,8 +51,21 @@ public:
     virtual void ResetHud() {}
     // ... and the current screen fades to the screen of that name at the speed.
     virtual void FadeToScreen(const String& /*name*/, float /*speed*/) {}
+    // Savegames: the HUD saved with the match (null without one), and the HUD of a loaded match.
+    // This front end keeps what it is given, so a match without a window saves and loads too.
+    virtual Object* GetHud() { return _hud; }
+    virtual void SetHud(Object* hud) { _hud = hud; }
+    // Savegames: the entity values, read when saving and set back when loading.
+    virtual TFrontEndSaveValues GetSaveValues() { return _saveValues; }
+    virtual void SetSaveValues(const TFrontEndSaveValues& values) { _saveValues = values; }
 
-    static void Describe(TTypeBuilder<TMatchFrontEnd>&) {}
+    static void Describe(TTypeBuilder<TMatchFrontEnd>& t) {
+        t.Field("_hud", &TMatchFrontEnd::_hud).Internal("_saveValues", &TMatchFrontEnd::_saveValues);
+    }
+
+protected:
+    Object* _hud = nullptr;
+    TFrontEndSaveValues _saveValues;
 };
 
 // A front end for tests and headless runs: every call is recorded as one line, and the two

@@ -103,8 +103,12 @@ TTechTree* TPlayer::GetTechTree() { return techTree; }
 float TPlayer::GetSpaceDominationPercentage() { return space ? space->GetDomination(playerID) : 0.0f; }
 
 int32_t TPlayer::GetTotalPopulation() {
+    // Summed in place: the match asks every tick.
     int32_t sum = 0;
-    for (TPlanet* planet : *OwnPlanets()) sum += planet->GetPopulation();
+    if (!space) return sum;
+    for (TPlanet* planet : *space->planets) {
+        if (planet && planet->ownerID == playerID) sum += planet->GetPopulation();
+    }
     return sum;
 }
 

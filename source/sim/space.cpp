@@ -31,6 +31,27 @@ TVec2D* StartNear(TPlanet* planet) {
     return planet->position->Copy()->AddXY(float(dx), float(dy));
 }
 
+// Updates every craft of the store that is still there when its turn comes. The crafts are
+// walked over a list taken before the first one moves (a kept buffer, not a copy of the store),
+// so those that vanish during the pass are skipped and those that come are left for the next.
+void UpdateCrafts(TIntMap* crafts) {
+    static GcVector<std::pair<int32_t, Object*>> pass;
+    pass.assign(crafts->begin(), crafts->end());
+    for (auto& [id, craft] : pass) {
+        if (crafts->ValueForKey(id) == craft) Cast<TSpacecraft>(craft)->Update();
+    }
+    pass.clear();
+}
+
+// The flight pass of the crafts, closed however the pass ends.
+class FlightPass {
+public:
+    FlightPass() { TSpacecraft::BeginFlights(); }
+    ~FlightPass() { TSpacecraft::EndFlights(); }
+    FlightPass(const FlightPass&) = delete;
+    FlightPass& operator=(const FlightPass&) = delete;
+};
+
 }  // namespace
 
 TSpace::TSpace() {
@@ -171,7 +192,13 @@ TPlanet* TSpace::GetPlanet(int32_t id) { return id >= 1 && id <= Len(planets) ? 
 
 int32_t TSpace::GetPlanetCount(int32_t ownerID) {
     if (ownerID < 0 || ownerID >= Len(_shipsAlive)) return Len(planets);
-    return Len(GetPlanets(ownerID));
+    return CountPlanetsOf(ownerID);
+}
+
+int32_t TSpace::CountPlanetsOf(int32_t ownerID) {
+    int32_t count = 0;
+    for (TPlanet* planet : *planets) count += planet && planet->ownerID == ownerID ? 1 : 0;
+    return count;
 }
 
 void TSpace::CountShip(int32_t ownerID, int32_t delta) {
@@ -203,7 +230,7 @@ void TSpace::RemoveMissile(int32_t id) { missiles->Remove(id); }
 TMissile* TSpace::GetMissile(int32_t id) { return Cast<TMissile>(missiles->ValueForKey(id)); }
 
 float TSpace::GetDomination(int32_t ownerID) {
-    return float(Len(GetPlanets(ownerID))) / float(Len(planets));
+    return float(CountPlanetsOf(ownerID)) / float(Len(planets));
 }
 
 void TSpace::SetScreenArea(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -309,11 +336,10 @@ void TSpace::Update() {
     for (TBackgroundStar* star : *backgroundStars) {
         if (star) star->Update();
     }
-    for (auto& [id, craft] : *missiles->Copy()) {
-        if (missiles->ValueForKey(id) == craft) Cast<TMissile>(craft)->Update();
-    }
-    for (auto& [id, craft] : *ships->Copy()) {
-        if (ships->ValueForKey(id) == craft) Cast<TShip>(craft)->Update();
+    {
+        FlightPass pass;
+        UpdateCrafts(missiles);
+        UpdateCrafts(ships);
     }
     for (int32_t i = 0; i < Len(planets); ++i) {
         if (TPlanet* planet = (*planets)[i]) planet->Update();

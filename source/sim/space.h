@@ -113,7 +113,8 @@ public:
     // Empties the selection and closes the slider (nothing when it is empty already).
     virtual void DeselectPlanets();
     // One tick: background stars, then missiles, then ships, then planets; crafts are walked
-    // over copies of their stores, so those that vanish during the pass are skipped.
+    // over a list of their store taken before the pass, so those that vanish during the pass
+    // are skipped; during the two flight passes crafts find nearby planets through a grid.
     virtual void Update();
 
     // The listeners; they work on the global space and do nothing without one.
@@ -147,6 +148,8 @@ private:
     void PlaceAtRandom(TPlanet* planet, int32_t index);
     // Adds delta to slot 0 and to the owner's slot when it has one.
     void CountShip(int32_t ownerID, int32_t delta);
+    // The owner's planets counted, without making an array of them.
+    int32_t CountPlanetsOf(int32_t ownerID);
 };
 
 // The map of the current match; null until a match is set up. Main thread only.

@@ -40,6 +40,13 @@ public:
     // fly-by reports, then approach and arrival.
     virtual void Update();
 
+    // A flight pass: while it is open, crafts find the planets near them through a grid of the
+    // match's planets made when it opened, instead of testing every planet; the result is the
+    // same. Planets may not move, come or go while the pass is open. Without an open pass (or
+    // when the planets were replaced) every planet is tested.
+    static void BeginFlights();
+    static void EndFlights();
+
     // Raises the ID counter of the craft's kind to at least the craft's ID, so that crafts made
     // later (after a savegame was loaded) never take a loaded craft's ID.
     static void KeepIDsAbove(TSpacecraft* craft);

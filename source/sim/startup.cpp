@@ -13,6 +13,7 @@
 #include "source/sim/mapevents.h"
 #include "source/sim/planet.h"
 #include "source/sim/player.h"
+#include "source/sim/savegame.h"
 #include "source/sim/space.h"
 #include "source/sim/spacecraft.h"
 #include "source/sim/techtree.h"
@@ -35,5 +36,6 @@ void SimStartup() {
         AIStartup();
         FrontEndLinkStartup();
         GameStartup();
+        SaveGameStartup();
     });
 }

@@ -104,9 +104,13 @@ TEST_F(DispatchTest, TheUpperOfTwoOverlappingWidgetsTakesEverything) {
     auto* lower = (new TTestWidget())->Create(0, 0, 50, 50);
     auto* upper = (new TTestWidget())->Create(10, 10, 50, 50);
     EventRecorder rec({"guiobject.OnClick", "guiobject.OnMouseEnter"});
-    std::string lowerStates;
-    polls = [&] { lowerStates += "[" + lower->GetState().ToUTF8() + "]"; };
+    std::string lowerStates, upperStates;
+    polls = [&] {
+        lowerStates += "[" + lower->GetState().ToUTF8() + "]";
+        upperStates += "[" + upper->GetState().ToUTF8() + "]";
+    };
     Run("p - - r - -");
+    EXPECT_EQ(upperStates, "[.hover][.active][.active][.hover][.hover][.hover]");
     for (const auto& e : rec.events) EXPECT_EQ(e.sender, upper) << e.trigger;
     EXPECT_EQ(rec.Of("guiobject.OnClick").size(), 1u);
     EXPECT_EQ(upper->hooks, std::vector<std::string>{"onClick1"});

@@ -93,10 +93,16 @@ TEST_F(DragDropTest, TheDropEventNamesTheTargetAndLowerCandidatesAreNotAsked) {
     upper->Create(110, 110, 50, 50);
     upper->setOption(GUIFLAG_ACCEPTS_DROP, 1);
     auto* w = Dragable(5, 5);
+    EventRecorder rec({"guiobject.onDrop"});
     w->drag(nullptr);
     EXPECT_EQ(w->drop(new TVec2D(120, 120)), 1);
     EXPECT_EQ(upper->asked, 1);
     EXPECT_EQ(lower->asked, 0);
+    // The manager's listener, registered at start-up, runs before the recorder's.
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].data, "coord=(120, 120) droptarget=widget");
+    EXPECT_EQ(rec.events[0].receiver, upper);
+    EXPECT_TRUE(rec.events[0].accepted);
     TList* found = GUIManager->GetObjectsByPos(new TVec2D(120, 120), "", 0, GUIFLAG_ACCEPTS_DROP, 0);
     EXPECT_EQ(found->Count(), 2);
     EXPECT_EQ(found->First(), upper);

@@ -12,9 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "framework/platform/exceptions.h"
 #include "framework/platform/gc.h"
 #include "framework/platform/graphics.h"
 #include "framework/platform/imagedraw.h"
+#include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
 
 namespace {
@@ -307,6 +314,54 @@ TEST_F(GraphicsWindow, DroppedImagesHaveTheirTexturesDeletedWithoutHanging) {
         Flip(TFlipSync::Immediate);
         EXPECT_EQ(TextureCount(), before) << "round " << round << ": textures of dropped images are left";
     }
+}
+
+// A private X server; the display name is empty when it does not start.
+pid_t StartPrivateXServer(std::string& display) {
+    display.clear();
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    std::string fd = std::to_string(fds[1]);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t n = pid > 0 ? read(fds[0], number, sizeof number - 1) : 0;
+    close(fds[0]);
+    if (n > 0) display = ":" + std::to_string(std::atoi(number));
+    return pid > 0 ? pid : 0;
+}
+
+// The window's server goes away under a running program, which then draws, polls and quits as usual.
+void LoseTheDisplayAndQuit() {
+    TWatchdog watchdog(std::chrono::seconds(20), "quitting after the display went away");
+    std::string display;
+    pid_t server = StartPrivateXServer(display);
+    if (display.empty()) std::_Exit(3);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!OpenGraphics(64, 48, 0, 0, 0)) std::_Exit(3);
+    ClearScreen();
+    Flip(TFlipSync::Immediate);
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    for (int i = 0; i < 3; ++i) {
+        ClearScreen();
+        Flip(TFlipSync::Immediate);
+        PollInput();
+    }
+    EndProgram(0);
+}
+
+TEST(GraphicsDeathTest, LosingTheDisplayEndsTheProgramPromptly) {
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb to lose";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LoseTheDisplayAndQuit(), ::testing::ExitedWithCode(1), "the connection to the display was lost");
 }
 
 TEST_F(GraphicsWindow, ReadBackOutsideTheWindowIsTransparentBlack) {

@@ -1,0 +1,465 @@
+// Savegames of whole headless matches: the file's head and summary, names and paths, refused and
+// damaged files that leave the running match as it was, failed writes that keep the old slot,
+// and a busy match saved and loaded back field by field.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/headless_match.h"
+#include "framework/base/events.h"
+#include "framework/base/logger.h"
+#include "framework/platform/files.h"
+#include "source/sim/mapevents.h"
+#include "source/sim/savegame.h"
+#include "source/sim/spacecraft.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+void Capture(const String& line) { g_log.push_back(line.ToUTF8()); }
+
+int32_t LoggedCount(const std::string& text) {
+    int32_t n = 0;
+    for (const std::string& line : g_log) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) lines.push_back(line);
+    return lines;
+}
+
+// A small match a few seconds in: the fixture of the tests that need any running match.
+HeadlessMatchSetup SmallMatch() {
+    HeadlessMatchSetup setup;
+    setup.players = 3;
+    setup.width = 259;
+    setup.height = 185;
+    setup.planets = 8;
+    setup.seed = 77;
+    return setup;
+}
+
+// Every test works in a directory of its own, with the log captured.
+class SaveGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        TLogger::SetConsoleWriter(&Capture);
+        home = CurrentDir();
+        dir = home + "/savegame_" + String(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        DeleteDir(dir, true);
+        ASSERT_TRUE(CreateDir(dir, true));
+        ASSERT_TRUE(ChangeDir(dir));
+    }
+    void TearDown() override {
+        ChangeDir(home);
+        DeleteDir(dir, true);
+        TLogger::SetConsoleWriter(nullptr);
+    }
+
+    String home;
+    String dir;
+};
+
+// What a failed load must not touch: the match's objects, their whole state and the counters.
+struct RunningMatch {
+    TGame* game_ = game;
+    TSpace* space_ = space;
+    std::string digest = HeadlessMatch::Digest();
+    int32_t shipID = TShip::lastID;
+    int32_t missileID = TMissile::lastID;
+    int32_t craftID = TSpacecraft::lastID;
+    int32_t entityID = GetMatchFrontEnd()->GetSaveValues().entityLastID;
+    Object* hud = GetMatchFrontEnd()->GetHud();
+
+    void ExpectUnchanged(const std::string& what) const {
+        EXPECT_EQ(game, game_) << what;
+        EXPECT_EQ(space, space_) << what;
+        EXPECT_TRUE(HeadlessMatch::Digest() == digest) << what;
+        EXPECT_EQ(TShip::lastID, shipID) << what;
+        EXPECT_EQ(TMissile::lastID, missileID) << what;
+        EXPECT_EQ(TSpacecraft::lastID, craftID) << what;
+        EXPECT_EQ(GetMatchFrontEnd()->GetSaveValues().entityLastID, entityID) << what;
+        EXPECT_EQ(GetMatchFrontEnd()->GetHud(), hud) << what;
+    }
+};
+
+std::vector<std::string> g_saveEventLines;
+int32_t RecordSaveEvent(TEventBase* e) {
+    TData* data = e->GetData();
+    g_saveEventLines.push_back(e->getTrigger().ToUTF8() + " " + data->GetString("saveName").ToUTF8() +
+                               (data->Get("saveGame") ? " +saveGame" : ""));
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(SaveGameTest, QuicksaveMakesItsDirectoryOnceAndStartsWithTheSummary) {
+    HeadlessMatch match(SmallMatch());
+    for (int32_t i = 0; i < 60; ++i) match.Tick();
+    TFrontEndSaveValues values = match.frontEnd->GetSaveValues();
+    values.entityLastID = 3000123;
+    match.frontEnd->SetSaveValues(values);
+    TSaveGame::versionString = "v1.0 Build \"test\"";
+
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    EXPECT_EQ(LoggedCount("Savegame path contains missing directories. Creating \"savegames\"."), 1);
+
+    std::vector<std::string> lines = Lines(ReadBytes("savegames/quicksave.xml"));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_NE(lines[1].find("<bmo ver=\"8\">"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[3].find("name=\"_gameSummary\""), std::string::npos) << lines[3];
+
+    testing::internal::CaptureStdout();
+    TData* summary = TSaveGame::GetGameSummary("savegames/quicksave.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->GetString("game_version"), "v1.0 Build \"test\"");
+    EXPECT_TRUE(summary->Has("player_name"));
+    EXPECT_EQ(summary->GetString("map_name"), game->mapName);
+    EXPECT_EQ(summary->GetInt("map_type"), TGame::GAMETYPE_SKIRMISH);
+    EXPECT_EQ(summary->GetString("savegame_version"), "12");
+    EXPECT_EQ(summary->GetInt("entitybase_lastID"), 3000123);
+    EXPECT_EQ(summary->GetLong("game_timeGone"), GameTime::GetTimeGone());
+    std::string when = summary->GetString("savegame_time").ToUTF8();
+    EXPECT_TRUE(std::regex_match(when, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)"))) << when;
+    EXPECT_EQ(summary->GetString("fileURI"), "savegames/quicksave.xml");
+    EXPECT_EQ(summary->GetString("fileName"), "quicksave");
+    EXPECT_EQ(summary->GetLong("fileTime"), FileTime("savegames/quicksave.xml"));
+    EXPECT_GT(summary->GetLong("fileTime"), 0);
+    // The summary comes from the head alone: the running match is not replaced.
+    EXPECT_EQ(summary->Get("_Game"), nullptr);
+}
+
+TEST(SaveGameNames, NamesAndPaths) {
+    struct Case {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"savegames/slot2.xml", "slot2"}, {"savegames/quicksave.xml", "quicksave"}, {"quicksave", "quicksave"},
+        {"other/dir/slot3.xml", "slot3"}, {"savegames\\slot1.xml", "slot1"},       {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TSaveGame::GetSavegameName(c.path), c.name) << c.path;
+    EXPECT_EQ(TSaveGame::GetSavegameURI("quicksave"), "savegames/quicksave.xml");
+    EXPECT_EQ(TSaveGame::GetSavegameURI("slot2"), "savegames/slot2.xml");
+    EXPECT_EQ(TSaveGame::GetSavegamePath(), "savegames");
+}
+
+TEST_F(SaveGameTest, RefusedFilesLeaveTheMatchAlone) {
+    HeadlessMatch match(SmallMatch());
+    for (int32_t i = 0; i < 30; ++i) match.Tick();
+    ASSERT_EQ(TSaveGame::Save("savegames/good.xml"), 1);
+    std::string good = ReadBytes("savegames/good.xml");
+    std::vector<std::string> lines = Lines(good);
+
+    std::string old = good;
+    old.replace(old.find("<bmo ver=\"8\">"), 13, "<bmo ver=\"7\">");
+    WriteBytes("savegames/old.xml", old);
+    std::string foreign;
+    for (size_t i = 0; i < lines.size(); ++i) foreign += (i == 3 ? "<field name=\"_other\" type=\"TData\">" : lines[i]) + "\n";
+    WriteBytes("savegames/foreign.xml", foreign);
+    WriteBytes("savegames/empty.xml", "");
+
+    struct Case {
+        const char* path;
+        const char* ending;
+        const char* console;  // what the summary reader prints, or ""
+    } cases[] = {
+        {"savegames/missing.xml", " is missing.", ""},
+        {"savegames/old.xml", " is corrupt or too old.", ""},
+        {"savegames/foreign.xml", " is corrupt or too old.", "unknown savegamefile"},
+        {"savegames/empty.xml", " is corrupt or too old.", "unknown savegamefile"},
+    };
+    for (const Case& c : cases) {
+        g_log.clear();
+        RunningMatch before;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(TSaveGame::Load(c.path), nullptr) << c.path;
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(LoggedCount("Savegame file \"" + std::string(c.path) + "\"" + c.ending), 1) << c.path;
+        EXPECT_NE(printed.find(c.console), std::string::npos) << c.path << ": " << printed;
+        before.ExpectUnchanged(c.path);
+    }
+}
+
+TEST_F(SaveGameTest, TheEntityCounterIsTakenOnlyFromAGoodLoadAndNeverGoesBack) {
+    HeadlessMatch match(SmallMatch());
+    match.Tick();
+    auto setLastID = [&](int32_t id) {
+        TFrontEndSaveValues values = match.frontEnd->GetSaveValues();
+        values.entityLastID = id;
+        match.frontEnd->SetSaveValues(values);
+    };
+    setLastID(3500000);
+    ASSERT_EQ(TSaveGame::Save("savegames/slot1.xml"), 1);
+    std::string saved = ReadBytes("savegames/slot1.xml");
+    std::string without = saved;
+    size_t key = without.find("entitybase_lastID");
+    ASSERT_NE(key, std::string::npos);
+    without.replace(key, 17, "entitybase_lastXX");
+    WriteBytes("savegames/nolastid.xml", without);
+    WriteBytes("savegames/cut.xml", saved.substr(0, saved.size() / 2));
+
+    struct Case {
+        const char* path;
+        int32_t before;
+        int32_t after;
+    } cases[] = {
+        {"savegames/slot1.xml", 100, 3500000},      // taken from the file
+        {"savegames/slot1.xml", 4000000, 4000000},  // never lowered
+        {"savegames/nolastid.xml", 5, 3000000},     // the default without the key
+        {"savegames/cut.xml", 7, 7},                // a failed load leaves it
+    };
+    for (const Case& c : cases) {
+        setLastID(c.before);
+        TSaveGame::Load(c.path);
+        EXPECT_EQ(match.frontEnd->GetSaveValues().entityLastID, c.after) << c.path << " from " << c.before;
+    }
+}
+
+TEST_F(SaveGameTest, ABusyMatchComesBackFieldByFieldAndPlaysOn) {
+    HeadlessMatchSetup setup;
+    setup.seed = 4242;
+    setup.planets = 40;
+    HeadlessMatch match(setup);
+    game->rebelsTime = 20;  // the rebels join after 20 game seconds
+    auto* events = TArray<TMapEvent*>::Create(0);
+    for (const char* type : {"message", "support"}) {
+        auto* event = new TMapEvent();
+        event->eventType = type;
+        event->title = (new TLocalizedString())->Set("Later", "en");
+        event->text = (new TLocalizedString())->Set("Something happens", "en");
+        event->gameTime = 3600000;
+        event->playerID = 2;
+        event->amount = 5;
+        events->Add(event);
+    }
+    ScheduleMapEvents(game->mapEvents, events);
+
+    // Hundreds of ships in flight, missiles too, launch orders queued and the rebels on.
+    auto busy = [] {
+        int32_t queued = 0;
+        for (TPlanet* planet : *space->planets) queued += Len(planet->spawnShipsQueue);
+        return space->ships->Count() >= 200 && space->missiles->Count() >= 3 && queued > 0 && game->rebelsActivated;
+    };
+    while (!busy() && match.ticks < 20000 && !HeadlessMatch::Winner()) match.Tick();
+    ASSERT_TRUE(busy()) << "ships " << space->ships->Count() << ", missiles " << space->missiles->Count();
+    game->SetGameSpeed(2);
+    // A pending event with its data, as the event manager keeps it between two passes.
+    auto* payload = new TData();
+    payload->AddString("what", "later")->AddNumber("count", 3);
+    TEventBase* pending = TEventSimple::Create("Bench.Later", payload)->setStartTime(90000000)->Register();
+    match.frontEnd->SetSaveValues({0.5f, 2.0f, 3000321});
+    match.frontEnd->SetHud(new TRectangle(1, 7, 259, 185));
+
+    std::vector<TLink*> links;
+    for (const char* trigger : {"SaveGame.OnBeginSave", "SaveGame.OnSave", "SaveGame.OnBeginLoad", "SaveGame.OnLoad"}) {
+        links.push_back(EventManager->registerListenerFunction(trigger, &RecordSaveEvent));
+    }
+    g_saveEventLines.clear();
+    g_log.clear();
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    EXPECT_EQ(LoggedCount("unregistered class"), 0);  // every object of the match is written
+    std::string saved = HeadlessMatch::Digest();
+    int64_t clock = GameTime::gameMillisecs;
+    int32_t highestShip = space->ships->Count() ? (--space->ships->end())->first : 0;
+
+    // The match moves on and the front end changes before the load brings the saved moment back.
+    for (int32_t i = 0; i < 90; ++i) match.Tick();
+    game->SetPaused(1);
+    match.frontEnd->SetSaveValues({1.0f, 1.0f, 3000400});
+    match.frontEnd->SetHud(nullptr);
+    ASSERT_NE(HeadlessMatch::Digest(), saved);
+
+    EventManager->_events->Clear();
+    TSaveGame* loaded = TSaveGame::Load("savegames/quicksave.xml");
+    for (TLink* link : links) EventManager->unregisterListenerByLink(link);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(EventManager->_events->Count(), 1);
+    auto* event = Cast<TEventBase>(EventManager->_events->First());
+    ASSERT_NE(event, nullptr);
+    EXPECT_NE(event, pending);
+    EXPECT_TRUE(event->isTrigger("Bench.Later"));
+    EXPECT_EQ(event->getStartTime(), 90000000);
+    EXPECT_EQ(event->GetData()->GetString("what"), "later");
+    EXPECT_EQ(event->GetData()->GetInt("count"), 3);
+    std::string restored = HeadlessMatch::Digest();
+    if (restored != saved) {
+        size_t at = 0;
+        while (at < saved.size() && at < restored.size() && saved[at] == restored[at]) ++at;
+        size_t from = at > 200 ? at - 200 : 0;
+        ADD_FAILURE() << "differs at " << at << "\nsaved:  " << saved.substr(from, 400)
+                      << "\nloaded: " << restored.substr(from, 400);
+    }
+    EXPECT_EQ(GameTime::gameMillisecs, clock);
+    EXPECT_EQ(GameTime::speedFactor, 2.0f);
+    EXPECT_EQ(GameTime::paused, 0);
+    EXPECT_EQ(GameTime::lastGameMillisecsUpdate, -1);
+    TFrontEndSaveValues values = match.frontEnd->GetSaveValues();
+    EXPECT_EQ(values.worldSpeedFactor, 0.5f);
+    EXPECT_EQ(values.worldSpeedFactorMod, 2.0f);
+    EXPECT_EQ(values.entityLastID, 3000400);
+    auto* hud = Cast<TRectangle>(match.frontEnd->GetHud());
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetW(), 259.0f);
+    EXPECT_EQ(loaded->_CurrentScreenName, "ingame");
+    EXPECT_GE(TShip::lastID, highestShip);
+    EXPECT_EQ((std::vector<std::string>{"savegame.onbeginsave savegames/quicksave.xml",
+                                        "savegame.onsave savegames/quicksave.xml +saveGame",
+                                        "savegame.onbeginload savegames/quicksave.xml",
+                                        "savegame.onload savegames/quicksave.xml +saveGame"}),
+              g_saveEventLines);
+
+    // New ships never take a loaded ship's ID, and the loaded match plays on to its end.
+    std::vector<int32_t> loadedIDs;
+    for (auto& [id, ship] : *space->ships) loadedIDs.push_back(id);
+    int64_t limit = match.ticks + 30000;
+    bool reused = false;
+    while (!HeadlessMatch::Winner() && match.ticks < limit) {
+        match.Tick();
+        for (auto& [id, ship] : *space->ships) {
+            bool wasLoaded = std::find(loadedIDs.begin(), loadedIDs.end(), id) != loadedIDs.end();
+            if (!wasLoaded && id <= highestShip) reused = true;
+        }
+    }
+    EXPECT_FALSE(reused);
+    EXPECT_NE(HeadlessMatch::Winner(), 0) << "no winner after " << match.ticks << " ticks";
+    EventManager->_events->Clear();
+}
+
+TEST_F(SaveGameTest, DamagedSavegamesAreCorruptAndChangeNothing) {
+    HeadlessMatch match(SmallMatch());
+    for (int32_t i = 0; i < 200; ++i) match.Tick();
+    match.frontEnd->SetSaveValues({1.0f, 1.0f, 3000001});
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    std::string good = ReadBytes("savegames/quicksave.xml");
+    for (int32_t i = 0; i < 10; ++i) match.Tick();  // the running match is not the saved one
+
+    auto replaced = [&](const std::string& what, const std::string& with) {
+        std::string text = good;
+        size_t at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        if (at != std::string::npos) text.replace(at, what.size(), with);
+        return text;
+    };
+    auto replacedAll = [&](std::string text, const std::string& what, const std::string& with) {
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+            text.replace(at, what.size(), with);
+        return text;
+    };
+    // The first planet written refers to an object that comes only later.
+    size_t planet = good.find("<TPlanet id=\"");
+    ASSERT_NE(planet, std::string::npos);
+    std::string forward = good;
+    forward.insert(forward.find('>', planet) + 1, "<field name=\"area\" type=\"TRectangle\" ref=\"ZZZZ\" />");
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"forward reference", forward},
+        {"unknown type", replacedAll(replacedAll(good, "<TPlanet ", "<TPlanetoid "), "</TPlanet>", "</TPlanetoid>")},
+        {"wrong type", replacedAll(replacedAll(good, "<TSpace ", "<TGame "), "</TSpace>", "</TGame>")},
+        {"no savegame at the top", replaced("<TSaveGame ", "<TGameState ")},
+    };
+    for (const Case& c : cases) {
+        g_log.clear();
+        WriteBytes("savegames/damaged.xml", c.text);
+        RunningMatch before;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(TSaveGame::Load("savegames/damaged.xml"), nullptr) << c.name;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(LoggedCount("Savegame file \"savegames/damaged.xml\" is corrupt."), 1) << c.name;
+        before.ExpectUnchanged(c.name);
+    }
+}
+
+TEST_F(SaveGameTest, MutatedSavegamesNeverCrashAndFailWithoutATrace) {
+    HeadlessMatchSetup setup = SmallMatch();
+    setup.players = 2;
+    setup.planets = 5;
+    HeadlessMatch match(setup);
+    for (int32_t i = 0; i < 150; ++i) match.Tick();
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    std::string good = ReadBytes("savegames/quicksave.xml");
+    ASSERT_NE(TSaveGame::Load("savegames/quicksave.xml"), nullptr);
+
+    std::mt19937 random(20261215);
+    auto pick = [&](size_t n) { return n == 0 ? size_t(0) : size_t(random() % n); };
+    const char noise[] = "<>\"=/ &;#x0Z9-.\n";
+    int32_t refused = 0;
+    for (int32_t round = 0; round < 150; ++round) {
+        std::string text = good;
+        for (int32_t edits = 1 + int32_t(pick(3)); edits > 0; --edits) {
+            size_t at = pick(text.size());
+            switch (pick(5)) {
+                case 0: text.resize(at); break;                                       // cut short
+                case 1: text[at] = noise[pick(sizeof noise - 1)]; break;              // one character
+                case 2: text.erase(at, pick(40)); break;                              // a piece gone
+                case 3: text.insert(at, text.substr(pick(text.size()), pick(60))); break;  // a piece twice
+                default: text.insert(at, std::string(1, noise[pick(sizeof noise - 1)])); break;
+            }
+        }
+        WriteBytes("savegames/mutated.xml", text);
+        RunningMatch before;
+        testing::internal::CaptureStdout();
+        TSaveGame* loaded = TSaveGame::Load("savegames/mutated.xml");
+        testing::internal::GetCapturedStdout();
+        if (loaded) {
+            // Some edits leave a readable savegame: the good one is brought back for the next round.
+            ASSERT_NE(TSaveGame::Load("savegames/quicksave.xml"), nullptr);
+            continue;
+        }
+        ++refused;
+        before.ExpectUnchanged("round " + std::to_string(round));
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(SaveGameTest, AFailedWriteReturnsZeroAndKeepsTheOldSlot) {
+    HeadlessMatch match(SmallMatch());
+    match.Tick();
+    ASSERT_EQ(TSaveGame::Save("savegames/slot1.xml"), 1);
+    std::string old = ReadBytes("savegames/slot1.xml");
+    match.Tick();
+
+    // The new file is written beside the slot first: where that cannot be made, the slot stays.
+    std::string temp = "savegames/slot1.xml.tmp" + std::to_string(getpid());
+    ASSERT_TRUE(CreateDir(String::FromUTF8(temp.data(), temp.size())));
+    g_log.clear();
+    EXPECT_EQ(TSaveGame::Save("savegames/slot1.xml"), 0);
+    EXPECT_EQ(LoggedCount("Savegame file \"savegames/slot1.xml\" could not be written."), 1);
+    EXPECT_EQ(ReadBytes("savegames/slot1.xml"), old);
+
+    // A directory that cannot be made because a file stands in its place.
+    WriteBytes("afile", "not a directory");
+    g_log.clear();
+    EXPECT_EQ(TSaveGame::Save("afile/savegames/quicksave.xml"), 0);
+    EXPECT_EQ(LoggedCount("Failed to create directories for \"afile/savegames/quicksave.xml\"."), 1);
+    EXPECT_EQ(LoggedCount("could not be written."), 1);
+    EXPECT_EQ(ReadBytes("afile"), "not a directory");
+}

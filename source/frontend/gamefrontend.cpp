@@ -3,6 +3,7 @@
 #include "framework/media/bitmapfont.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gametoast.h"
+#include "source/frontend/hud.h"
 #include "source/frontend/playercontrols.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/sim/game.h"
@@ -25,6 +26,18 @@ void TGameFrontEnd::ShowNotice(const String& caption, const String& text, float 
 
 void TGameFrontEnd::PlaySound(const String& name) {
     if (SimpleSoundSource) SimpleSoundSource->PlaySfx(name);
+}
+
+void TGameFrontEnd::OpenSlider() {
+    if (hud) hud->OpenSlider(0);
+}
+
+void TGameFrontEnd::CloseSlider() {
+    if (hud) hud->CloseSlider(0);
+}
+
+void TGameFrontEnd::ResetHud() {
+    if (hud) hud->Reset();
 }
 
 void GameFrontEndStartup() {

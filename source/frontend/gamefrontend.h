@@ -18,9 +18,13 @@ public:
     // The effect through SimpleSoundSource (nothing before it exists).
     void PlaySound(const String& name) override;
 
-    // The windows (level start, won, lost, message window), the modal question, the screen name, the
-    // HUD's slider and reset and the screen fade are those of the base until the screens and the
-    // HUD fill them in.
+    // The HUD's selection panel follows the selection; a restart resets the HUD (nothing without one).
+    void OpenSlider() override;
+    void CloseSlider() override;
+    void ResetHud() override;
+
+    // The windows (level start, won, lost, message window), the modal question, the screen name and
+    // the screen fade are those of the base until the screens fill them in.
 
     static void Describe(TTypeBuilder<TGameFrontEnd>&) {}
 };

@@ -12,6 +12,7 @@
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/gametoast.h"
 #include "source/frontend/gridfader.h"
+#include "source/frontend/hud.h"
 #include "source/frontend/minimap.h"
 #include "source/frontend/myapp.h"
 #include "source/frontend/simplesoundsource.h"
@@ -34,6 +35,7 @@ void FrontendStartup() {
         MinimapStartup();
         GameToastStartup();
         GameFrontEndStartup();
+        HudStartup();
         GridFaderStartup();
         GameScreenStartup();
         MyAppStartup();

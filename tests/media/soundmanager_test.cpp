@@ -140,13 +140,17 @@ TEST_F(SoundTest, ATitleWhoseFileVanishedIsLoggedAndSkipped) {
     EXPECT_EQ(manager->currentMusicStream, kept);
     EXPECT_EQ(manager->fadeProcess, 0);
 
-    // A playlist of nothing but vanished titles: silence, and updates go on.
+    // A playlist of nothing but vanished titles: silence, and updates go on. (A playlist of its own:
+    // the draws above may already have emptied "other".)
+    for (const char* file : {"gone4.wav", "gone5.wav"}) manager->AddSound(file, Title(file, 500, false), "third");
+    for (const char* file : {"gone4.wav", "gone5.wav"}) std::remove(file);
+    auto* third = Cast<TList>(manager->playlists->ValueForKey("MUSIC_third"));
     soundtest::lines.clear();
     manager->activeMusicChannel->Stop();
-    EXPECT_EQ(manager->PlayMusicPlaylist("other"), 1);
+    EXPECT_EQ(manager->PlayMusicPlaylist("third"), 1);
     for (int i = 0; i < 30; ++i) Tick(33);
     EXPECT_FALSE(manager->IsPlaying());
-    EXPECT_TRUE(other->IsEmpty());
+    EXPECT_TRUE(third->IsEmpty());
 }
 
 TEST_F(SoundTest, SoundsAreKeptByNameAndPlaylist) {

@@ -398,20 +398,20 @@ TEST_F(GraphicsWindow, PacedAndVSyncFlipsKeepTheRefreshRate) {
     ASSERT_NE(OpenGraphics(kWidth, kHeight, 0, 50, 0), nullptr);  // 20 ms a frame
     using Clock = std::chrono::steady_clock;
     auto measure = [](TFlipSync sync) {
-        Flip(sync);  // the first flip starts the count
+        Flip(sync);  // the first flip starts the count; its own swap may eat into the first period
         auto start = Clock::now();
         for (int i = 0; i < 5; ++i) Flip(sync);
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     double immediate = measure(TFlipSync::Immediate);
     double paced = measure(TFlipSync::Paced);
-    EXPECT_GE(paced, 95.0);
+    EXPECT_GE(paced, 80.0);  // four whole periods at least
     EXPECT_LT(paced, 400.0);  // generous: a loaded machine oversleeps, a wrong rate is far off
     EXPECT_LT(immediate, paced);
     // Where the vertical blank cannot be waited for, the flip paces itself instead.
     double vsync = measure(TFlipSync::VSync);
     if (!VSyncAvailable()) {
-        EXPECT_GE(vsync, 95.0);
+        EXPECT_GE(vsync, 80.0);
     }
 }
 

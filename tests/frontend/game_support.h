@@ -131,9 +131,9 @@ protected:
             int32_t n = frames++;
             if (onFrame) onFrame(n);
             if (n == escapeAt) Press(27);
-            if (n == escapeAt + 1) Release(27);
+            if (n == escapeAt + 3) Release(27);  // held over a few passes, so that an update sees it
             if (n == escapeAt + 100) {
-                ADD_FAILURE() << "the game did not end after Escape";
+                endedByTest = true;
                 app->exitApp = 1;
             }
             clock.Advance(34);
@@ -142,6 +142,9 @@ protected:
         ::testing::internal::CaptureStdout();
         result = OstravelMain();
         output = ::testing::internal::GetCapturedStdout();
+        // Reported outside the capture, which would swallow the message.
+        if (endedByTest) ADD_FAILURE() << "the game did not end after Escape; it printed:\n" << output;
+        endedByTest = false;
 
         TPeekingGraphicsManager::beforeFlip = nullptr;
         CloseGraphics();
@@ -154,5 +157,6 @@ protected:
         fs::current_path(previous);
     }
 
+    bool endedByTest = false;
     bool Printed(const std::string& text) const { return output.find(text) != std::string::npos; }
 };

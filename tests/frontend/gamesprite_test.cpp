@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,24 +11,12 @@
 #include "framework/base/registryloader.h"
 #include "framework/media/ninepatch.h"
 #include "source/sim/gamecolor.h"
+#include "tests/base/log_capture.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-std::mutex g_linesLock;
-
-void Capture(const String& line) {
-    std::lock_guard<std::mutex> guard(g_linesLock);
-    g_lines.push_back(line.ToUTF8());
-}
-
-int32_t Logged(const std::string& part) {
-    std::lock_guard<std::mutex> guard(g_linesLock);
-    int32_t count = 0;
-    for (const std::string& line : g_lines)
-        if (line.find(part) != std::string::npos) ++count;
-    return count;
-}
+using logcapture::Capture;
+using logcapture::Logged;
 
 uint32_t Pixel(TImage* image, int32_t x) { return uint32_t(image->Frame(0)->Pixmap()->ReadPixel(x, 0)); }
 
@@ -40,10 +27,7 @@ class GameSprites : public ::testing::Test {
 protected:
     void SetUp() override {
         GetRegistry()->Init();
-        {
-            std::lock_guard<std::mutex> guard(g_linesLock);
-            g_lines.clear();
-        }
+        logcapture::Clear();
         TLogger::lastPrintFunction = String();
         TLogger::lastPrintMode = 0;
         TLogger::SetConsoleWriter(&Capture);

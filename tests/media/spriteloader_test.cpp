@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,24 +13,12 @@
 #include "framework/base/logger.h"
 #include "framework/base/registryloader.h"
 #include "framework/base/xmlhelper.h"
+#include "tests/base/log_capture.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-std::mutex g_linesLock;
-
-void Capture(const String& line) {
-    std::lock_guard<std::mutex> guard(g_linesLock);
-    g_lines.push_back(line.ToUTF8());
-}
-
-int32_t Logged(const std::string& part, const std::string& message) {
-    std::lock_guard<std::mutex> guard(g_linesLock);
-    int32_t count = 0;
-    for (const std::string& line : g_lines)
-        if (line.find(part) != std::string::npos && line.find(message) != std::string::npos) ++count;
-    return count;
-}
+using logcapture::Capture;
+using logcapture::Logged;
 
 String DataDir() { return String(OSTRAVEL_TEST_DATA) + "/spriteloader/"; }
 
@@ -58,10 +45,7 @@ class SpriteLoader : public ::testing::Test {
 protected:
     void SetUp() override {
         GetRegistry()->Init();
-        {
-            std::lock_guard<std::mutex> guard(g_linesLock);
-            g_lines.clear();
-        }
+        logcapture::Clear();
         TLogger::lastPrintFunction = String();
         TLogger::lastPrintMode = 0;
         TLogger::SetConsoleWriter(&Capture);

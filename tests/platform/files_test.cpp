@@ -108,16 +108,18 @@ TEST(Streams, BuildDateIsAnInMemoryFile) {
 }
 
 TEST(Streams, AtomicSaveKeepsTheOldFileOnFailure) {
-    ASSERT_TRUE(SaveTextAtomically("keep.txt", "old"));
-    EXPECT_EQ(LoadText("keep.txt"), String("old"));
-    ASSERT_TRUE(SaveTextAtomically("keep.txt", "new"));
-    EXPECT_EQ(LoadText("keep.txt"), String("new"));
-    EXPECT_FALSE(SaveTextAtomically("no_such_dir/keep.txt", "x"));
-    ASSERT_TRUE(CreateDir("blocked.txt"));
-    EXPECT_FALSE(SaveTextAtomically("blocked.txt", "x"));
-    EXPECT_EQ(FileType("blocked.txt"), FILETYPE_DIR);
-    DeleteDir("blocked.txt");
-    TArray<String>* names = ReadDir(".");
+    // A folder of its own: other tests of the suite save atomically beside it at the same time.
+    ASSERT_TRUE(CreateDir("atomic_save"));
+    ASSERT_TRUE(SaveTextAtomically("atomic_save/keep.txt", "old"));
+    EXPECT_EQ(LoadText("atomic_save/keep.txt"), String("old"));
+    ASSERT_TRUE(SaveTextAtomically("atomic_save/keep.txt", "new"));
+    EXPECT_EQ(LoadText("atomic_save/keep.txt"), String("new"));
+    EXPECT_FALSE(SaveTextAtomically("atomic_save/no_such_dir/keep.txt", "x"));
+    ASSERT_TRUE(CreateDir("atomic_save/blocked.txt"));
+    EXPECT_FALSE(SaveTextAtomically("atomic_save/blocked.txt", "x"));
+    EXPECT_EQ(FileType("atomic_save/blocked.txt"), FILETYPE_DIR);
+    DeleteDir("atomic_save/blocked.txt");
+    TArray<String>* names = ReadDir("atomic_save");
     for (const String& n : *names) EXPECT_FALSE(n.Contains(".tmp")) << n.ToUTF8();
 }
 

@@ -1,10 +1,13 @@
 #include "source/frontend/gamefrontend.h"
 
+#include "framework/app/screen.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gametoast.h"
 #include "source/frontend/hud.h"
+#include "source/frontend/messagewindow.h"
 #include "source/frontend/playercontrols.h"
+#include "source/frontend/simplemessage.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
@@ -38,6 +41,34 @@ void TGameFrontEnd::CloseSlider() {
 
 void TGameFrontEnd::ResetHud() {
     if (hud) hud->Reset();
+}
+
+void TGameFrontEnd::OpenLevelStartWindow() { MessageWindowCollection->OpenLevelStartWindow(); }
+
+void TGameFrontEnd::OpenGameWonWindow() { MessageWindowCollection->OpenGameWonWindow(-1); }
+
+void TGameFrontEnd::OpenGameLostWindow() { MessageWindowCollection->OpenGameLostWindow(-1); }
+
+void TGameFrontEnd::OpenMessageWindow(const String& caption, const String& text) {
+    auto* window = new TMessageWindow_SimpleMessage();
+    window->area->Init(15, 16, 229, 168);
+    window->screenLimit = "ingame";
+    window->caption = caption;
+    window->text = text;
+    window->Open();
+    MessageWindowCollection->AddMessageWindow(window);
+}
+
+int32_t TGameFrontEnd::HasOpenModalWindow() { return MessageWindowCollection->HasOpenModalWindow(); }
+
+String TGameFrontEnd::CurrentScreenName() {
+    TScreen* screen = GetScreenManager()->GetCurrent();
+    return screen ? screen->GetName() : String();
+}
+
+void TGameFrontEnd::FadeToScreen(const String& name, float speed) {
+    TScreenManager* screens = GetScreenManager();
+    if (TScreen* current = screens->GetCurrent()) current->FadeToScreen(screens->Get(name), speed, 1);
 }
 
 void GameFrontEndStartup() {

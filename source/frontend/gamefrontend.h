@@ -1,7 +1,7 @@
 // The game's side of the match's front-end link: the player controls of each tick, notices as game
 // toasts at the top left and sound effects through the game's sound source. The window calls keep
-// their do-nothing defaults here until the windows exist. Depends on the front-end link, the player
-// controls, the game toasts and the simple sound source.
+// go to the message-window stack. Depends on the front-end link, the player
+// controls, the game toasts, the simple sound source, the message windows and the screens.
 #pragma once
 #include <cstdint>
 
@@ -23,8 +23,17 @@ public:
     void CloseSlider() override;
     void ResetHud() override;
 
-    // The windows (level start, won, lost, message window), the modal question, the screen name and
-    // the screen fade are those of the base until the screens fill them in.
+    // The level-start, won and lost windows through the stack's factories (the won and lost windows
+    // over the space view); a story message pushed directly, as a simple message of "ingame".
+    void OpenLevelStartWindow() override;
+    void OpenGameWonWindow() override;
+    void OpenGameLostWindow() override;
+    void OpenMessageWindow(const String& caption, const String& text) override;
+    // 1 while the stack holds a window.
+    int32_t HasOpenModalWindow() override;
+    // The current screen's name, and a fade from it (screen updates allowed).
+    String CurrentScreenName() override;
+    void FadeToScreen(const String& name, float speed) override;
 
     static void Describe(TTypeBuilder<TGameFrontEnd>&) {}
 };

@@ -13,7 +13,7 @@
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gamesprite.h"
-#include "source/frontend/hudlinks.h"
+#include "source/frontend/messagewindow.h"
 #include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
 #include "source/sim/gametime.h"
@@ -99,10 +99,10 @@ void THud::Reset() {
     missileCount = 0;
     missileLimit = 0;
     selectionTitle = String();
-    HudResetWindows();
+    MessageWindowCollection->Reset();
 }
 
-int32_t THud::HasOpenModalWindow() { return HudHasOpenModalWindow(); }
+int32_t THud::HasOpenModalWindow() { return MessageWindowCollection->HasOpenModalWindow(); }
 
 void THud::OpenSlider(int32_t restart) {
     if (restart) sliderOpenPercentage = 0;
@@ -169,7 +169,7 @@ void THud::Update() {
         }
     }
     if (MOUSEMANAGER->isHit(1) && MouseIn(271, 141, 40, 17)) {
-        HudOpenUpgradeWindow();
+        MessageWindowCollection->OpenUpgradeWindow();
         MOUSEMANAGER->ResetKey(1);
     }
     for (int32_t i = 0; i < MENU_BUTTON_COUNT; ++i) {
@@ -182,7 +182,7 @@ void THud::Update() {
             game->SetPaused(0);
             game->SetGameSpeed(i);
         } else {
-            HudOpenIngameMenu();
+            MessageWindowCollection->OpenIngameMenu();
         }
         MOUSEMANAGER->ResetKey(1);
     }

@@ -4,7 +4,7 @@
 // that buys a missile slot. It scrolls the view when the mouse nears the view's edges and toggles
 // the pause with the Space key. Positions are pixels of the 320 x 200 screen.
 // Depends on the match, the space, the players, the game clock, the mouse and keyboard managers,
-// the game sprites, the bitmap fonts, the palette, the minimap and hudlinks.h (the windows).
+// the game sprites, the bitmap fonts, the palette, the minimap and the message windows.
 #pragma once
 #include <cstdint>
 

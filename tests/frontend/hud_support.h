@@ -20,6 +20,7 @@
 #include "framework/platform/input.h"
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/hud.h"
+#include "source/frontend/messagewindow.h"
 #include "source/sim/gamecolor.h"
 #include "tests/app/app_support.h"
 #include "tests/sim/test_game.h"
@@ -87,6 +88,7 @@ protected:
         ResetInput();
         GetDrawState().SetBlend(TBlendMode::Alpha);
         TGameColorCollection::alternatePalettes = 0;
+        if (MessageWindowCollection) MessageWindowCollection->Reset();
     }
 
     static void Clear() {

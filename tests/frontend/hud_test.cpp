@@ -194,7 +194,7 @@ TEST_F(HudTest, MissileButtonBuysOnlyForOneOwnPlanetWithAPointBelowTheLimit) {
 
 TEST_F(HudTest, ButtonsAndSpaceRestWhileAWindowIsOpen) {
     ASSERT_NO_FATAL_FAILURE(StartMatch(518, 370));
-    match->frontEnd->modalWindowOpen = 1;
+    MessageWindowCollection->AddMessageWindow(new TMessageWindow());
     game->SetPaused(0);
     const float x = space->viewOffset->x, y = space->viewOffset->y;
     InputFixture::Press(32);

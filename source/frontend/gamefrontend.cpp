@@ -71,6 +71,8 @@ void TGameFrontEnd::FadeToScreen(const String& name, float speed) {
     if (TScreen* current = screens->GetCurrent()) current->FadeToScreen(screens->Get(name), speed, 1);
 }
 
+void TGameFrontEnd::ResetWindows() { MessageWindowCollection->Reset(); }
+
 void GameFrontEndStartup() {
     static bool done = false;
     RunOnce(done, [] { RegisterType<TGameFrontEnd, TMatchFrontEnd>("TGameFrontEnd"); });

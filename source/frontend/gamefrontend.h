@@ -34,6 +34,8 @@ public:
     // The current screen's name, and a fade from it (screen updates allowed).
     String CurrentScreenName() override;
     void FadeToScreen(const String& name, float speed) override;
+    // Closes every message window.
+    void ResetWindows() override;
 
     static void Describe(TTypeBuilder<TGameFrontEnd>&) {}
 };

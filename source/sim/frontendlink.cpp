@@ -47,6 +47,8 @@ void TRecordingFrontEnd::CloseSlider() { calls->Add("slider close"); }
 
 void TRecordingFrontEnd::ResetHud() { calls->Add("hud reset"); }
 
+void TRecordingFrontEnd::ResetWindows() { calls->Add("windows reset"); }
+
 void TRecordingFrontEnd::FadeToScreen(const String& name, float speed) {
     calls->Add("fade " + name + "|" + Short(speed));
 }

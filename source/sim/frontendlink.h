@@ -51,6 +51,8 @@ public:
     virtual void ResetHud() {}
     // ... and the current screen fades to the screen of that name at the speed.
     virtual void FadeToScreen(const String& /*name*/, float /*speed*/) {}
+    // A savegame was loaded (or failed to load): every open window is closed.
+    virtual void ResetWindows() {}
     // Savegames: the HUD saved with the match (null without one), and the HUD of a loaded match.
     // This front end keeps what it is given, so a match without a window saves and loads too.
     virtual Object* GetHud() { return _hud; }
@@ -72,7 +74,7 @@ protected:
 // questions are answered from fields.
 //   "levelstart", "won", "lost", "notice <caption>|<text>|<seconds>|<refuseDuplicate>",
 //   "message <caption>|<text>", "sound <name>", "controls", "slider open", "slider close",
-//   "hud reset", "fade <name>|<speed>"
+//   "hud reset", "fade <name>|<speed>", "windows reset"
 class TRecordingFrontEnd : public TMatchFrontEnd {
 public:
     TArray<String>* calls = TArray<String>::Create(0);
@@ -92,6 +94,7 @@ public:
     void CloseSlider() override;
     void ResetHud() override;
     void FadeToScreen(const String& name, float speed) override;
+    void ResetWindows() override;
 
     // How many recorded lines are exactly line, or (prefix set) start with it.
     int32_t Count(const String& line, int32_t prefix = 0);

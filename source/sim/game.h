@@ -104,6 +104,10 @@ public:
     virtual int32_t IsPaused();
     virtual void SetPaused(int32_t flag);
     virtual void SetGameSpeed(int32_t speed);
+    // Loads the savegame file (the running match is replaced only when it loads), closes every
+    // open window either way and, when the savegame was made on another screen than the current
+    // one, fades to that screen. 1 when it loaded.
+    static int32_t LoadGame(const String& path);
     // Campaign maps won so far.
     virtual int32_t GetCampaignMapsWon();
     virtual int32_t IsCampaignMapWon(const String& campaignGUID, const String& mapGUID);

@@ -338,6 +338,15 @@ void TSaveGame::Describe(TTypeBuilder<TSaveGame>& t) {
         .Field("_GameTimeGameMillisecs", &TSaveGame::_GameTimeGameMillisecs);
 }
 
+int32_t TGame::LoadGame(const String& path) {
+    TSaveGame* loaded = TSaveGame::Load(path);
+    TMatchFrontEnd* frontEnd = GetMatchFrontEnd();
+    frontEnd->ResetWindows();
+    if (!loaded) return 0;
+    if (loaded->_CurrentScreenName != frontEnd->CurrentScreenName()) frontEnd->FadeToScreen(loaded->_CurrentScreenName, 0.2f);
+    return 1;
+}
+
 void SaveGameStartup() {
     static bool done = false;
     RunOnce(done, [] {

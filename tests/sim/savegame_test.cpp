@@ -205,6 +205,31 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheMatchAlone) {
     }
 }
 
+// Loading from a screen: the windows close whether or not the file loads, and the screen changes
+// only when the savegame was made on another one.
+TEST_F(SaveGameTest, LoadGameClosesTheWindowsAndGoesToTheSavedScreen) {
+    HeadlessMatch match(SmallMatch());
+    match.frontEnd->screenName = "ingame";
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    const struct {
+        const char* path;
+        const char* currentScreen;
+        int32_t loaded;
+        int32_t fades;
+    } cases[] = {
+        {"savegames/missing.xml", "mainmenu", 0, 0},
+        {"savegames/quicksave.xml", "mainmenu", 1, 1},
+        {"savegames/quicksave.xml", "ingame", 1, 0},
+    };
+    for (const auto& c : cases) {
+        match.frontEnd->calls = TArray<String>::Create(0);
+        match.frontEnd->screenName = c.currentScreen;
+        EXPECT_EQ(TGame::LoadGame(c.path), c.loaded) << c.path << " on " << c.currentScreen;
+        EXPECT_EQ(match.frontEnd->Count("windows reset"), 1) << c.path;
+        EXPECT_EQ(match.frontEnd->Count("fade ingame|0.2"), c.fades) << c.path << " on " << c.currentScreen;
+    }
+}
+
 TEST_F(SaveGameTest, TheEntityCounterIsTakenOnlyFromAGoodLoadAndNeverGoesBack) {
     HeadlessMatch match(SmallMatch());
     match.Tick();

@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test run bench sanitize clean assets
+.PHONY: deps configure build test e2e run bench sanitize clean assets
 
 deps:
 	./tools/install-deps.sh
@@ -19,6 +19,12 @@ build: configure
 test: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
 	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) e2e
+
+# The end-to-end test: the real game under its own X server, driven by real mouse and key events.
+# A failing step keeps its scratch folder (screenshots, logs) under $(BUILD)/e2e/.
+e2e: build
+	/usr/bin/python3 tests/e2e/run_e2e.py --build $(BUILD)
 
 # Redraws the sprite sheets and the title image (and config/assets.xml), the fonts and the sounds.
 # Their outputs are committed, so building, running and testing need no generation.

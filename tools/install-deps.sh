@@ -6,7 +6,7 @@ packages=(
   libgc-dev libmxml-dev libsdl2-dev libglew-dev libgl-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libogg-dev libvorbis-dev librtaudio-dev
   libgtest-dev libgmock-dev googletest
-  libx11-dev xvfb xauth libgl1-mesa-dri unicode-data pulseaudio
+  libx11-dev xvfb xauth xdotool libgl1-mesa-dri unicode-data pulseaudio
   python3-pil python3-fonttools sox vorbis-tools
 )
 missing=()

@@ -15,9 +15,6 @@ Run from the repository root: /usr/bin/python3 tools/assets/gen_fonts.py
 import os
 import sys
 
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import glyphs  # noqa: E402
 
@@ -27,6 +24,9 @@ FIXED_TIME = 3850156800
 
 def build(path, family, table, size, ascent, descent, space_advance, fixed_advance=None):
     """table: character -> (top row from the line top, rows of booleans)."""
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+
     unit = 1024 // size if 1024 % size == 0 else 128 if size <= 8 else 64
     upm = unit * size
     order = [".notdef", "space"]
@@ -85,20 +85,23 @@ def small_table():
     return {ch: glyphs.parse(drawing) for ch, drawing in glyphs.SMALL.items()}
 
 
-def main():
-    small = small_table()
-    build("assets/fonts/ostravel_small.ttf", "Ostravel Small", small, 6, 5, 1, 2)
-    bold = {ch: (top, glyphs.bold(rows)) for ch, (top, rows) in small.items()}
-    build("assets/fonts/ostravel_small_bold.ttf", "Ostravel Small Bold", bold, 6, 5, 1, 2)
-    # "default": one upper row drawn twice (ascent 6; the second row of capitals, digits and marks, the
-    # third of lower case) and the heavier cut.
+def bold_table(small):
+    return {ch: (top, glyphs.bold(rows)) for ch, (top, rows) in small.items()}
+
+
+def default_table(small):
+    """"default": one upper row drawn twice (ascent 6; the second row of capitals, digits and marks, the
+    third of lower case) and the heavier cut."""
     tall = {}
     for ch, (top, rows) in small.items():
         t, r = glyphs.stretch(top, rows, 2 if ch.islower() else 1)
         tall[ch] = (t, glyphs.bold(r))
-    build("assets/fonts/ostravel_default.ttf", "Ostravel Default", tall, 8, 6, 2, 3)
-    # The image font: capitals, digits and marks of the small table on a fixed 4-pixel advance; lower
-    # case letters use the capitals. Letters wider than 3 pixels get narrow cuts.
+    return tall
+
+
+def fixed_table(small):
+    """The image font: capitals, digits and marks of the small table on a fixed 4-pixel advance; lower
+    case letters use the capitals. Letters wider than 3 pixels get narrow cuts."""
     narrow = {"M": "#.#|###|#.#|#.#|#.#", "N": "##.|#.#|#.#|#.#|#.#", "W": "#.#|#.#|#.#|###|#.#"}
     fixed = {}
     for ch, (top, rows) in small.items():
@@ -111,7 +114,22 @@ def main():
         fixed[ch] = (top, rows)
         if ch.isalpha():
             fixed[ch.lower()] = (top, rows)
-    build("assets/fonts/pzim3x5_fixed.ttf", "Pzim 3x5 Fixed", fixed, 10, 8, 2, 4, fixed_advance=4)
+    return fixed
+
+
+# (file, family, table maker, pixel size, ascent, descent, space advance, fixed advance) of each font.
+FONTS = [
+    ("assets/fonts/ostravel_small.ttf", "Ostravel Small", lambda s: s, 6, 5, 1, 2, None),
+    ("assets/fonts/ostravel_small_bold.ttf", "Ostravel Small Bold", bold_table, 6, 5, 1, 2, None),
+    ("assets/fonts/ostravel_default.ttf", "Ostravel Default", default_table, 8, 6, 2, 3, None),
+    ("assets/fonts/pzim3x5_fixed.ttf", "Pzim 3x5 Fixed", fixed_table, 10, 8, 2, 4, 4),
+]
+
+
+def main():
+    small = small_table()
+    for path, family, make, size, ascent, descent, space, fixed in FONTS:
+        build(path, family, make(small), size, ascent, descent, space, fixed_advance=fixed)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,362 @@
+"""Runs the real game binary under its own X server and drives it with real X events.
+
+Display: a private Xvfb (no window manager). Game: one run of the game in a scratch folder that holds
+a copy of the executable (the game makes its own folder the working directory), config/, assets/ and
+savegames/; it is driven with xdotool and read back from its F12 screenshots and its logs.
+"""
+import glob
+import os
+import re
+import shutil
+import signal
+import subprocess
+import time
+
+from PIL import Image
+
+from glyphmatch import PALETTE_SET
+
+VIRTUAL_W, VIRTUAL_H = 320, 200
+
+
+class StepFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise StepFailure(message)
+
+
+def wait_for(predicate, timeout, interval=0.1, message="condition"):
+    """Calls predicate until it returns a true value and returns that; fails after timeout seconds."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            raise StepFailure("timed out after %.1f s waiting for %s" % (timeout, message))
+        time.sleep(interval)
+
+
+class Display:
+    """A private Xvfb server; its number comes from the server itself (-displayfd)."""
+
+    def __init__(self, log_path):
+        read_end, write_end = os.pipe()
+        self.log = open(log_path, "w")
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            end = time.monotonic() + 20
+            while not number.endswith(b"\n") and time.monotonic() < end:
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip().isdigit():
+            self.close()
+            raise RuntimeError("Xvfb did not start (see %s)" % log_path)
+        self.name = ":" + number.strip().decode()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+
+class Screenshot:
+    """One F12 screenshot, read in virtual pixels (one virtual pixel is scale x scale image pixels)."""
+
+    def __init__(self, path):
+        self.path = path
+        image = Image.open(path)
+        image.load()
+        self.mode = image.mode
+        self.size = image.size
+        w, h = image.size
+        self.scale = w // VIRTUAL_W
+        check(self.scale >= 1 and w == VIRTUAL_W * self.scale and h == VIRTUAL_H * self.scale,
+              "screenshot %s is %d x %d, not a whole multiple of %d x %d" % (path, w, h, VIRTUAL_W, VIRTUAL_H))
+        rgb = image.convert("RGB")
+        if self.scale > 1:
+            rgb = rgb.resize((VIRTUAL_W, VIRTUAL_H), Image.NEAREST, box=(0, 0, w, h))
+        self.full = image
+        self.width, self.height = VIRTUAL_W, VIRTUAL_H
+        self.data = list(rgb.getdata())
+
+    def px(self, x, y):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            return self.data[y * self.width + x]
+        return None
+
+    def count(self, colour, box=(0, 0, VIRTUAL_W, VIRTUAL_H)):
+        bx, by, bw, bh = box
+        return sum(1 for y in range(by, by + bh) for x in range(bx, bx + bw) if self.px(x, y) == colour)
+
+    def off_palette(self):
+        """Image pixels whose colour is none of the 16 base colours, as (x, y, colour), at most 10."""
+        out = []
+        for i, c in enumerate(self.full.convert("RGB").getdata()):
+            if c not in PALETTE_SET:
+                out.append((i % self.size[0], i // self.size[0], c))
+                if len(out) >= 10:
+                    break
+        return out
+
+    def blocks_uniform(self):
+        """Whether every virtual pixel is drawn as a uniform scale x scale block."""
+        if self.scale == 1:
+            return True
+        p = self.full.convert("RGB").load()
+        s = self.scale
+        for y in range(0, self.size[1], s):
+            for x in range(0, self.size[0], s):
+                c = p[x, y]
+                for dy in range(s):
+                    for dx in range(s):
+                        if p[x + dx, y + dy] != c:
+                            return False
+        return True
+
+
+LOG_LINE = re.compile(r"^\[\d\d:\d\d:\d\d\] (?P<type>[A-Z ]{8}) \| (?P<function>[^:]*): (?P<message>.*)$")
+
+
+class Game:
+    """One run of the game in its own scratch folder."""
+
+    def __init__(self, env, name):
+        self.env = env
+        self.name = name
+        self.dir = os.path.join(env.work_dir, name)
+        if os.path.exists(self.dir):
+            shutil.rmtree(self.dir)
+        os.makedirs(self.dir)
+        for folder in ("config", "assets", "savegames"):
+            src = os.path.join(env.repo, folder)
+            if os.path.isdir(src):
+                shutil.copytree(src, os.path.join(self.dir, folder))
+            else:
+                os.makedirs(os.path.join(self.dir, folder))
+        exe = os.path.join(self.dir, "ostravel")
+        try:
+            os.link(env.binary, exe)
+        except OSError:
+            shutil.copy2(env.binary, exe)
+        self.proc = None
+        self.window = None
+        self.returncode = None
+        self.screenshots = []
+        self.runs = 0
+        self.earlier_logs = []
+
+    # -- process ----------------------------------------------------------------------------------
+
+    def start(self):
+        """Starts (or starts again) the game in its folder and waits for its window."""
+        if self.runs:
+            # The game empties its logs when it starts: the earlier run's are kept beside them.
+            for log in ("log.app.txt", "log.app.error.txt"):
+                if os.path.exists(self.file(log)):
+                    shutil.copy2(self.file(log), self.file(log.replace(".txt", ".run%d.txt" % self.runs)))
+            self.earlier_logs.append(self.log_lines())
+        self.runs += 1
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": self.env.display,
+            "SDL_VIDEODRIVER": "x11",
+            # No sound device is reachable: no sound server, no server started on demand, no ALSA
+            # configuration (so no default device).
+            "PULSE_SERVER": "unix:" + os.path.join(self.dir, "no-sound-server"),
+            "JACK_NO_START_SERVER": "1",
+            "ALSA_CONFIG_PATH": os.path.join(self.dir, "no-alsa.conf"),
+        })
+        open(os.path.join(self.dir, "no-alsa.conf"), "w").close()
+        suffix = "" if self.runs == 1 else ".%d" % self.runs
+        self.stdout = open(os.path.join(self.dir, "stdout%s.txt" % suffix), "w")
+        self.stderr = open(os.path.join(self.dir, "stderr%s.txt" % suffix), "w")
+        self.returncode = None
+        self.proc = subprocess.Popen(["./ostravel"], cwd=self.dir, env=env, stdout=self.stdout,
+                                     stderr=self.stderr, start_new_session=True)
+        self.find_window()
+        return self
+
+    def find_window(self, timeout=30):
+        """Waits for the game's window (also after the game made a new one) and gives it the focus."""
+        def search():
+            self.check_running()
+            r = self.xdo(["search", "--sync", "--onlyvisible", "--name", "^Ostravel"], timeout=2, check=False)
+            ids = r.stdout.split() if r and r.returncode == 0 else []
+            return ids[-1] if ids else None
+        self.window = wait_for(search, timeout, 0.2, "the game's window")
+        self.focus()
+        return self.window
+
+    def focus(self):
+        self.xdo(["windowfocus", self.window])
+        wait_for(lambda: self.xdo(["getwindowfocus"]).stdout.strip() == self.window, 5, 0.1,
+                 "the keyboard focus on the game's window")
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def check_running(self):
+        if self.proc is not None and self.proc.poll() is not None:
+            self.returncode = self.proc.returncode
+            raise StepFailure("the game ended unexpectedly with status %s" % self.proc.returncode)
+
+    def wait_exit(self, timeout=20):
+        try:
+            self.returncode = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise StepFailure("the game did not end within %d s" % timeout)
+        self._close_files()
+        return self.returncode
+
+    def kill(self):
+        if self.proc is not None and self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, signal.SIGTERM)
+                self.proc.wait(5)
+            except (subprocess.TimeoutExpired, ProcessLookupError):
+                try:
+                    os.killpg(self.proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                self.proc.wait()
+        self._close_files()
+
+    def _close_files(self):
+        for f in (getattr(self, "stdout", None), getattr(self, "stderr", None)):
+            if f and not f.closed:
+                f.close()
+
+    # -- X input ----------------------------------------------------------------------------------
+
+    def xdo(self, args, timeout=10, check=True):
+        env = dict(os.environ, DISPLAY=self.env.display)
+        try:
+            r = subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            if check:
+                raise StepFailure("xdotool %s did not return" % " ".join(args))
+            return None
+        if check and r.returncode != 0:
+            raise StepFailure("xdotool %s failed: %s" % (" ".join(args), r.stderr.strip()))
+        return r
+
+    def geometry(self):
+        out = self.xdo(["getwindowgeometry", "--shell", self.window]).stdout
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def title(self):
+        return self.xdo(["getwindowname", self.window]).stdout.rstrip("\n")
+
+    def _window_point(self, vx, vy):
+        w, h = self.geometry()
+        scale = min(w / VIRTUAL_W, h / VIRTUAL_H)
+        ox, oy = (w - VIRTUAL_W * scale) / 2, (h - VIRTUAL_H * scale) / 2
+        # The top-left window pixel of the virtual pixel: the game then reads a whole virtual position.
+        return str(int(ox + vx * scale)), str(int(oy + vy * scale))
+
+    def move(self, vx, vy):
+        """Moves the mouse to the virtual pixel (vx, vy)."""
+        self.check_running()
+        x, y = self._window_point(vx, vy)
+        self.xdo(["mousemove", "--window", self.window, x, y])
+
+    def click(self, vx, vy, button=1, hold=0.1):
+        """A press and release at the virtual pixel, held over a few updates of the game."""
+        self.check_running()
+        x, y = self._window_point(vx, vy)
+        self.xdo(["mousemove", "--window", self.window, x, y, "sleep", "0.05", "mousedown", str(button),
+                  "sleep", str(hold), "mouseup", str(button)])
+        time.sleep(0.05)
+
+    def drag(self, start, end, steps=6):
+        self.check_running()
+        x0, y0 = self._window_point(*start)
+        args = ["mousemove", "--window", self.window, x0, y0, "sleep", "0.05", "mousedown", "1",
+                "sleep", "0.1"]
+        for i in range(1, steps + 1):
+            vx = start[0] + (end[0] - start[0]) * i / steps
+            vy = start[1] + (end[1] - start[1]) * i / steps
+            x, y = self._window_point(vx, vy)
+            args += ["mousemove", "--window", self.window, x, y, "sleep", "0.04"]
+        args += ["sleep", "0.1", "mouseup", "1"]
+        self.xdo(args)
+        time.sleep(0.05)
+
+    def key(self, name, hold=0.08):
+        self.check_running()
+        self.xdo(["keydown", name, "sleep", str(hold), "keyup", name])
+        time.sleep(0.05)
+
+    # -- reading back -----------------------------------------------------------------------------
+
+    def screenshot_files(self):
+        return sorted(glob.glob(os.path.join(self.dir, "screenshot_*.png")))
+
+    def screenshot(self, timeout=10):
+        """Presses F12 and returns the screenshot the game wrote for it."""
+        before = self.log_text().count("Screenshot saved as")
+        self.key("F12")
+
+        def saved():
+            self.check_running()
+            text = self.log_text()
+            names = re.findall(r'Screenshot saved as "([^"]+)"', text)
+            return names[-1] if len(names) > before else None
+        name = wait_for(saved, timeout, 0.05, "the F12 screenshot")
+        shot = Screenshot(os.path.join(self.dir, name))
+        self.screenshots.append(shot)
+        return shot
+
+    def wait_screen(self, predicate, timeout, message, interval=0.2):
+        """Takes screenshots until predicate(shot) is true; returns that screenshot."""
+        last = []
+
+        def attempt():
+            shot = self.screenshot()
+            last[:] = [shot]
+            return shot if predicate(shot) else None
+        try:
+            return wait_for(attempt, timeout, interval, message)
+        except StepFailure as failure:
+            if last:
+                raise StepFailure("%s (last screenshot %s)" % (failure, os.path.basename(last[0].path)))
+            raise
+
+    def log_text(self):
+        try:
+            with open(os.path.join(self.dir, "log.app.txt"), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def log_lines(self):
+        """(type, function, message) of each line of the application log; a line with an empty
+        function name continues the function of the line before."""
+        out, function = [], ""
+        for line in self.log_text().splitlines():
+            m = LOG_LINE.match(line)
+            if not m:
+                continue
+            f = m.group("function").strip() or function
+            function = f
+            out.append((m.group("type").strip(), f, m.group("message")))
+        return out
+
+    def file(self, *parts):
+        return os.path.join(self.dir, *parts)

@@ -99,8 +99,11 @@ def is_main_menu(shot):
 
 
 def wait_main_menu(game, timeout=15):
+    """Waits for the main menu and for the end of its fade-in (0.5 s); returns a screenshot of it."""
     game.move(*PARK)
-    return game.wait_screen(is_main_menu, timeout, "the main menu")
+    game.wait_screen(is_main_menu, timeout, "the main menu")
+    time.sleep(0.7)
+    return game.screenshot()
 
 
 def start_at_main_menu(env, name):
@@ -162,7 +165,7 @@ def step_main_menu(env):
     check(stars >= 30, "only %d lone star pixels on the main menu (%s, %s)"
           % (stars, os.path.basename(shot.path), os.path.basename(shot2.path)))
     # Hovering a button draws its caption in the white pixel font.
-    game.move(*button_centre(213))
+    game.move(213 + 3, BUTTON_Y + BUTTON_H - 3)  # inside the button, clear of its caption
     game.wait_screen(lambda s: has_text(s, "Settings", "pixel", PIXEL_WHITE, (213, BUTTON_Y, BUTTON_W, BUTTON_H)),
                      3, "the hovered Settings caption in white")
     game.move(*PARK)
@@ -173,6 +176,167 @@ def step_main_menu(env):
     shot = game.screenshot()
     check(is_main_menu(shot), "F8 without a quicksave left the main menu (%s)" % os.path.basename(shot.path))
     quit_from_main_menu(env, game)
+
+
+def expect_at(shot, text, font, colour, place, what=None):
+    """text whose line top-left stands exactly at place (x, y)."""
+    x, y = place
+    found = find_text(shot, text, font, colour, (x, y, gm.FONTS[font].mask(text)[2] + 2, gm.FONTS[font].rows))
+    if (x, y) not in found:
+        elsewhere = find_text(shot, text, font, colour, (0, 0, 320, 200))
+        fail_with(shot, "%s: %r in font %s, colour %s, not at %s%s" % (
+            what or "text", text, font, colour, place, " but at %s" % elsewhere[:3] if elsewhere else ""))
+
+
+def expect_centred(shot, text, font, colour, box, what=None):
+    """text centred at the top of box (x, y, w, h): its advance width split evenly, to a pixel."""
+    x, y, w, h = box
+    width = advance_width(text, font)
+    found = find_text(shot, text, font, colour, (x, y, w, h))
+    centre = x + (w - width) / 2
+    if not any(abs(fx - centre) <= 1 and fy == y for fx, fy in found):
+        fail_with(shot, "%s: %r in font %s, colour %s, not centred in %s (found at %s)" % (
+            what or "text", text, font, colour, box, found[:3]))
+
+
+def click_main_menu_button(game, x):
+    """Clicks a main menu button beside its caption, then parks the mouse."""
+    game.click(x + 3, BUTTON_Y + BUTTON_H - 3)
+    game.move(*PARK)
+
+
+def escape_to_main_menu(game, gone_text, font, colour, box):
+    """Escape: the screen or window whose text gone_text stood in box is left for the main menu."""
+    game.key("Escape")
+    game.move(*PARK)
+    time.sleep(0.5)
+    shot = game.wait_screen(lambda s: not has_text(s, gone_text, font, colour, box) and is_main_menu(s)
+                            and has_text(s, "Quit", "pixel", PIXEL_YELLOW, (262, BUTTON_Y, BUTTON_W, BUTTON_H)),
+                            5, "the main menu after Escape")
+    game.check_running()
+    return shot
+
+
+# Window opened from the main menu: 171 pixels wide, centred on the screen (x 75), at y 20.
+MENU_WINDOW_X, MENU_WINDOW_Y = 75, 20
+
+
+@step("settings window")
+def step_settings_window(env):
+    game = start_at_main_menu(env, "settings")
+    click_main_menu_button(game, 213)
+    wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y
+    sx, sy = wx + 12, wy + 20  # the column of the labels
+    shot = game.wait_screen(lambda s: has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)), 5,
+                            "the settings window")
+    expect_centred(shot, "Settings", "small bold", WHITE, (wx, wy + 4, 171 - 2, 20), "settings caption")
+    # The volumes of the scratch copy of config/settings.xml.
+    settings = read_settings(game.file("config", "settings.xml"))
+    for label, volume, dy in (("SFX Volume:", settings["volume_sfx"], 1), ("Music Volume:", settings["volume_music"], 21)):
+        expect_at(shot, label, "small", WHITE, (sx, sy + dy), "settings label")
+        shown = "muted" if int(volume) == 0 else "%d %%" % int(volume)
+        expect_at(shot, shown, "small", WHITE, (sx + 116, sy + dy), "volume of %s" % label)
+    expect_at(shot, "Resolution:", "small", WHITE, (sx, sy + 53), "settings label")
+    expect_at(shot, "x", "small", WHITE, (sx + 101, sy + 53), "settings label")
+    cx, cy = wx + 20, wy + 10  # the widgets' container; the widgets stand 10 pixels down in it
+    expect_text(shot, "640", "small", BLACK, (cx + 55, cy + 10 + 50, 35, 14), "window width")
+    expect_text(shot, "400", "small", BLACK, (cx + 102, cy + 10 + 50, 35, 14), "window height")
+    for i, caption in enumerate(("x1", "x2", "x3", "x4")):
+        expect_text(shot, caption, "pixel", PIXEL_YELLOW, (cx + 55 + 21 * i, cy + 10 + 66, 19, 14), "size preset")
+    expect_text(shot, "Fullscreen", "small", WHITE, (cx + 55, cy + 10 + 82, 120, 12), "full-screen box")
+    expect_text(shot, "DONE", "pixel", PIXEL_YELLOW, (cx + 28, cy + 10 + 102, 80, 17), "DONE button")
+    escape_to_main_menu(game, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8))
+    quit_from_main_menu(env, game)
+
+
+@step("load window")
+def step_load_window(env):
+    game = start_at_main_menu(env, "load")
+    click_main_menu_button(game, 66)
+    wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y
+    shot = game.wait_screen(lambda s: has_text(s, "SLOT 1: UNUSED", "small", WHITE, (wx, wy, 171, 144)), 5,
+                            "the load window")
+    expect_centred(shot, "Load game", "small bold", WHITE, (wx, wy + 4, 171 - 2, 20), "load window caption")
+    for i in range(3):
+        expect_at(shot, "SLOT %d: UNUSED" % (i + 1), "small", WHITE, (wx + 15 + 5, wy + 20 + 30 * i + 10), "slot")
+    expect_text(shot, "Load", "pixel", PIXEL_YELLOW, (wx + 20, wy + 10 + 105, 60, 17), "Load button")
+    expect_text(shot, "Cancel", "pixel", PIXEL_YELLOW, (wx + 20 + 70, wy + 10 + 105, 60, 17), "Cancel button")
+    escape_to_main_menu(game, "SLOT 1: UNUSED", "small", WHITE, (wx, wy, 171, 144))
+    quit_from_main_menu(env, game)
+
+
+@step("skirmish screen")
+def step_skirmish_screen(env):
+    game = start_at_main_menu(env, "skirmish")
+    click_main_menu_button(game, 164)
+    shot = game.wait_screen(lambda s: has_text(s, "Player Settings", "default", WHITE, (25, 30, 150, 20)), 5,
+                            "the skirmish screen")
+    time.sleep(0.5)  # the fade-in
+    shot = game.screenshot()
+    expect_centred(shot, "Skirmish Game", "small bold", WHITE, (20, 14, 163, 20), "skirmish title")
+    expect_at(shot, "Player Settings", "default", WHITE, (25, 30))
+    expect_at(shot, "Map Settings", "default", WHITE, (200, 30))
+    expect_at(shot, "size:", "small", WHITE, (200, 44))
+    expect_at(shot, "Planets:", "small", WHITE, (200, 84))
+    expect_at(shot, "Player", "small", WHITE, (25, 50))
+    for k in range(1, 6):
+        expect_at(shot, "CPU %d" % k, "small", WHITE, (25, 70 + 20 * (k - 1)))
+        expect_text(shot, "NONE", "small", WHITE, (60, 46 + 20 * k, 65, 15), "race of CPU %d" % k)
+    expect_text(shot, "259", "small", BLACK, (232, 40, 32, 14), "map width")
+    expect_text(shot, "185", "small", BLACK, (263, 40, 32, 14), "map height")
+    expect_text(shot, "10", "small", BLACK, (263, 80, 32, 14), "planets")
+    for i in range(4):
+        expect_text(shot, str(i + 1), "pixel", PIXEL_YELLOW, (233 + 16 * i, 55, 14, 15), "map size preset")
+    # No computer player chosen: "Start Game" is disabled (grey).
+    expect_text(shot, "Start Game", "pixel", PIXEL_GRAY, (200, 164, 95, 17), "disabled Start Game button")
+    escape_to_main_menu(game, "Player Settings", "default", WHITE, (25, 30, 150, 20))
+    quit_from_main_menu(env, game)
+
+
+def campaign_titles(repo):
+    """[(campaign title, [map titles])] of the campaign files, in the order the game lists them."""
+    import glob
+    import xml.etree.ElementTree as ET
+    out = []
+    for path in sorted(glob.glob(os.path.join(repo, "assets", "maps", "*.xml")), key=lambda p: os.path.basename(p)):
+        root = ET.parse(path).getroot()
+        campaigns = [root] if root.tag.lower() == "campaign" else [c for c in root if c.tag.lower() == "campaign"]
+        for c in campaigns:
+            def title(node):
+                t = node.find("title")
+                en = t.find("en") if t is not None else None
+                return (en.text if en is not None else t.text if t is not None else "") or ""
+            out.append((title(c), [title(m) for m in c if m.tag.lower() == "map"]))
+    return out
+
+
+@step("campaign screen")
+def step_campaign_screen(env):
+    game = start_at_main_menu(env, "campaign")
+    click_main_menu_button(game, 17)
+    shot = game.wait_screen(lambda s: has_text(s, "Campaigns", "small bold", WHITE, (15, 14, 163, 20)), 5,
+                            "the campaign screen")
+    time.sleep(0.5)
+    shot = game.screenshot()
+    expect_centred(shot, "Campaigns", "small bold", WHITE, (15, 14, 163, 20), "campaign title")
+    # A fresh profile: the first map of each campaign is playable (white), the others grey.
+    y = 30
+    for title, maps in campaign_titles(env.repo):
+        expect_at(shot, title, "default", WHITE, (25, y), "campaign title")
+        y += 9
+        for i, name in enumerate(maps):
+            expect_at(shot, name, "small", WHITE if i == 0 else LIGHTGREY, (30, y), "map title")
+            y += 8
+        y += 6
+    expect_text(shot, "Start Game", "pixel", PIXEL_GRAY, (200, 164, 95, 17), "disabled Start Game button")
+    escape_to_main_menu(game, "Campaigns", "small bold", WHITE, (15, 14, 163, 20))
+    quit_from_main_menu(env, game)
+
+
+def read_settings(path):
+    import xml.etree.ElementTree as ET
+    root = ET.parse(path).getroot()
+    return {child.tag.lower(): child.get("value", child.text) for child in root}
 
 
 @step("whole run")

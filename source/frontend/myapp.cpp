@@ -29,11 +29,13 @@
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
+#include "source/frontend/campaignscreen.h"
 #include "source/frontend/gameconfig.h"
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamescreen.h"
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/simplesoundsource.h"
+#include "source/frontend/skirmishscreen.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/frontend/startup.h"
 #include "source/sim/campaign.h"
@@ -283,6 +285,8 @@ int32_t PrepareGameWorld() {
 
     TScreenManager* screens = GetScreenManager();
     screens->Set((new TScreen_MainMenu())->Init("mainmenu"));
+    screens->Set((new TScreen_SkirmishMenu())->Init("skirmishmenu"));
+    screens->Set((new TScreen_CampaignMenu())->Init("campaignmenu"));
     screens->SetCurrent(screens->Get("mainmenu"));
 
     GetGraphicsManager()->SetVSync(1);

@@ -9,6 +9,8 @@
 
 #include "source/sim/player.h"
 #include "source/sim/space.h"
+#include "source/frontend/campaignscreen.h"
+#include "tests/frontend/game_support.h"
 #include "tests/frontend/setupscreen_support.h"
 
 namespace {
@@ -226,3 +228,30 @@ TEST_F(SkirmishScreen, EscapeOrARightClickGoesBackToTheMainMenuWithoutEndingTheP
 }
 
 }  // namespace
+
+// The game prepares both set-up screens with the others; each is entered and drawn in a real run.
+TEST_F(GameRunTest, BothSetUpScreensComeWithTheGameAndAreEnteredByFades) {
+    std::vector<std::string> current;
+    std::string playerRace;
+    int32_t campaigns = -1;
+    TCampaignCollection::_instance = nullptr;  // the run reads the campaign files into a collection of its own
+    Run({}, 200, [&](int32_t n) {
+        TScreenManager* screens = GetScreenManager();
+        if (n == 20) screens->GetCurrent()->FadeToScreen(screens->Get("skirmishmenu"), 0.2f, 1);
+        if (n == 40) {
+            current.push_back(screens->GetCurrent()->GetName().ToUTF8());
+            if (auto* skirmish = dynamic_cast<TScreen_SkirmishMenu*>(screens->GetCurrent()))
+                playerRace = (*skirmish->guiRaceSelect)[0]->GetValue().ToUTF8();
+            screens->GetCurrent()->FadeToScreen(screens->Get("campaignmenu"), 0.2f, 1);
+        }
+        if (n == 60) {
+            current.push_back(screens->GetCurrent()->GetName().ToUTF8());
+            if (dynamic_cast<TScreen_CampaignMenu*>(screens->GetCurrent())) campaigns = Len(GetCampaignCollection()->campaigns);
+            app->exitApp = 1;
+        }
+    });
+    EXPECT_EQ(current, (std::vector<std::string>{"skirmishmenu", "campaignmenu"}));
+    EXPECT_EQ(playerRace, "Credtopus");
+    EXPECT_EQ(campaigns, 2) << "the shipped campaign files";
+    EXPECT_EQ(result, 0);
+}

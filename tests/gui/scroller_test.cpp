@@ -1,11 +1,13 @@
 // Scrollers and arrow buttons: the value range, relative values, the scroll requests of a quick
 // click, of a held button (also around its release) and of a dragged handle, the layout of the
-// buttons and the handle, the arrow icons by direction, and clicks on the simple scroller's track.
+// buttons and the handle, the arrow icons by direction, and clicks on the simple scroller's track
+// and its drawing, read back from real frames.
 #include "framework/gui/scroller.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/gui/valuewidget_support.h"
+#include "tests/gui/widget_support.h"
 
 namespace {
 
@@ -226,6 +228,36 @@ TEST_F(ScrollerTest, ClickOnTheSimpleTrackRequestsItsPercentage) {
             EXPECT_EQ(rec.Ticks("guiobject.onSingleClick"), "") << c.name << ": nor is it the start of a series";
         }
         EXPECT_TRUE(parent->hooks.empty()) << c.name << ": the parent sees no click";
+    }
+}
+
+class ScrollerFrameTest : public FrameTest {};
+
+// The track (x 113.5 to 124.5, y 20 to 178 on screen) faintly in dull red, bright red while the
+// mouse is over it, and a 3-pixel marker at the value at half alpha on top.
+TEST_F(ScrollerFrameTest, SimpleTrackAndItsMarker) {
+    struct Case {
+        const char* name;
+        bool hovered;
+        Rgb track, marker;
+    } cases[] = {
+        {"not hovered", false, {25, 10, 10}, {75, 30, 30}},
+        {"hovered", true, {25, 0, 0}, {75, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto* parent = (new TTestWidget())->Create(100, 0, 30, 200);
+        auto* s = (new TGUIScrollerSimple())->Create(parent);
+        parent->AddChild(s);
+        s->SetRelativeValue(0.5f);
+        InputFixture::MoveTo(c.hovered ? 118 : 10, 150);
+        Ticks(2);
+        DrawFrame();
+        EXPECT_TRUE(BoxIs(115, 24, 9, 70, c.track)) << c.name << ", above the marker";
+        EXPECT_TRUE(BoxIs(115, 99, 9, 3, c.marker)) << c.name << ": the marker at 20 + 158 / 2";
+        EXPECT_TRUE(BoxIs(115, 103, 9, 70, c.track)) << c.name << ", below the marker";
+        EXPECT_TRUE(PixelIs(111, 60, kBlack)) << c.name << ": beside the track";
+        TearDown();
     }
 }
 

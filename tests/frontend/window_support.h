@@ -57,12 +57,14 @@ protected:
         MessageWindowCollection->Update(screen);
         GUIManager->EndUpdates();
     }
-    // A left (or other) click at (x, y): pressed in one step, released in the next.
+    // A left (or other) click at (x, y): pressed in one step, released before the next; the mouse
+    // manager reports the click in the step after the release.
     void Click(int32_t x, int32_t y, int32_t button = 1) {
         InputFixture::MoveTo(x, y);
         InputFixture::PressButton(button, x, y);
         Step();
         InputFixture::ReleaseButton(button, x, y);
+        Step();
         Step();
     }
     // Escape pressed in one step and released in the next.

@@ -17,6 +17,7 @@
 #include "source/frontend/settingswindow.h"
 #include "source/frontend/upgradewindow.h"
 #include "source/sim/space.h"
+#include "tests/frontend/hud_support.h"
 #include "tests/frontend/window_support.h"
 
 namespace {
@@ -376,6 +377,78 @@ TEST_F(MessageWindowFactories, UpgradeWindowTakesTheOnePlanetSelected) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->planetID, c.planetID) << c.selected.size() << " selected";
     }
+}
+
+// --- the frame ---
+
+class MessageWindowFrame : public GameWindowTest {
+protected:
+    // Pixels of the rectangle that are not black.
+    static int32_t Drawn(int32_t x, int32_t y, int32_t w, int32_t h) {
+        return w * h - CountColour(x, y, w, h, 0, 0, 0);
+    }
+};
+
+TEST_F(MessageWindowFrame, BackgroundCoversTheAreaAndMovesWithBothOffsets) {
+    struct Case {
+        const char* what;
+        const char* caption;
+    } cases[] = {{"small background", ""}, {"big background", "X"}};
+    for (const Case& c : cases) {
+        auto* window = new TMessageWindow();
+        window->area->Init(40, 30, 100, 60);
+        window->caption = c.caption;
+        Clear();
+        window->Render(0, 0);
+        std::vector<uint8_t> still;
+        ASSERT_TRUE(ReadFramePixels(0, 0, 320, 200, still));
+        EXPECT_EQ(Drawn(0, 0, 40, 200) + Drawn(140, 0, 180, 200) + Drawn(0, 0, 320, 30) + Drawn(0, 90, 320, 110), 0)
+            << c.what << ": nothing outside the area";
+        EXPECT_GT(Drawn(40, 30, 100, 60), 100 * 60 / 2) << c.what;
+
+        // Moved by (6, 4) through the animation offset or the drawing offset: the same picture
+        // further right and down (the caption, when there is one, stays: only the plain one is compared).
+        if (*c.caption) continue;
+        for (int32_t way = 0; way < 2; ++way) {
+            window->animOffset->SetXY(way == 0 ? 6 : 0, way == 0 ? 4 : 0);
+            Clear();
+            window->Render(way == 1 ? 6 : 0, way == 1 ? 4 : 0);
+            std::vector<uint8_t> moved;
+            ASSERT_TRUE(ReadFramePixels(0, 0, 320, 200, moved));
+            int32_t differing = 0;
+            for (int32_t y = 30; y < 90; ++y)
+                for (int32_t x = 40; x < 140; ++x)
+                    for (int32_t k = 0; k < 3; ++k)
+                        if (still[(size_t(y) * 320 + x) * 4 + k] != moved[(size_t(y + 4) * 320 + x + 6) * 4 + k])
+                            ++differing;
+            EXPECT_EQ(differing, 0) << (way == 0 ? "animation offset" : "drawing offset");
+            window->animOffset->SetXY(0, 0);
+        }
+    }
+}
+
+TEST_F(MessageWindowFrame, CaptionIsWhiteOverABlackShadowCentredAtTheTop) {
+    auto* window = new TMessageWindow();
+    window->area->Init(40, 30, 100, 60);
+    Clear();
+    window->Render(0, 0);
+    const int32_t whiteWithout = CountColour(40, 30, 100, 20, 255, 255, 255);
+    window->caption = "MMMM";
+    window->animOffset->SetXY(20, 0);  // moves the background, not the caption
+    Clear();
+    window->Render(0, 0);
+    const int32_t white = CountColour(40, 30, 100, 20, 255, 255, 255) - whiteWithout;
+    EXPECT_GT(white, 10) << "caption pixels";
+    // Centred over the area (not over the moved background): as much white left as right of x 89.
+    const int32_t leftHalf = CountColour(40, 30, 49, 20, 255, 255, 255);
+    const int32_t rightHalf = CountColour(89, 30, 51, 20, 255, 255, 255);
+    EXPECT_NEAR(leftHalf, rightHalf, 6);
+    // The shadow: a white pixel with a black (palette 0) one below it at the caption's bottom row.
+    int32_t shadowed = 0;
+    for (int32_t y = 34; y < 50; ++y)
+        for (int32_t x = 60; x < 120; ++x)
+            if (Pixel(x, y) == 0xFFFFFF && Pixel(x, y + 1) == 0x000000) ++shadowed;
+    EXPECT_GT(shadowed, 0);
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ public:
     }
 };
 
+// The game's front end, counting how often the windows were closed for a load.
+class TLoadNotingFrontEnd : public TGameFrontEnd {
+public:
+    int32_t windowResets = 0;
+    void ResetWindows() override {
+        ++windowResets;
+        TGameFrontEnd::ResetWindows();
+    }
+};
+
 TMapData* TwoPlayerMap() {
     return TestGame::Map({TestGame::Player(1, "human"), TestGame::Player(2)},
                          {TestGame::Planet(60, 60, 1), TestGame::Planet(120, 60, 1), TestGame::Planet(180, 120, 2)});
@@ -47,6 +57,7 @@ protected:
     TSoundManager* savedSound = nullptr;
     std::vector<std::string> playlists;
     fs::path previousDir, scratch;
+    TLoadNotingFrontEnd* frontEnd = nullptr;
 
     void SetUp() override {
         WindowStackTest::SetUp();
@@ -59,6 +70,8 @@ protected:
         screen = static_cast<TScreen_InGame*>((new TScreen_InGame())->Init("ingame"));
         GetScreenManager()->Set(screen);
         GetScreenManager()->SetCurrent(screen);
+        frontEnd = new TLoadNotingFrontEnd();
+        SetMatchFrontEnd(frontEnd);
         ASSERT_EQ(game->InitNewMapGame(TwoPlayerMap()), 1);
         game->SetPaused(0);
 
@@ -96,7 +109,7 @@ protected:
         AppStep();
         AppStep();
     }
-    int32_t WindowsResets() { return match->frontEnd->Count("windows reset"); }
+    int32_t WindowsResets() { return frontEnd->windowResets; }
 };
 
 TEST_F(InGameScreen, F5WritesTheQuicksaveAndF8LoadsItButNotInTheSameStep) {
@@ -113,6 +126,23 @@ TEST_F(InGameScreen, F5WritesTheQuicksaveAndF8LoadsItButNotInTheSameStep) {
 
     PressKeys({119});
     EXPECT_EQ(WindowsResets(), 1) << "F8 alone loads";
+}
+
+TEST_F(InGameScreen, QuicksaveKeepsTheHudAndQuickloadBringsItBack) {
+    hud->selectionTitle = "SAVED";
+    hud->sliderOpenPercentage = 0.5f;
+    PressKeys({116});
+    THud* before = hud;
+    hud->selectionTitle = "CHANGED";
+    MessageWindowCollection->OpenIngameMenu();
+    for (int32_t i = 0; i < 8; ++i) AppStep();
+    PressKeys({119});
+    ASSERT_NE(hud, nullptr);
+    EXPECT_NE(hud, before) << "the loaded HUD takes the place of the running one";
+    EXPECT_EQ(hud->selectionTitle, String("SAVED"));
+    EXPECT_EQ(hud->sliderOpenPercentage, 0.5f);
+    EXPECT_EQ(Count(), 0) << "loading closes the windows";
+    EXPECT_EQ(GetScreenManager()->GetNext(), nullptr) << "saved on this screen: no fade";
 }
 
 TEST_F(InGameScreen, EscapeOpensTheMenuOncePerPressAndNeverEndsTheGame) {

@@ -13,6 +13,7 @@
 #include "source/frontend/gamestatswindow.h"
 #include "source/frontend/loadsavewindow.h"
 #include "source/frontend/settingswindow.h"
+#include "tests/frontend/hud_support.h"
 #include "tests/frontend/window_support.h"
 
 namespace {
@@ -197,6 +198,48 @@ TEST_F(InGameMenu, OpeningAndClosingLeavesTheGuiManagerAsItWas) {
         EXPECT_EQ(Count(), 0) << "round " << round;
         EXPECT_EQ(Widgets(), before) << "round " << round;
     }
+}
+
+}  // namespace
+
+// --- drawn ---
+
+namespace {
+
+class InGameMenuFrame : public GameWindowTest {
+protected:
+    // Pixels of the rectangle that are not black.
+    static int32_t Drawn(int32_t x, int32_t y, int32_t w, int32_t h) { return w * h - CountColour(x, y, w, h, 0, 0, 0); }
+};
+
+TEST_F(InGameMenuFrame, DrawsItsSevenButtonsOverTheSmallBackground) {
+    // The bare window first: its background alone.
+    auto* bare = new TMessageWindow();
+    bare->area->Init(77, 10, 104, 174);
+    Clear();
+    bare->Render(0, 0);
+    std::vector<uint8_t> background;
+    ASSERT_TRUE(ReadFramePixels(0, 0, 320, 200, background));
+
+    MessageWindowCollection->OpenIngameMenu();
+    Clear();
+    MessageWindowCollection->Render("");
+    std::vector<uint8_t> menu;
+    ASSERT_TRUE(ReadFramePixels(0, 0, 320, 200, menu));
+    EXPECT_EQ(Drawn(0, 0, 77, 200) + Drawn(181, 0, 139, 200), 0) << "nothing beside the window";
+
+    auto changed = [&](int32_t x0, int32_t y0, int32_t w, int32_t h) {
+        int32_t n = 0;
+        for (int32_t y = y0; y < y0 + h; ++y)
+            for (int32_t x = x0; x < x0 + w; ++x) {
+                const size_t i = (size_t(y) * 320 + x) * 4;
+                if (menu[i] != background[i] || menu[i + 1] != background[i + 1] || menu[i + 2] != background[i + 2]) ++n;
+            }
+        return n;
+    };
+    const int32_t tops[] = {19, 39, 69, 89, 109, 139, 159};
+    for (int32_t top : tops) EXPECT_GT(changed(89, top, 80, 17), 80 * 17 / 2) << "button at y " << top;
+    EXPECT_EQ(changed(89, 58, 80, 9), 0) << "the gap between the statistics and the load button";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "source/frontend/gridfader.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/ingamemenu.h"
+#include "source/frontend/ingamescreen.h"
 #include "source/frontend/loadsavewindow.h"
 #include "source/frontend/matchwindows.h"
 #include "source/frontend/messagewindow.h"
@@ -56,6 +57,7 @@ void FrontendStartup() {
         HudStartup();
         GridFaderStartup();
         GameScreenStartup();
+        InGameScreenStartup();
         SkirmishScreenStartup();
         CampaignScreenStartup();
         MyAppStartup();

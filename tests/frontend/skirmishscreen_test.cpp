@@ -190,7 +190,15 @@ TEST_F(SkirmishScreen, AMapTooSmallForItsPlanetsKeepsTheScreenWithAMessage) {
     Clear();
     screen->Render();  // the window is drawn over the screen
 
-    // Leaving the screen closes its window.
+    // A right click closes the message and is used up by it: the screen stays.
+    Click(100, 100, 2);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
+    EXPECT_EQ(Current().ToUTF8(), "skirmishmenu");
+    EXPECT_FALSE(screen->IsFading());
+
+    // Leaving the screen closes its windows.
+    screen->StartGame();
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
     screen->FadeToScreen(mainMenu, 0.2f, 1);
     FinishFade();
     EXPECT_EQ(Current().ToUTF8(), "mainmenu");

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "framework/media/bitmapfont.h"
-#include "framework/platform/renderer.h"
 #include "source/sim/gamestats.h"
 #include "tests/frontend/matchwindow_support.h"
 

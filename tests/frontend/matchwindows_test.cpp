@@ -214,8 +214,11 @@ TEST_F(MatchWindowsTest, WonAndLostOfferTheirButtonsPerKindOfMatch) {
             EXPECT_EQ(b->GetScreenY(), bottom - 17);
             bottom -= 17 + 2;
         }
-        // Hidden buttons are not drawn: their slot shows the window's background only.
+        // The two lines: white in "default", then grey in "small".
         Frame();
+        EXPECT_GT(CountColour(54, 28, 151, 10, 255, 255, 255), 10);
+        EXPECT_GT(CountColour(54, 39, 151, 12, 179, 179, 179), 10);
+        // Hidden buttons are not drawn: their slot shows the window's background only.
         for (TGameGUIButton* b : all) {
             const int32_t lit = LitPixels(int32_t(b->GetScreenX()) + 1, int32_t(b->GetScreenY()) + 1, 78, 15);
             if (b->IsVisible()) {

@@ -92,7 +92,7 @@ void TakeEscapeAndMouse() {
     MOUSEMANAGER->ResetKey(2);
 }
 
-// Back to the main menu: the match is left running but unpaused for the next one.
+// Back to the main menu, with the game unpaused.
 void LeaveForMainMenu(TMessageWindow* window, TGameGUIButton* button) {
     button->mouseIsClicked = nullptr;
     TakeEscapeAndMouse();

@@ -33,8 +33,12 @@ void TScreen_InGame::PrepareStart() {
 }
 
 void TScreen_InGame::Kill() {
-    MessageWindowCollection->RemoveByScreenLimit(SCREEN_NAME);
-    GetSoundManager()->PlayMusicPlaylist("menu");
+    // A restarted map fades from this screen to itself: the match stays, and so do its windows
+    // (the new level start, which holds the pause) and its music.
+    if (GetScreenManager()->GetNext() != this) {
+        MessageWindowCollection->RemoveByScreenLimit(SCREEN_NAME);
+        GetSoundManager()->PlayMusicPlaylist("menu");
+    }
     TScreen::Kill();
 }
 

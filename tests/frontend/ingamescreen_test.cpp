@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -255,6 +257,19 @@ TEST_F(InGameScreen, EnteringPlaysTheMatchMusicAndLeavingTheMenuMusicAndClosesIt
     EXPECT_EQ(playlists, std::vector<std::string>{"menu"});
     ASSERT_EQ(Count(), 1) << "the windows of \"ingame\" are closed";
     EXPECT_EQ(Top(), everywhere);
+}
+
+TEST_F(InGameScreen, ARestartFadingToItselfKeepsItsWindowsAndMusic) {
+    screen->PrepareStart();
+    playlists.clear();
+    MessageWindowCollection->OpenLevelStartWindow();
+    TMessageWindow* levelStart = Top();
+    ASSERT_NE(levelStart, nullptr);
+    screen->FadeToScreen(screen, 0.2f, 1);
+    for (int32_t i = 0; i < 20 && screen->IsFading(); ++i) AppStep();
+    ASSERT_EQ(GetScreenManager()->GetCurrent(), screen);
+    EXPECT_EQ(Top(), levelStart) << "the level start of the restarted map stays open";
+    EXPECT_EQ(std::count(playlists.begin(), playlists.end(), "menu"), 0);
 }
 
 // --- drawn ---

@@ -33,6 +33,8 @@
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamescreen.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/hud.h"
+#include "source/frontend/ingamescreen.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/frontend/startup.h"
@@ -277,12 +279,14 @@ int32_t PrepareGameWorld() {
 
     if (TFont* imageFont = TFont::Load("assets/fonts/pzim3x5_fixed.ttf", 10, 0)) SetCurrentFont(imageFont);
 
+    hud = new THud();
     game = new TGame();
     SetMatchFrontEnd(new TGameFrontEnd());
     GetCampaignCollection()->LoadCampaignsInDirectory("assets/maps");
 
     TScreenManager* screens = GetScreenManager();
     screens->Set((new TScreen_MainMenu())->Init("mainmenu"));
+    screens->Set((new TScreen_InGame())->Init("ingame"));
     screens->SetCurrent(screens->Get("mainmenu"));
 
     GetGraphicsManager()->SetVSync(1);

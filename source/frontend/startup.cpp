@@ -15,6 +15,7 @@
 #include "source/frontend/gridfader.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/ingamemenu.h"
+#include "source/frontend/ingamescreen.h"
 #include "source/frontend/loadsavewindow.h"
 #include "source/frontend/matchwindows.h"
 #include "source/frontend/messagewindow.h"
@@ -54,6 +55,7 @@ void FrontendStartup() {
         HudStartup();
         GridFaderStartup();
         GameScreenStartup();
+        InGameScreenStartup();
         MyAppStartup();
     });
 }

@@ -15,7 +15,7 @@
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
 #include "source/sim/player.h"
-#include "tests/frontend/window_support.h"
+#include "tests/frontend/windowtext_support.h"
 
 namespace {
 

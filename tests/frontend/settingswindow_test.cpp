@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/platform/graphics.h"
-#include "tests/frontend/window_support.h"
+#include "tests/frontend/windowtext_support.h"
 
 namespace {
 

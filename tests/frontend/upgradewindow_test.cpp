@@ -11,7 +11,7 @@
 #include "source/sim/game.h"
 #include "source/sim/player.h"
 #include "source/sim/techtree.h"
-#include "tests/frontend/window_support.h"
+#include "tests/frontend/windowtext_support.h"
 
 namespace {
 

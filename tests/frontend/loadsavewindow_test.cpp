@@ -12,6 +12,7 @@
 
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/hud.h"
+#include "source/frontend/ingamemenu.h"
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
 #include "source/sim/player.h"
@@ -211,6 +212,38 @@ TEST_F(LoadSaveWindowTest, SavingIntoTheSecondSlotListsItAndLoadingItBringsTheMa
         EXPECT_NE(widget->GetLimitToState().ToUTF8(), "MessageWindowLoadOrSaveGame") << "the window's widgets are gone";
     }
     // The loaded match goes on.
+    for (int32_t i = 0; i < 5; ++i) {
+        Pass("ingame");
+        game->Update();
+    }
+    Render("ingame");
+}
+
+TEST_F(LoadSaveWindowTest, FromTheInGameMenuASavedSlotLoadsPausedWithEveryWindowGone) {
+    Started();
+    TGame* running = game;
+    MessageWindowCollection->OpenIngameMenu();
+    auto* menu = Top<TMessageWindow_InGameMenu>();
+    ASSERT_NE(menu, nullptr);
+    Pass("ingame");
+    ASSERT_EQ(game->IsPaused(), 1) << "the menu pauses the match";
+    ClickWidget(menu->buttonSave, "ingame");
+    TMessageWindow_LoadOrSaveGameMenu* window = Top<TMessageWindow_LoadOrSaveGameMenu>();
+    ASSERT_NE(window, nullptr) << "Save Game opens the save window over the menu";
+    ClickSlot(0);
+    ClickWidget(window->buttonOK, "ingame");
+    ASSERT_TRUE(fs::is_regular_file("savegames/slot1.xml"));
+    ASSERT_EQ(Top<TMessageWindow_InGameMenu>(), menu) << "the menu is on top again";
+
+    ClickWidget(menu->buttonLoad, "ingame");
+    window = Top<TMessageWindow_LoadOrSaveGameMenu>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 2);
+    ClickSlot(0);
+    ClickWidget(window->buttonOK, "ingame");
+    EXPECT_NE(game, running);
+    EXPECT_EQ(game->IsPaused(), 1);
+    EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << "loading closes the menu too";
     for (int32_t i = 0; i < 5; ++i) {
         Pass("ingame");
         game->Update();

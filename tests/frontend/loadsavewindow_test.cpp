@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -149,6 +150,23 @@ TEST_F(LoadSaveWindowTest, LoadWithoutASlotOrWithoutItsFileDoesNothing) {
     ClickWidget(window->buttonOK, "ingame");
     EXPECT_EQ(Top<TMessageWindow_LoadOrSaveGameMenu>(), window) << "slot 1 has no file";
     EXPECT_EQ(game, running);
+}
+
+TEST_F(LoadSaveWindowTest, ASlotFileThatIsNoSavegameShowsUnusedAndLoadingItKeepsTheMatch) {
+    Started();
+    TGame* running = game;
+    fs::create_directories("savegames");
+    std::ofstream("savegames/slot3.xml") << "<data>\n<not a=\"savegame\" />\n</data>\n";
+    TMessageWindow_LoadOrSaveGameMenu* window = OpenLoad();
+    ASSERT_NE(window, nullptr);
+    Render("ingame");
+    EXPECT_EQ(TextAt(SlotTextX(), SlotTop(2) + 10), "SLOT 3: UNUSED") << AllTexts();
+    ClickSlot(2);
+    ClickWidget(window->buttonOK, "ingame");
+    EXPECT_EQ(game, running) << "the running match stays";
+    EXPECT_TRUE(TestGame::Logged("is corrupt or too old."));
+    EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << "the stack is reset all the same";
+    EXPECT_TRUE(fs::is_regular_file("savegames/slot3.xml")) << "the file is left alone";
 }
 
 TEST_F(LoadSaveWindowTest, CancelRightClickAndEscapeCloseWithoutLoadingOrSaving) {

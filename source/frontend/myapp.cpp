@@ -29,6 +29,7 @@
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
+#include "source/frontend/campaignscreen.h"
 #include "source/frontend/gameconfig.h"
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamescreen.h"
@@ -36,6 +37,7 @@
 #include "source/frontend/hud.h"
 #include "source/frontend/ingamescreen.h"
 #include "source/frontend/simplesoundsource.h"
+#include "source/frontend/skirmishscreen.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/frontend/startup.h"
 #include "source/sim/campaign.h"
@@ -287,6 +289,8 @@ int32_t PrepareGameWorld() {
     TScreenManager* screens = GetScreenManager();
     screens->Set((new TScreen_MainMenu())->Init("mainmenu"));
     screens->Set((new TScreen_InGame())->Init("ingame"));
+    screens->Set((new TScreen_SkirmishMenu())->Init("skirmishmenu"));
+    screens->Set((new TScreen_CampaignMenu())->Init("campaignmenu"));
     screens->SetCurrent(screens->Get("mainmenu"));
 
     GetGraphicsManager()->SetVSync(1);

@@ -5,6 +5,7 @@
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/backgroundstarview.h"
+#include "source/frontend/campaignscreen.h"
 #include "source/frontend/gameconfig.h"
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamegui.h"
@@ -24,6 +25,7 @@
 #include "source/frontend/settingswindow.h"
 #include "source/frontend/simplemessage.h"
 #include "source/frontend/simplesoundsource.h"
+#include "source/frontend/skirmishscreen.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/frontend/upgradewindow.h"
 #include "source/sim/startup.h"
@@ -56,6 +58,8 @@ void FrontendStartup() {
         GridFaderStartup();
         GameScreenStartup();
         InGameScreenStartup();
+        SkirmishScreenStartup();
+        CampaignScreenStartup();
         MyAppStartup();
     });
 }

@@ -3,6 +3,7 @@
 // finished frame to the test just before the flip, a hand-driven clock that moves on 34 ms per loop
 // pass (one update per pass, now and then two), and input given as the platform's input records.
 #pragma once
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -129,6 +130,12 @@ protected:
         frames = 0;
         TPeekingGraphicsManager::beforeFlip = [&] {
             int32_t n = frames++;
+            // The test alone gives input: the display's own (its pointer, the focus taken by other
+            // test windows opening on the same display, which drops held keys) is ignored.
+            if (n == 0)
+                for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN,
+                                    SDL_KEYUP, SDL_TEXTINPUT, SDL_WINDOWEVENT})
+                    SDL_EventState(type, SDL_IGNORE);
             if (onFrame) onFrame(n);
             if (n == escapeAt) Press(27);
             if (n == escapeAt + 3) Release(27);  // held over a few passes, so that an update sees it

@@ -15,12 +15,9 @@
 #include "framework/base/seededrandom.h"
 #include "framework/media/soundmanager.h"
 #include "framework/platform/audio.h"
-#include "source/frontend/backgroundstarview.h"
 #include "source/frontend/gamegui.h"
 #include "source/frontend/hud.h"
-#include "source/frontend/loadsavewindow.h"
 #include "source/frontend/messagewindow.h"
-#include "source/frontend/settingswindow.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/sim/frontendlink.h"
 #include "source/sim/game.h"
@@ -420,7 +417,8 @@ TEST_F(MainMenuRun, WithoutASoundDeviceSoundIsSwitchedOffAndAMatchWithSoundsRuns
     WriteFile(dir / "empty-alsa.conf", "");
     const Env env[] = {{"PULSE_SERVER", "unix:" + (dir / "no-pulse-here").string()},
                        {"ALSA_CONFIG_PATH", (dir / "empty-alsa.conf").string()},
-                       {"JACK_NO_START_SERVER", "1"}};
+                       {"JACK_NO_START_SERVER", "1"},
+                       {"JACK_DEFAULT_SERVER", "ostravel-no-such-server"}};
     std::vector<std::optional<std::string>> saved;
     for (const Env& e : env) {
         const char* old = std::getenv(e.name);

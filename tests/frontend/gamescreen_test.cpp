@@ -96,11 +96,13 @@ protected:
     }
 
     // Runs the game; the frames' actions happen just before their flips, the stand-ins are
-    // registered before the first flip. Escape at escapeAt.
-    void RunMenu(int32_t escapeAt) {
-        Run({}, escapeAt, [&](int32_t n) {
+    // registered before the first flip (the game's own in-game screen stays with realInGame).
+    // Escape at escapeAt.
+    void RunMenu(int32_t escapeAt, bool realInGame = false) {
+        Run({}, escapeAt, [&, realInGame](int32_t n) {
             if (n == 0) {
                 for (const char* name : {"campaignmenu", "skirmishmenu", "ingame"}) {
+                    if (realInGame && std::string(name) == "ingame") continue;
                     standIns[name] = new TStandInScreen(name);
                     GetScreenManager()->Set(standIns[name]);
                 }
@@ -408,7 +410,7 @@ TEST_F(MainMenuRun, MenuMusicStartsOnEnteringOnlyWhenNoMusicPlays) {
 }
 
 // With no sound server and no sound card reachable, every engine fails in turn, sound is switched
-// off, and a match with its sound effects runs all the same.
+// off, and a match with its sound effects runs on the game's in-game screen all the same.
 TEST_F(MainMenuRun, WithoutASoundDeviceSoundIsSwitchedOffAndAMatchWithSoundsRuns) {
     struct Env {
         const char* name;
@@ -441,7 +443,6 @@ TEST_F(MainMenuRun, WithoutASoundDeviceSoundIsSwitchedOffAndAMatchWithSoundsRuns
     at.emplace(kSettled + 25, [&] {
         screen = CurrentScreen();
         MessageWindowCollection->Reset();  // the level-start window
-        standIns["ingame"]->runsMatch = 1;
     });
     for (int32_t n = kSettled + 26; n < kSettled + 200; ++n)
         at.emplace(n, [&, n] {
@@ -461,7 +462,7 @@ TEST_F(MainMenuRun, WithoutASoundDeviceSoundIsSwitchedOffAndAMatchWithSoundsRuns
         });
     at.emplace(kSettled + 200, [&] { effectPlayed = SimpleSoundSource->GetChannelForSfx("ship_start") != nullptr; });
     EndAt(kSettled + 201);
-    RunMenu(1000);
+    RunMenu(1000, true);
     for (size_t i = 0; i < saved.size(); ++i) {
         if (saved[i]) setenv(env[i].name, saved[i]->c_str(), 1);
         else unsetenv(env[i].name);

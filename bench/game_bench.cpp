@@ -1,9 +1,9 @@
 // The real game, started by its start function in a scratch folder beside the shipped assets:
 // the time from the process start to the first frame of the main menu, then, inside the running
 // game, a match of six computer players on a 777 x 370 map kept at 2,000 ships in flight, with the
-// cost of one in-game update (game clock, the screen's windows, the HUD and the match) and of one
-// frame (space view, HUD with the minimap). Prints figures; nothing is asserted. Needs a display
-// (Xvfb will do).
+// cost of one update of the in-game screen (game clock, its windows, the HUD and the match) and of
+// one of its frames (space view, HUD with the minimap, windows). Prints figures; nothing is
+// asserted. Needs a display (Xvfb will do).
 #include <time.h>
 #include <unistd.h>
 
@@ -25,9 +25,7 @@
 #include "source/frontend/hud.h"
 #include "source/frontend/messagewindow.h"
 #include "source/frontend/myapp.h"
-#include "source/frontend/playercontrols.h"
 #include "source/sim/game.h"
-#include "source/sim/gametime.h"
 #include "source/sim/planet.h"
 #include "source/sim/space.h"
 
@@ -102,6 +100,12 @@ void TopUpShips() {
 }
 
 void RunMatch() {
+    // The game's in-game screen does the work, without becoming current: its update and render.
+    TScreen* screen = GetScreenManager()->Get("ingame");
+    if (!screen) {
+        std::fprintf(g_out, "game_bench: the game has no in-game screen\n");
+        return;
+    }
     if (!hud) hud = new THud();
     hud->Reset();
     game->Reset();
@@ -122,16 +126,12 @@ void RunMatch() {
         TopUpShips();
         const int32_t ships = space->ships->Count();
         const Clock::time_point u = Clock::now();
-        GameTime::Update();
-        MessageWindowCollection->Update("ingame");
-        hud->Update();
-        game->Update();
+        screen->Update();
         const double updateMs = MillisecondsSince(u);
 
         const Clock::time_point f = Clock::now();
         g_graphics->Cls();
-        RenderGame(game);
-        hud->Render();
+        screen->Render();
         ReadFramePixels(0, 0, 1, 1, pixel);  // waits until the frame is drawn
         const double frameMs = MillisecondsSince(f);
         g_graphics->PlainFlip();

@@ -442,7 +442,9 @@ TEST_F(MainMenuRun, WithoutASoundDeviceSoundIsSwitchedOffAndAMatchWithSoundsRuns
     ClickButton(kSettled, "random");
     at.emplace(kSettled + 25, [&] {
         screen = CurrentScreen();
-        MessageWindowCollection->Reset();  // the level-start window
+        // The level-start window, closed as its start button does: the match runs on.
+        for (TMessageWindow* window : *MessageWindowCollection->windows) window->Close();
+        MessageWindowCollection->Reset();
     });
     for (int32_t n = kSettled + 26; n < kSettled + 200; ++n)
         at.emplace(n, [&, n] {

@@ -1,7 +1,10 @@
 // Widget toolkit cost: about 200 widgets (buttons with captions, check boxes, labels, panels with a
-// background and text, buttons with tooltips) updated through the real input managers while the
-// mouse sweeps over them and clicks now and then, and drawn every update. Prints mean and worst
-// milliseconds per update and per drawn frame; needs a display (Xvfb will do).
+// background and text, buttons with tooltips, text inputs, sliders, select lists that scroll and
+// drop-downs with their pop-up lists) updated through the real input managers while the mouse
+// sweeps over them, clicks now and then and turns the wheel, and drawn every update. Every widget
+// object counts, also the parts of the composite ones (a list's panel, scrollers, their arrow
+// buttons and handles). Prints mean and worst milliseconds per update and per drawn frame; needs a
+// display (Xvfb will do).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,9 +13,12 @@
 #include "framework/base/registry.h"
 #include "framework/gui/button.h"
 #include "framework/gui/checkbox.h"
+#include "framework/gui/dropdown.h"
 #include "framework/gui/guiobject.h"
 #include "framework/gui/label.h"
 #include "framework/gui/panel.h"
+#include "framework/gui/selectlist.h"
+#include "framework/gui/slider.h"
 #include "framework/gui/startup.h"
 #include "framework/gui/tooltip.h"
 #include "framework/media/bitmapfont.h"
@@ -91,43 +97,108 @@ int main() {
     RegisterSolid("gfx_gui_panel", 0x646464);
     RegisterSolid("gfx_gui_tooltip.bg", 0xFFFFC8);
 
+    RegisterSolid("gfx_gui_button.rounded", 0xC8C8C8);
+    RegisterSolid("gfx_gui_icon_arrowUp", 0x000000, 4);
+    RegisterSolid("gfx_gui_icon_arrowDown", 0x000000, 4);
+    RegisterSolid("gfx_gui_icon_arrowLeft", 0x000000, 4);
+    RegisterSolid("gfx_gui_icon_arrowRight", 0x000000, 4);
+    RegisterSolid("gfx_gui_input.default", 0xFFFFFF);
+    RegisterSolid("gfx_gui_slider.gauge", 0x404040);
+    RegisterSolid("gfx_gui_slider.gauge.filled", 0x00C8C8);
+    RegisterSolid("gfx_gui_slider.handle", 0xC8C800);
+    // Fields in a 320 x 200 layout are lower than the toolkit's default minimum.
+    TGUIinput::minDimension = new TVec2D(18, 12);
+
+    // Left part, six widgets of 32 pixels per row.
     int32_t widgets = 0;
-    for (int32_t i = 0; i < 50; ++i, ++widgets) {
-        TVec2D pos(float(i % 10) * 32, float(i / 10) * 14), dim(30, 12);
+    auto left = [](int32_t i, float top, float rowHeight) {
+        return TVec2D(float(i % 6) * 32, top + float(i / 6) * rowHeight);
+    };
+    for (int32_t i = 0; i < 24; ++i, ++widgets) {
+        TVec2D pos = left(i, 0, 14), dim(30, 12);
         (new TGUIButton())->Create(&pos, &dim, "Btn");
     }
-    for (int32_t i = 0; i < 40; ++i, ++widgets) {
-        TVec2D pos(float(i % 10) * 32, 72 + float(i / 10) * 12);
+    for (int32_t i = 0; i < 18; ++i, ++widgets) {
+        TVec2D pos = left(i, 56, 12);
         (new TGUICheckBox())->Create(&pos, nullptr, "cb");
     }
-    for (int32_t i = 0; i < 50; ++i, ++widgets) {
-        TVec2D pos(float(i % 10) * 32, 120 + float(i / 10) * 8);
+    for (int32_t i = 0; i < 18; ++i, ++widgets) {
+        TVec2D pos = left(i, 92, 8);
         auto* label = (new TGUILabel())->Create(&pos, "Label text");
         label->Resize(30, 8);
     }
-    for (int32_t i = 0; i < 20; ++i, widgets += 3) {
-        TVec2D pos(float(i % 10) * 32, 160 + float(i / 10) * 20), dim(30, 18), zero(0, 0);
+    for (int32_t i = 0; i < 6; ++i, widgets += 3) {
+        TVec2D pos = left(i, 116, 20), dim(30, 18), zero(0, 0);
         auto* panel = (new TGUIPanel())->Create(&pos, &dim);
         panel->SetBackground((new TGUIBackgroundBox())->Create(&zero, &dim));
         panel->SetValue("Panel");
     }
-    for (int32_t i = 0; i < 20; ++i, ++widgets) {
-        TVec2D pos(float(i % 10) * 32, 100 + float(i / 10) * 10), dim(30, 8);
+    for (int32_t i = 0; i < 6; ++i, ++widgets) {
+        TVec2D pos = left(i, 136, 10), dim(30, 8);
         auto* b = (new TGUIButton())->Create(&pos, &dim, "Tip");
         auto* tip = new TGUITooltipBase();
         tip->Initialize("Title", "Tooltip content", nullptr);
         b->SetTooltip(tip, 1, 1);
     }
+    // Text inputs and sliders, three of 64 pixels per row.
+    for (int32_t i = 0; i < 6; ++i, ++widgets) {
+        TVec2D pos(float(i % 3) * 64, 148 + float(i / 3) * 14), dim(60, 12);
+        (new TGUIinput())->Create(&pos, &dim, "Input", 32);
+    }
+    for (int32_t i = 0; i < 9; ++i, ++widgets) {
+        TVec2D pos(float(i % 3) * 64, 176 + float(i / 3) * 8), dim(60, 8);
+        auto* slider = new TGUISlider();
+        slider->SetValueRange(0, 100);
+        slider->Create(&pos, &dim, String::FromInt(i * 12));
+    }
+
+    // Right part: two select lists with more entries than they show (their vertical scrollers
+    // appear), three drop-downs whose lists open below them, and a column of sliders and inputs.
+    // A list is itself, its entries panel and two scrollers of an arrow button at each end and a
+    // slider handle: ten widgets before its entries.
+    constexpr int32_t kListParts = 10;
+    for (int32_t l = 0; l < 2; ++l) {
+        TVec2D pos(196 + float(l) * 62, 0), dim(60, 84);
+        auto* list = (new TGUISelectList())->Create(&pos, &dim);
+        widgets += kListParts;
+        for (int32_t i = 0; i < 10; ++i, ++widgets) {
+            TVec2D size(60, 12);
+            list->AddItem((new TGUISelectListItem())->Create(nullptr, &size, "Entry " + String::FromInt(i)));
+        }
+    }
+    for (int32_t d = 0; d < 3; ++d) {
+        TVec2D pos(196, 88 + float(d) * 14), dim(120, 12);
+        auto* dropDown = new TGUIDropDown();
+        dropDown->listHeight = 48;
+        dropDown->Create(&pos, &dim, "", 32);
+        widgets += 1 + kListParts + 1;  // the field, its list and the list's background box
+        for (int32_t i = 0; i < 5; ++i, ++widgets) {
+            TVec2D size(120, 12);
+            dropDown->AddItem((new TGUIDropDownItem())->Create(nullptr, &size, "Choice " + String::FromInt(i)));
+        }
+        dropDown->SetSelectedEntryByPos(0);
+    }
+    for (int32_t i = 0; i < 4; ++i, widgets += 2) {
+        TVec2D sliderPos(196, 132 + float(i) * 16), sliderDim(60, 12);
+        auto* slider = new TGUISlider();
+        slider->SetValueRange(0, 10);
+        slider->steps = 10;
+        slider->Create(&sliderPos, &sliderDim, String::FromInt(i * 3));
+        TVec2D inputPos(258, 132 + float(i) * 16), inputDim(60, 12);
+        (new TGUIinput())->Create(&inputPos, &inputDim, "Field " + String::FromInt(i), 32);
+    }
 
     Stats update, draw;
     for (int32_t n = 0; n < kWarmUp + kUpdates; ++n) {
-        // The mouse sweeps the window in window pixels; every 15th update clicks.
+        // The mouse sweeps the window in window pixels; every 7th update clicks, every 10th
+        // turns the wheel, two steps down and then two up.
         int32_t mx = (n * 7) % 640, my = (n * 13) % 400;
         ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseMove, 0, mx, my));
-        if (n % 15 == 0) {
+        if (n % 7 == 0) {
             ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseDown, 1, mx, my));
             ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseUp, 1, mx, my));
         }
+        if (n % 10 == 5) ApplyInputEvent(TInputEvent::Of(TInputEvent::Wheel, n % 40 < 20 ? -2 : 2));
         double u = Time([] {
             MOUSEMANAGER->Update();
             KEYMANAGER->Update();

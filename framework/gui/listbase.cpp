@@ -221,11 +221,15 @@ void TGUIListBase::RecalculateElements() {
         if (!entry) continue;
         TVec2D* pos = cursor->Copy();
         float w = entry->rect->GetW(), h = entry->rect->GetH();
+        const bool firstInRows = multi && n == 1;
         if (_orientation == 0) {
             if (!multi) {
                 cursor = new TVec2D(pos->x, pos->y + h);
                 entriesDimension->y += h;
             } else {
+                // The first row counts as well as every row begun by wrapping: without it the
+                // last row could be neither shown nor scrolled to.
+                if (firstInRows) entriesDimension->y += h;
                 if (pos->x + w > GetContentWidth()) {
                     pos = new TVec2D(start->x, pos->y + h);
                     entriesDimension->y += h;
@@ -237,6 +241,7 @@ void TGUIListBase::RecalculateElements() {
                 cursor = new TVec2D(pos->x + w, pos->y);
                 entriesDimension->x += w;
             } else {
+                if (firstInRows) entriesDimension->x += w;  // the first column, as for rows
                 if (pos->y + h > GetContentHeight()) {
                     pos = new TVec2D(pos->x + w, start->y);
                     entriesDimension->x += w;

@@ -13,6 +13,15 @@ namespace {
 // lo and hi in any order do not make this undefined: a value below lo gives lo, above hi gives hi.
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Where the gauge's first part ends: the filled length, or for a reversed gauge the empty rest. A
+// full gauge without steps is drawn as one filled piece of the returned length, so it is not
+// reversed there (else a full left- or up-directed gauge would draw nothing); with steps the
+// filled length stays short of the end and is reversed like any other.
+float FilledSplit(float length, float filled, int32_t reversed, int32_t steps, float rel) {
+    const bool fullWithoutSteps = steps <= 0 && rel >= 1;
+    return (reversed && !fullWithoutSteps) ? length - std::trunc(filled) : std::trunc(filled);
+}
+
 TSprite* CachedSprite(TGUIobject* widget, TSprite*& cache, const String& name) {
     if (cache && cache->name == name) return cache;
     cache = GuiFindSprite(name);
@@ -131,7 +140,7 @@ void TGUISlider::DrawGaugeHorizontal(TVec2D* position, int32_t reversed) {
     float W = float(GetGaugeW());
     float rel = std::min(1.0f, GetRelativeValue());
     float L = steps > 0 ? W / float(steps + 1) * (float(GetCurrentStep()) + 0.5f) : rel * W;
-    float F = reversed ? W - std::trunc(L) : std::trunc(L);
+    float F = FilledSplit(W, L, reversed, steps, rel);
     float ox = float(GetGaugeOffsetX()), oy = float(GetGaugeOffsetY()), gh = float(GetGaugeH());
 
     if (renderMode == RENDERMODE_DISCRETE) {
@@ -183,7 +192,7 @@ void TGUISlider::DrawGaugeVertical(TVec2D* position, int32_t reversed) {
     float H = float(GetGaugeH());
     float rel = std::min(1.0f, GetRelativeValue());
     float L = steps > 0 ? H / float(steps + 1) * (float(GetCurrentStep()) + 0.5f) : rel * H;
-    float F = (reversed && rel < 1) ? H - std::trunc(L) : std::trunc(L);
+    float F = FilledSplit(H, L, reversed, steps, rel);
     float ox = float(GetGaugeOffsetX()), oy = float(GetGaugeOffsetY()), gw = float(GetGaugeW());
 
     if (renderMode == RENDERMODE_DISCRETE) {

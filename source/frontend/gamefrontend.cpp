@@ -73,6 +73,12 @@ void TGameFrontEnd::FadeToScreen(const String& name, float speed) {
 
 void TGameFrontEnd::ResetWindows() { MessageWindowCollection->Reset(); }
 
+Object* TGameFrontEnd::GetHud() { return hud; }
+
+void TGameFrontEnd::SetHud(Object* loaded) {
+    if (auto* loadedHud = dynamic_cast<THud*>(loaded)) hud = loadedHud;
+}
+
 void GameFrontEndStartup() {
     static bool done = false;
     RunOnce(done, [] { RegisterType<TGameFrontEnd, TMatchFrontEnd>("TGameFrontEnd"); });

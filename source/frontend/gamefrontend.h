@@ -36,6 +36,9 @@ public:
     void FadeToScreen(const String& name, float speed) override;
     // Closes every message window.
     void ResetWindows() override;
+    // Savegames keep the game's HUD, and a loaded one takes its place (anything else is ignored).
+    Object* GetHud() override;
+    void SetHud(Object* loaded) override;
 
     static void Describe(TTypeBuilder<TGameFrontEnd>&) {}
 };

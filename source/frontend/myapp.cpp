@@ -29,11 +29,15 @@
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
+#include "source/frontend/campaignscreen.h"
 #include "source/frontend/gameconfig.h"
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamescreen.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/hud.h"
+#include "source/frontend/ingamescreen.h"
 #include "source/frontend/simplesoundsource.h"
+#include "source/frontend/skirmishscreen.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/frontend/startup.h"
 #include "source/sim/campaign.h"
@@ -277,12 +281,16 @@ int32_t PrepareGameWorld() {
 
     if (TFont* imageFont = TFont::Load("assets/fonts/pzim3x5_fixed.ttf", 10, 0)) SetCurrentFont(imageFont);
 
+    hud = new THud();
     game = new TGame();
     SetMatchFrontEnd(new TGameFrontEnd());
     GetCampaignCollection()->LoadCampaignsInDirectory("assets/maps");
 
     TScreenManager* screens = GetScreenManager();
     screens->Set((new TScreen_MainMenu())->Init("mainmenu"));
+    screens->Set((new TScreen_InGame())->Init("ingame"));
+    screens->Set((new TScreen_SkirmishMenu())->Init("skirmishmenu"));
+    screens->Set((new TScreen_CampaignMenu())->Init("campaignmenu"));
     screens->SetCurrent(screens->Get("mainmenu"));
 
     GetGraphicsManager()->SetVSync(1);

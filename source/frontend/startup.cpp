@@ -5,6 +5,7 @@
 #include "framework/media/startup.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/backgroundstarview.h"
+#include "source/frontend/campaignscreen.h"
 #include "source/frontend/gameconfig.h"
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/gamegui.h"
@@ -15,6 +16,7 @@
 #include "source/frontend/gridfader.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/ingamemenu.h"
+#include "source/frontend/ingamescreen.h"
 #include "source/frontend/loadsavewindow.h"
 #include "source/frontend/matchwindows.h"
 #include "source/frontend/messagewindow.h"
@@ -23,6 +25,7 @@
 #include "source/frontend/settingswindow.h"
 #include "source/frontend/simplemessage.h"
 #include "source/frontend/simplesoundsource.h"
+#include "source/frontend/skirmishscreen.h"
 #include "source/frontend/spritepackfont.h"
 #include "source/frontend/upgradewindow.h"
 #include "source/sim/startup.h"
@@ -54,6 +57,9 @@ void FrontendStartup() {
         HudStartup();
         GridFaderStartup();
         GameScreenStartup();
+        InGameScreenStartup();
+        SkirmishScreenStartup();
+        CampaignScreenStartup();
         MyAppStartup();
     });
 }

@@ -3,6 +3,7 @@
 // finished frame to the test just before the flip, a hand-driven clock that moves on 34 ms per loop
 // pass (one update per pass, now and then two), and input given as the platform's input records.
 #pragma once
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -91,6 +92,11 @@ protected:
         MakeRunFolder(dir);
     }
 
+    static void IgnoreDisplayInput() {
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN,
+                            SDL_KEYUP, SDL_TEXTINPUT, SDL_WINDOWEVENT})
+            SDL_EventState(type, SDL_IGNORE);
+    }
     static void Press(int32_t key) { ApplyInputEvent(TInputEvent::Of(TInputEvent::KeyDown, key)); }
     static void Release(int32_t key) { ApplyInputEvent(TInputEvent::Of(TInputEvent::KeyUp, key)); }
     static void MoveMouse(int32_t x, int32_t y) {
@@ -129,8 +135,14 @@ protected:
         frames = 0;
         TPeekingGraphicsManager::beforeFlip = [&] {
             int32_t n = frames++;
+            // The tests alone give input: focus changes and pointer moves caused by other windows on
+            // the same display would clear the keys the test holds.
+            if (n == 0) IgnoreDisplayInput();
             if (onFrame) onFrame(n);
-            if (n == escapeAt) Press(27);
+            if (n == escapeAt) {
+                ApplyInputEvent(TInputEvent::Of(TInputEvent::FocusGained));
+                Press(27);
+            }
             if (n == escapeAt + 3) Release(27);  // held over a few passes, so that an update sees it
             if (n == escapeAt + 100) {
                 endedByTest = true;

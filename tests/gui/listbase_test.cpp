@@ -1,6 +1,7 @@
 // Lists: scrollers only for entries that do not fit, wheel and held-button scroll amounts, the
 // scroll limits (vertical and horizontal) with scrolling to the last entry, auto-sorting,
-// neighbours of an entry, and entries dropped on a list that refuses them.
+// neighbours of an entry, entries dropped on a list that refuses them, and entries wrapping into
+// rows or columns (multi-column) with every row reachable.
 #include "framework/gui/listbase.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,79 @@ TEST_F(ListTest, DroppedEntryARefusingListDoesNotTakeGoesBack) {
     refusingSource->_AddItem(stuck, nullptr);
     TEventBase* vetoed = TEventSimple::Create("guiobject.onDropOnTarget", new TData(), stuck, target)->Trigger();
     EXPECT_TRUE(vetoed->isVeto());
+}
+
+// Entries of 30 x 20 that keep their width, in a 100 x 100 list (orientation 0) or a 120 x 60 one
+// (orientation 1), wrapping at the list's content width or height with 5 pixels between them.
+TEST_F(ListTest, MultiColumnEntriesWrapIntoRowsOrColumns) {
+    struct Case {
+        int32_t orientation;
+        int entries;
+        const char* positions;  // "x,y" of each entry
+        bool scrollerShown;     // the scroller across the wrapping: vertical for 0, horizontal for 1
+    } cases[] = {
+        // Three per row: the third ends exactly at the right edge.
+        {0, 5, "0,0 35,0 70,0 0,20 35,20", false},
+        {0, 15, "0,0 35,0 70,0 0,20 35,20 70,20 0,40 35,40 70,40 0,60 35,60 70,60 0,80 35,80 70,80", false},
+        // A sixth row (100 to 120) does not fit.
+        {0, 16, "0,0 35,0 70,0 0,20 35,20 70,20 0,40 35,40 70,40 0,60 35,60 70,60 0,80 35,80 70,80 0,100", true},
+        // Two per column (the third would end at 70); columns 30 apart.
+        {1, 4, "0,0 0,25 30,0 30,25", false},
+        {1, 8, "0,0 0,25 30,0 30,25 60,0 60,25 90,0 90,25", false},
+        {1, 9, "0,0 0,25 30,0 30,25 60,0 60,25 90,0 90,25 120,0", true},
+    };
+    for (const Case& c : cases) {
+        TGUIListBase* list = c.orientation == 0 ? MakeList() : MakeList(nullptr, 120, 60);
+        list->SetOrientation(c.orientation);
+        list->SetAutosortItems(0);
+        list->SetMultiColumn(1);
+        for (int i = 0; i < c.entries; ++i) {
+            TValueItem* item = Item("a", 30, 20);
+            item->SetListItemOption(GUILISTITEM_FIT_PARENT_WIDTH, 0);
+            list->AddItem(item);
+        }
+        std::string positions;
+        for (Object* o : *list->entries) {
+            auto* w = Cast<TGUIobject>(o);
+            if (!positions.empty()) positions += ' ';
+            positions += std::to_string(int(w->rect->GetX())) + "," + std::to_string(int(w->rect->GetY()));
+        }
+        const std::string name = std::to_string(c.orientation) + "/" + std::to_string(c.entries);
+        EXPECT_EQ(positions, c.positions) << name;
+        TGUIScrollerBase* across = c.orientation == 0 ? list->guiScrollerV : list->guiScrollerH;
+        EXPECT_EQ(across->IsVisible() != 0, c.scrollerShown) << name;
+        EXPECT_EQ(list->hasListOption(GUILIST_SCROLLABLE) != 0, c.scrollerShown) << name;
+
+        // Scrolled to its end, the list shows its last entry whole.
+        list->ScrollToLastItem();
+        TGUIobject* last = list->GetLastItem();
+        TGUIScrollablePanel* panel = list->guiEntriesPanel;
+        if (c.orientation == 0) {
+            EXPECT_LE(last->GetScreenY() + last->GetScreenHeight(), panel->GetScreenY() + panel->GetScreenHeight())
+                << name;
+            EXPECT_GE(last->GetScreenY(), panel->GetScreenY()) << name;
+        } else {
+            EXPECT_LE(last->GetScreenX() + last->GetScreenWidth(), panel->GetScreenX() + panel->GetScreenWidth())
+                << name;
+            EXPECT_GE(last->GetScreenX(), panel->GetScreenX()) << name;
+        }
+    }
+
+    // Switching the option lays the entries out again.
+    TGUIListBase* list = MakeList();
+    list->SetAutosortItems(0);
+    for (int i = 0; i < 3; ++i) {
+        TValueItem* item = Item("a", 30, 20);
+        item->SetListItemOption(GUILISTITEM_FIT_PARENT_WIDTH, 0);
+        list->AddItem(item);
+    }
+    EXPECT_EQ(list->GetItemAtIndex(2)->rect->GetY(), 40);
+    list->SetMultiColumn(1);
+    EXPECT_EQ(list->GetItemAtIndex(2)->rect->GetX(), 70);
+    EXPECT_EQ(list->GetItemAtIndex(2)->rect->GetY(), 0);
+    list->SetMultiColumn(0);
+    EXPECT_EQ(list->GetItemAtIndex(2)->rect->GetX(), 0);
+    EXPECT_EQ(list->GetItemAtIndex(2)->rect->GetY(), 40);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Scrollers and arrow buttons: the value range, relative values, the scroll requests of a quick
 // click, of a held button (also around its release) and of a dragged handle, the layout of the
-// buttons and the handle, and the arrow icons by direction.
+// buttons and the handle, the arrow icons by direction, and clicks on the simple scroller's track
+// and its drawing, read back from real frames.
 #include "framework/gui/scroller.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/gui/valuewidget_support.h"
+#include "tests/gui/widget_support.h"
 
 namespace {
 
@@ -166,6 +168,96 @@ TEST_F(ScrollerTest, ArrowIconsAreNamedByDirection) {
         button->Draw();
         // No button sprite is registered either: the registry's placeholder is all there is.
         EXPECT_EQ(From(std::string("gfx_gui_icon_arrow") + c.direction).size(), c.drawn ? 1u : 0u) << c.given;
+    }
+}
+
+// A simple scroller in a 30 x 200 parent at (100, 0), or laid across a 200 x 30 one at (0, 100):
+// its track runs between the buttons, from 20 to 178 along it (158 long) and 11 wide across it
+// (5.5 to 16.5 in from the scroller's edge).
+TEST_F(ScrollerTest, ClickOnTheSimpleTrackRequestsItsPercentage) {
+    struct Case {
+        const char* name;
+        int32_t orientation;
+        int32_t along, across;  // the click, from the scroller's corner
+        const char* requests;   // the scroller's scroll requests
+        float value;            // its relative value afterwards
+    } cases[] = {
+        // A click is reported in the update after its release.
+        {"middle", 0, 99, 11, "changetype=percentage percentage=0.500000@2", 0.5f},
+        // The track's first two pixels lie under the minus button, which takes the click.
+        {"start of the track", 0, 20, 11, "direction=up scrollamount=15@2", 0},
+        {"first pixel of the track beside the button", 0, 22, 11, "changetype=percentage percentage=0.012658@2",
+         2.0f / 158},
+        {"last pixel of the track", 0, 177, 8, "changetype=percentage percentage=0.993671@2", 157.0f / 158},
+        {"beside the track", 0, 99, 2, "", 0},
+        {"across, a quarter", 1, 59, 11, "changetype=percentage percentage=0.246835@2", 39.0f / 158},
+        {"across, below the track", 1, 59, 19, "", 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        tick = -1;
+        parent = c.orientation == 0 ? (new TTestWidget())->Create(100, 0, 30, 200)
+                                    : (new TTestWidget())->Create(0, 100, 200, 30);
+        auto* s = (new TGUIScrollerSimple())->Create(parent);
+        parent->AddChild(s);
+        if (c.orientation == 1) {
+            s->SetOrientation(1);
+            s->SetPosition(0, 0);
+        }
+        const int32_t x = int32_t(s->GetScreenX()) + (c.orientation == 0 ? c.across : c.along);
+        const int32_t y = int32_t(s->GetScreenY()) + (c.orientation == 0 ? c.along : c.across);
+        EventRecorder rec({"guiobject.onScrollPositionChanged", "guiobject.onSingleClick"});
+        recorder = &rec;
+        bool clickLeft = true;
+        polls = [&] { clickLeft = MOUSEMANAGER->isClicked(1) || MOUSEMANAGER->isHit(1) || MOUSEMANAGER->isDown(1); };
+        InputFixture::MoveTo(x, y);
+        InputFixture::PressButton(1, x, y);
+        InputFixture::ReleaseButton(1, x, y);
+        Tick();
+        Tick();
+        Tick();
+        polls = nullptr;
+        Ticks(15);  // past the double-click time, when a click series would end
+        recorder = nullptr;
+        EXPECT_EQ(Requests(rec, s), c.requests) << c.name;
+        EXPECT_NEAR(s->GetRelativeValue(), c.value, 1e-6) << c.name;
+        const bool onTrack = std::string(c.requests).find("percentage") != std::string::npos;
+        EXPECT_EQ(s->progressRectHovered != 0, onTrack) << c.name;
+        if (onTrack) {
+            EXPECT_FALSE(clickLeft) << c.name << ": the track consumes the click";
+            EXPECT_EQ(rec.Ticks("guiobject.onSingleClick"), "") << c.name << ": nor is it the start of a series";
+        }
+        EXPECT_TRUE(parent->hooks.empty()) << c.name << ": the parent sees no click";
+    }
+}
+
+class ScrollerFrameTest : public FrameTest {};
+
+// The track (x 113.5 to 124.5, y 20 to 178 on screen) faintly in dull red, bright red while the
+// mouse is over it, and a 3-pixel marker at the value at half alpha on top.
+TEST_F(ScrollerFrameTest, SimpleTrackAndItsMarker) {
+    struct Case {
+        const char* name;
+        bool hovered;
+        Rgb track, marker;
+    } cases[] = {
+        {"not hovered", false, {25, 10, 10}, {75, 30, 30}},
+        {"hovered", true, {25, 0, 0}, {75, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto* parent = (new TTestWidget())->Create(100, 0, 30, 200);
+        auto* s = (new TGUIScrollerSimple())->Create(parent);
+        parent->AddChild(s);
+        s->SetRelativeValue(0.5f);
+        InputFixture::MoveTo(c.hovered ? 118 : 10, 150);
+        Ticks(2);
+        DrawFrame();
+        EXPECT_TRUE(BoxIs(115, 24, 9, 70, c.track)) << c.name << ", above the marker";
+        EXPECT_TRUE(BoxIs(115, 99, 9, 3, c.marker)) << c.name << ": the marker at 20 + 158 / 2";
+        EXPECT_TRUE(BoxIs(115, 103, 9, 70, c.track)) << c.name << ", below the marker";
+        EXPECT_TRUE(PixelIs(111, 60, kBlack)) << c.name << ": beside the track";
+        TearDown();
     }
 }
 

@@ -1,13 +1,17 @@
 // The slider: clamping, snapping to steps and the limit range, the value's text by type, change
-// events only for changed values, the mouse along the gauge (also for an empty range), and the
-// handle's place on the gauge.
+// events only for changed values, the mouse along the gauge (also for an empty range), the
+// handle's place on the gauge, and the gauge's empty and filled parts in every direction, with and
+// without steps, continuous and in segments, with their alpha.
 #include "framework/gui/slider.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "tests/gui/valuewidget_support.h"
+#include "tests/gui/widget_support.h"
 
 namespace {
 
@@ -129,6 +133,115 @@ TEST_F(SliderTest, HandleSitsAtTheValueAndMissingSpritesDrawNothing) {
         EXPECT_EQ(handle[0].piece.x, c.x) << c.value;
         EXPECT_EQ(handle[0].piece.y, 10) << c.value;
     }
+}
+
+// The gauge pieces in drawing order along the gauge's axis: "G" for the empty sprite, "F" for the
+// filled one, then start + length; every piece is checked to span the gauge across the axis.
+std::string GaugeAlong(const std::vector<DrawnSprite>& pieces, TImage* empty, TImage* filled, bool vertical,
+                       float acrossStart, float acrossLength) {
+    std::ostringstream out;
+    for (const DrawnSprite& p : pieces) {
+        if (p.image != empty && p.image != filled) continue;
+        if (out.tellp() > 0) out << ' ';
+        out << (p.image == empty ? 'G' : 'F') << (vertical ? p.piece.y : p.piece.x) << '+'
+            << (vertical ? p.piece.h : p.piece.w);
+        if ((vertical ? p.piece.x : p.piece.y) != acrossStart || (vertical ? p.piece.w : p.piece.h) != acrossLength)
+            out << "(across " << (vertical ? p.piece.x : p.piece.y) << '+' << (vertical ? p.piece.w : p.piece.h) << ')';
+    }
+    return out.str();
+}
+
+// A slider at (10, 10) of 100 x 20 (horizontal) or 20 x 100 (vertical) with the default inset of 3:
+// the gauge is 94 long and 14 across, from 13 to 107; the handle is 20 square unless a case
+// narrows it; both gauge sprites are plain 6 x 6 ones, so the empty one is at least 6 long.
+TEST_F(SliderTest, GaugeDrawsItsEmptyAndFilledParts) {
+    constexpr int32_t R = TGUISlider::DIRECTION_RIGHT, L = TGUISlider::DIRECTION_LEFT, U = TGUISlider::DIRECTION_UP,
+                      D = TGUISlider::DIRECTION_DOWN;
+    constexpr int32_t CONT = TGUISlider::RENDERMODE_CONTINUOUS, DISC = TGUISlider::RENDERMODE_DISCRETE;
+    struct Case {
+        const char* name;
+        int32_t direction, renderMode, steps;
+        const char* value;
+        const char* gauge;
+        float handle = 20;
+        int32_t showFilled = 1;
+    } cases[] = {
+        {"half", R, CONT, 0, "50", "F13+47 G60+47"},
+        {"empty", R, CONT, 0, "0", "G13+94"},
+        {"full", R, CONT, 0, "100", "F13+94"},
+        // The empty part keeps its minimum length and ends at the gauge's end.
+        {"nearly full", R, CONT, 0, "97", "F13+91 G101+6"},
+        // A rest of at most the empty sprite's minimum less the handle width is left out.
+        {"nearly full, narrow handle", R, CONT, 0, "98", "F13+92", 4},
+        {"nearly full, rest just too long", R, CONT, 0, "97", "F13+91 G101+6", 4},
+        {"without a filled sprite", R, CONT, 0, "50", "G13+47 G60+47", 20, 0},
+        {"left-directed fills from the right", L, CONT, 0, "25", "G13+71 F84+23"},
+        {"left-directed empty", L, CONT, 0, "0", "G13+94"},
+        {"left-directed full", L, CONT, 0, "100", "F13+94"},
+        // With steps the filled part ends in the middle of the value's segment (18.8 long).
+        {"steps, third of four", R, CONT, 4, "75", "F13+65 G78+29"},
+        {"steps, last", R, CONT, 4, "100", "F13+84 G97+10"},
+        {"steps, first", R, CONT, 4, "0", "F13+9 G22+85"},
+        {"steps, left-directed, last", L, CONT, 4, "100", "G13+10 F23+84"},
+        // Segments of 18, less half the inset (16.5, drawn as 17 whole pixels), from 14; filled
+        // while i / steps + 0.05 < the value.
+        {"segments", R, DISC, 4, "50", "F14+17 F32+17 G50+17 G68+17 G86+17"},
+        {"segments, left-directed", L, DISC, 4, "50", "F89+17 F71+17 G53+17 G35+17 G17+17"},
+        {"down, half", D, CONT, 0, "50", "F13+47 G60+47"},
+        // Downwards the filled part stops 1.5 minimum lengths before the end.
+        {"down, nearly full", D, CONT, 0, "95", "F13+85 G101+6"},
+        {"down, empty", D, CONT, 0, "0", "G13+94"},
+        {"up fills from the bottom", U, CONT, 0, "25", "G13+71 F84+23"},
+        {"up, full", U, CONT, 0, "100", "F13+94"},
+        {"up, steps, third of four", U, CONT, 4, "75", "G13+29 F42+65"},
+        {"up, steps, last", U, CONT, 4, "100", "G13+10 F23+84"},
+        {"segments down", D, DISC, 4, "50", "F14+17 F32+17 G50+17 G68+17 G86+17"},
+        {"segments up", U, DISC, 4, "50", "F89+17 F71+17 G53+17 G35+17 G17+17"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TImage* empty = Solid("gfx_gui_slider.gauge", 6, 6)->PackImage();
+        TImage* filled = Solid("gfx_gui_slider.gauge.filled", 6, 6)->PackImage();
+        const bool vertical = c.direction == U || c.direction == D;
+        TGUISlider* s = vertical ? Make(0, 100, c.steps, 10, 10, 20, 100) : Make(0, 100, c.steps);
+        s->SetDirection(c.direction);
+        s->SetRenderMode(c.renderMode);
+        s->_showFilledGauge = c.showFilled;
+        s->_handleDim = new TVec2D(c.handle, c.handle);
+        s->SetValue(c.value);
+        pieces.clear();
+        s->Draw();
+        EXPECT_EQ(GaugeAlong(pieces, empty, filled, vertical, 13, 14), c.gauge) << c.name;
+    }
+}
+
+TEST_F(SliderTest, GaugeBordersAndAlpha) {
+    // A nine-patch filled sprite with 3-pixel borders: the part before the value leaves out its
+    // right border, and so ends that border short of the empty part.
+    TImage* empty = Solid("gfx_gui_slider.gauge", 6, 6)->PackImage();
+    GetRegistry()->Set("gfx_gui_slider.gauge.filled", SolidSprite("gfx_gui_slider.gauge.filled", kGreen, 8, 3, 2));
+    TImage* filled = Cast<TSprite>(GetRegistry()->Get("gfx_gui_slider.gauge.filled"))->PackImage();
+    TImage* handle = Solid("gfx_gui_slider.handle", 8, 8)->PackImage();
+    TGUISlider* s = Make(0, 100, 0);
+    s->SetValue("50");
+    s->_gaugeAlpha = 0.5f;
+    s->alpha = 0.8f;
+    pieces.clear();
+    s->Draw();
+    float filledFrom = 1000, filledTo = -1000;
+    for (const DrawnSprite& p : pieces) {
+        if (p.image == filled) {
+            filledFrom = std::min(filledFrom, p.piece.x);
+            filledTo = std::max(filledTo, p.piece.x + p.piece.w);
+        }
+        const float alpha = p.image == handle ? 0.8f : 0.4f;
+        EXPECT_FLOAT_EQ(p.alpha, alpha) << (p.image == handle ? "handle" : p.image == empty ? "empty" : "filled");
+    }
+    EXPECT_EQ(filledFrom, 13);
+    EXPECT_EQ(filledTo, 13 + 47 - 3);
+    EXPECT_EQ(From("gfx_gui_slider.gauge").size(), 1u);
+    EXPECT_EQ(From("gfx_gui_slider.handle").size(), 1u);
+    EXPECT_FLOAT_EQ(GetDrawState().GetAlpha(), 1.0f) << "the drawing alpha is restored";
 }
 
 }  // namespace

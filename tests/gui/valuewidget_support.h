@@ -1,5 +1,5 @@
 // Pieces for the value and list widget tests: solid sprites in the registry and a recorder of the
-// sprite pieces drawn, each with the sprite image it came from.
+// sprite pieces drawn, each with the sprite image it came from and the drawing alpha.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,12 +7,14 @@
 #include "framework/base/registry.h"
 #include "framework/media/ninepatch.h"
 #include "framework/media/sprite.h"
+#include "framework/platform/drawstate.h"
 #include "framework/platform/image.h"
 #include "tests/gui/gui_support.h"
 
 struct DrawnSprite {
     TImage* image;
     TSpritePiece piece;
+    float alpha;
 };
 
 class ValueWidgetTest : public GuiTest {
@@ -53,6 +55,6 @@ protected:
 
 private:
     static void Record(TImage* image, const TSpritePiece& piece) {
-        if (drawn) drawn->push_back({image, piece});
+        if (drawn) drawn->push_back({image, piece, GetDrawState().GetAlpha()});
     }
 };

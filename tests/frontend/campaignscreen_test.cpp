@@ -1,0 +1,213 @@
+// The campaign selection screen over the shipped campaign files: which maps are playable after
+// which wins, hovering and selecting with the mouse, the description shown, starting the selected
+// map, a selection that does not outlive the visit, F8 and going back.
+#include "source/frontend/campaignscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/media/bitmapfont.h"
+#include "source/frontend/skirmishscreen.h"
+#include "tests/frontend/setupscreen_support.h"
+
+namespace {
+
+// The list as the shipped files give it: "The Frontier" (outpost, crossing, siege) from y 30,
+// then "Rim Worlds" (scatter, edge) from y 69.
+struct ListedMap {
+    const char* campaign;
+    const char* map;
+    int32_t y;
+};
+constexpr ListedMap LISTED[] = {{"frontier", "outpost", 39}, {"frontier", "crossing", 47}, {"frontier", "siege", 55},
+                                {"rim", "scatter", 78},      {"rim", "edge", 86}};
+constexpr int32_t LISTED_COUNT = 5;
+
+class CampaignScreen : public SetupScreenTest {
+protected:
+    TScreen_CampaignMenu* screen = nullptr;
+
+    void SetUp() override {
+        SetupScreenTest::SetUp();
+        if (IsSkipped()) return;
+        screen = new TScreen_CampaignMenu();
+        screen->Init("campaignmenu");
+        // No twinkling stars: frames drawn one after the other are alike.
+        screen->backgroundStarsPanel->stars = TArray<TBackgroundStar*>::Create(0);
+        GetScreenManager()->Set(screen);
+        Enter(screen);
+        Away();
+    }
+
+    void Away() {
+        InputFixture::MoveTo(5, 195);
+        Step();
+    }
+    void Hover(int32_t line) {
+        InputFixture::MoveTo(60, LISTED[line].y + 3);
+        Step();
+    }
+    void Win(int32_t line) { game->SetCampaignMapWon(LISTED[line].campaign, LISTED[line].map); }
+    // The lines that react to the mouse, as a string of their numbers.
+    std::string Playable() {
+        std::string s;
+        for (int32_t i = 0; i < LISTED_COUNT; ++i) {
+            Hover(i);
+            if (screen->hoveredMapIndex == i) s += char('0' + i);
+            else EXPECT_EQ(screen->hoveredMapIndex, -1) << "line " << i;
+        }
+        Away();
+        return s;
+    }
+    void Frame() {
+        Clear();
+        screen->Render();
+    }
+};
+
+TEST_F(CampaignScreen, APlayableMapFollowsAWonOneAndAWonMapStaysPlayable) {
+    const struct {
+        std::vector<int32_t> won;
+        const char* playable;
+    } cases[] = {
+        {{}, "03"},        {{0}, "013"},        {{2}, "023"},  {{0, 1}, "0123"},
+        {{1}, "0123"},     {{3}, "034"},        {{0, 2, 3}, "01234"},
+    };
+    for (const auto& c : cases) {
+        game = new TGame();
+        for (int32_t line : c.won) Win(line);
+        std::string won;
+        for (int32_t line : c.won) won += char('0' + line);
+        EXPECT_EQ(Playable(), c.playable) << "won: " << won;
+    }
+}
+
+TEST_F(CampaignScreen, PlayableMapsAreWhiteAndTheOthersGrey) {
+    Frame();
+    for (int32_t i = 0; i < LISTED_COUNT; ++i) {
+        const bool playable = i == 0 || i == 3;
+        const int32_t white = CountColour(30, LISTED[i].y, 135, 7, 255, 255, 255);
+        const int32_t grey = CountColour(30, LISTED[i].y, 135, 7, 179, 179, 179);
+        EXPECT_GT(playable ? white : grey, 0) << LISTED[i].map;
+        EXPECT_EQ(playable ? grey : white, 0) << LISTED[i].map;
+    }
+
+    // The selected map lies on a bar of base colour 7, the hovered one on a white bar, both
+    // titled in base colour 9.
+    Click(60, LISTED[0].y + 3);
+    Hover(3);
+    Frame();
+    EXPECT_GT(CountColour(28, LISTED[0].y, 137, 7, 213, 223, 124), 700) << "selected";
+    EXPECT_GT(CountColour(28, LISTED[3].y, 137, 7, 255, 255, 255), 700) << "hovered";
+    for (int32_t line : {0, 3}) {
+        EXPECT_GT(CountColour(30, LISTED[line].y, 135, 7, 103, 82, 0), 0) << LISTED[line].map;
+        EXPECT_EQ(CountColour(30, LISTED[line].y, 135, 7, 179, 179, 179), 0) << LISTED[line].map;
+    }
+}
+
+TEST_F(CampaignScreen, StartWaitsForAClickedMapAndStartsItTheNextVisitBeginsWithout) {
+    EXPECT_FALSE(screen->guiStartButton->IsEnabled());
+    Click(60, LISTED[1].y + 3);  // not playable yet
+    EXPECT_EQ(screen->selectedMapIndex, -1);
+    EXPECT_FALSE(screen->guiStartButton->IsEnabled());
+
+    Click(60, LISTED[3].y + 3);
+    EXPECT_EQ(screen->selectedMapIndex, 3);
+    EXPECT_EQ(screen->selectedCampaignGUID.ToUTF8(), "rim");
+    EXPECT_EQ(screen->selectedMapGUID.ToUTF8(), "scatter");
+    EXPECT_TRUE(screen->guiStartButton->IsEnabled());
+    Hover(0);
+    EXPECT_EQ(screen->selectedMapIndex, 3) << "hovering does not select";
+
+    InputFixture::MoveTo(247, 172);
+    InputFixture::PressButton(1, 247, 172);
+    Step();
+    InputFixture::ReleaseButton(1, 247, 172);
+    Steps(2);
+    EXPECT_EQ(game->gameType, TGame::GAMETYPE_CAMPAIGN);
+    EXPECT_EQ(game->campaignGUID.ToUTF8(), "rim");
+    EXPECT_EQ(game->mapGUID.ToUTF8(), "scatter");
+    EXPECT_EQ(game->state, TGame::GAMESTATE_RUNNING);
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "ingame");
+
+    Enter(screen);
+    Away();
+    EXPECT_EQ(screen->selectedMapIndex, -1);
+    EXPECT_TRUE(screen->selectedMapGUID.IsEmpty());
+    EXPECT_FALSE(screen->guiStartButton->IsEnabled());
+}
+
+TEST_F(CampaignScreen, TheMapShownIsDescribedByItsOwnTextOrElseItsCampaignsWithItsSize) {
+    Win(0);
+    const struct {
+        int32_t line;
+        const char* description;
+    } cases[] = {
+        {0, "A quiet sector. Learn to send ships: select your planet, then click a target. Hold the sector for "
+            "five minutes."},
+        {1, "Three systems on the edge of charted space. Take them before the Credtopus fleets do."},
+    };
+    TBitmapFont* small = GetBitmapFont("small");
+    ASSERT_TRUE(small);
+    for (const auto& c : cases) {
+        TMapData* map = GetCampaignCollection()->GetCampaignMapByGUIDs(LISTED[c.line].campaign, LISTED[c.line].map);
+        ASSERT_TRUE(map);
+        const int32_t players = Len(map->playerConfigs), planets = Len(map->planetConfigs);
+        ASSERT_GT(players, 0);
+        ASSERT_GT(planets, 0);
+
+        Hover(c.line);
+        Frame();
+        std::vector<uint8_t> shown, expected;
+        ASSERT_TRUE(ReadFramePixels(195, 25, 105, 115, shown));
+
+        // The same frame without a map under the mouse, with the expected texts drawn on it.
+        Away();
+        Frame();
+        GetDrawState().SetColor(255, 255, 255);
+        const float h = small->drawBlock(c.description, 200, 30, 95, 105, ALIGN_LEFT_TOP)->y;
+        EXPECT_GT(h, 0);
+        small->draw("players: " + String::FromInt(players), 200, h + 35);
+        small->draw("planets: " + String::FromInt(planets), 200, h + 42);
+        ASSERT_TRUE(ReadFramePixels(195, 25, 105, 115, expected));
+        EXPECT_TRUE(shown == expected) << LISTED[c.line].map;
+        if (shown != expected) SaveFrame((previousDir / ("campaign_description_" + std::to_string(c.line))).string().c_str());
+    }
+}
+
+TEST_F(CampaignScreen, EscapeOrARightClickGoesBackToTheMainMenuWithoutEndingTheProgram) {
+    for (const char* how : {"escape", "right click"}) {
+        Enter(screen);
+        Away();
+        if (std::string(how) == "escape") {
+            InputFixture::Press(27);
+            Step();
+            EXPECT_FALSE(KEYMANAGER->isHit(27)) << "the application would end on it";
+            InputFixture::Release(27);
+        } else {
+            Click(5, 195, 2);
+        }
+        FinishFade();
+        EXPECT_EQ(Current().ToUTF8(), "mainmenu") << how;
+    }
+}
+
+// The progress is the match's: a loaded savegame brings the wins it was saved with.
+TEST_F(CampaignScreen, F8LoadsTheQuicksaveWithItsCampaignProgress) {
+    Win(0);
+    ASSERT_NO_FATAL_FAILURE(WriteQuicksave());
+    game = new TGame();
+    Enter(screen);
+    EXPECT_EQ(Playable(), "03");
+    Key(119);
+    EXPECT_EQ(game->mapGUID.ToUTF8(), "outpost");
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "ingame");
+    Enter(screen);
+    EXPECT_EQ(Playable(), "013");
+}
+
+}  // namespace

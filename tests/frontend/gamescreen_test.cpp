@@ -1,0 +1,489 @@
+// The main menu in the running game: its six buttons and what each click does, the version text,
+// the hover look, the campaign caption, the menu music, Escape with and without a window, F8
+// without a quicksave, the random game it starts, and a game that runs with no sound device.
+#include "source/frontend/gamescreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/base/seededrandom.h"
+#include "framework/media/soundmanager.h"
+#include "framework/platform/audio.h"
+#include "source/frontend/gamegui.h"
+#include "source/frontend/hud.h"
+#include "source/frontend/messagewindow.h"
+#include "source/frontend/simplesoundsource.h"
+#include "source/sim/frontendlink.h"
+#include "source/sim/game.h"
+#include "source/sim/gametime.h"
+#include "source/sim/planet.h"
+#include "source/sim/player.h"
+#include "source/sim/space.h"
+#include "tests/frontend/game_support.h"
+
+namespace {
+
+// A screen standing in for those the main menu fades to; it runs the match while it is current,
+// as the in-game screen does, and draws black.
+class TStandInScreen : public TScreen {
+public:
+    explicit TStandInScreen(const char* screenName) { Init(screenName); }
+    void Update() override {
+        if (!runsMatch || !game) return;
+        GameTime::Update();
+        game->Update();
+    }
+    void Render() override {
+        GetDrawState().SetColor(0, 0, 0);
+        DrawRect(0, 0, 320, 200);
+        GetDrawState().SetColor(255, 255, 255);
+    }
+    int32_t runsMatch = 0;
+};
+
+TScreen_MainMenu* MainMenu() { return Cast<TScreen_MainMenu>(GetScreenManager()->Get("mainmenu")); }
+
+std::string CurrentScreen() {
+    TScreen* screen = GetScreenManager()->GetCurrent();
+    return screen ? screen->GetName().ToUTF8() : "";
+}
+
+// Pixels of the rectangle in the frame being drawn, counted by a colour test.
+template <class Test>
+int32_t CountPixels(int32_t x, int32_t y, int32_t w, int32_t h, Test test) {
+    std::vector<uint8_t> rgba;
+    if (!ReadFramePixels(x, y, w, h, rgba)) return -1;
+    int32_t n = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) n += test(rgba[i], rgba[i + 1], rgba[i + 2]) ? 1 : 0;
+    return n;
+}
+bool IsWhite(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
+// The yellow of "pixelfont.yellow", the palette's light yellow.
+bool IsYellow(int r, int g, int b) { return r > 180 && g > 180 && b < 160; }
+
+struct ButtonSpec {
+    const char* name;
+    int32_t x;
+    const char* caption;
+    TGameGUIButton* TScreen_MainMenu::*field;
+};
+const ButtonSpec kButtons[] = {
+    {"campaign", 17, "New\nCampaign", &TScreen_MainMenu::guiStartCampaignButton},
+    {"load", 66, "Load\nGame", &TScreen_MainMenu::guiLoadButton},
+    {"random", 115, "Random\nGame", &TScreen_MainMenu::guiStartRandomButton},
+    {"skirmish", 164, "Skirmish\nGame", &TScreen_MainMenu::guiSkirmishButton},
+    {"settings", 213, "Settings", &TScreen_MainMenu::guiSettingsButton},
+    {"quit", 262, "Quit", &TScreen_MainMenu::guiQuitButton},
+};
+
+// The game in a 320 x 200 window, so that window and designed pixels are the same, with stand-in
+// screens for the campaign and skirmish menus and the in-game screen. Actions are given per frame.
+class MainMenuRun : public GameRunTest {
+protected:
+    std::multimap<int32_t, std::function<void()>> at;  // frame -> what happens before its flip
+    std::map<std::string, TStandInScreen*> standIns;
+
+    void SetUp() override {
+        GameRunTest::SetUp();
+        if (IsSkipped()) return;
+        WriteFile(dir / "config" / "settings.xml", SettingsXml({{"screen_width", "320"}, {"screen_height", "200"}}));
+    }
+
+    // Runs the game; the frames' actions happen just before their flips, the stand-ins are
+    // registered before the first flip (the game's own in-game screen stays with realInGame).
+    // Escape at escapeAt.
+    void RunMenu(int32_t escapeAt, bool realInGame = false) {
+        Run({}, escapeAt, [&, realInGame](int32_t n) {
+            if (n == 0) {
+                for (const char* name : {"campaignmenu", "skirmishmenu", "ingame"}) {
+                    if (realInGame && std::string(name) == "ingame") continue;
+                    standIns[name] = new TStandInScreen(name);
+                    GetScreenManager()->Set(standIns[name]);
+                }
+            }
+            auto [first, last] = at.equal_range(n);
+            for (auto it = first; it != last; ++it) it->second();
+        });
+    }
+    // A left click at (x, y) from frame n on: moved there, pressed, released.
+    void ClickAt(int32_t n, int32_t x, int32_t y) {
+        at.emplace(n, [=] { MoveMouse(x, y); });
+        at.emplace(n + 1, [=] { ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseDown, 1, x, y)); });
+        at.emplace(n + 3, [=] { ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseUp, 1, x, y)); });
+    }
+    void ClickButton(int32_t n, const char* name) {
+        for (const ButtonSpec& b : kButtons)
+            if (std::string(b.name) == name) ClickAt(n, b.x + 21, 168);
+    }
+    // A key held over three frames from frame n on.
+    void HitKey(int32_t n, int32_t key) {
+        at.emplace(n, [=] { Press(key); });
+        at.emplace(n + 3, [=] { Release(key); });
+    }
+    void EndAt(int32_t n) {
+        at.emplace(n, [] { app->exitApp = 1; });
+    }
+    // Back to the main menu from the stand-in that is current at frame n.
+    void BackToMenuAt(int32_t n) {
+        at.emplace(n, [] { GetScreenManager()->GetCurrent()->FadeToScreen(MainMenu(), 0.2f, 1); });
+    }
+};
+
+// The fade-in of the start is over by frame 20.
+constexpr int32_t kSettled = 20;
+
+TEST_F(MainMenuRun, SixButtonsInARowAtY160WithTheirCaptionsInTheScreensGuiState) {
+    std::vector<std::string> problems;
+    at.emplace(kSettled, [&] {
+        TScreen_MainMenu* menu = MainMenu();
+        ASSERT_NE(menu, nullptr);
+        for (const ButtonSpec& b : kButtons) {
+            TGameGUIButton* button = menu->*b.field;
+            if (!button) {
+                problems.push_back(std::string(b.name) + ": missing");
+                continue;
+            }
+            TRectangle* r = button->GetScreenRect();
+            if (r->GetX() != float(b.x) || r->GetY() != 160 || r->GetW() != 43 || r->GetH() != 17)
+                problems.push_back(std::string(b.name) + ": at " + std::to_string(r->GetX()) + "," +
+                                   std::to_string(r->GetY()) + " size " + std::to_string(r->GetW()) + "x" +
+                                   std::to_string(r->GetH()));
+            if (button->GetValue().ToUTF8() != b.caption)
+                problems.push_back(std::string(b.name) + ": caption " + button->GetValue().ToUTF8());
+            if (button->_limitToState.ToUTF8() != "MAINMENU")
+                problems.push_back(std::string(b.name) + ": state " + button->_limitToState.ToUTF8());
+        }
+    });
+    EndAt(kSettled + 1);
+    RunMenu(1000);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+TEST_F(MainMenuRun, CaptionsAreYellowUntilHoveredAndTheVersionSitsAtTheBottomRight) {
+    struct Seen {
+        int32_t yellow, white;
+    };
+    std::map<std::string, Seen> seen;
+    int32_t versionLit = 0, versionRightmost = -1, litAboveVersion = -1;
+    at.emplace(kSettled, [] { MoveMouse(115 + 21, 168); });  // over "RANDOM GAME"
+    at.emplace(kSettled + 3, [&] {
+        for (const ButtonSpec& b : kButtons)
+            seen[b.name] = {CountPixels(b.x + 2, 162, 39, 13, IsYellow), CountPixels(b.x + 2, 162, 39, 13, IsWhite)};
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(ReadFramePixels(0, 194, 320, 6, rgba));
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 320; ++x) {
+                const uint8_t* p = &rgba[(size_t(y) * 320 + size_t(x)) * 4];
+                if (p[0] > 128 && p[1] > 128 && p[2] > 128) {
+                    ++versionLit;
+                    versionRightmost = std::max(versionRightmost, x);
+                }
+            }
+        litAboveVersion = CountPixels(280, 186, 40, 8, [](int r, int g, int b) { return r > 128 && g > 128 && b > 128; });
+    });
+    EndAt(kSettled + 4);
+    RunMenu(1000);
+    for (const ButtonSpec& b : kButtons) {
+        SCOPED_TRACE(b.name);
+        if (std::string(b.name) == "random") {
+            EXPECT_GT(seen[b.name].white, 0) << "the hovered caption is white";
+            EXPECT_EQ(seen[b.name].yellow, 0);
+        } else {
+            EXPECT_GT(seen[b.name].yellow, 0) << "captions are yellow";
+        }
+    }
+    EXPECT_GT(versionLit, 10) << "\"V1.0\" in the box (0, 194, 319, 8)";
+    EXPECT_GE(versionRightmost, 310) << "right-aligned";
+    EXPECT_LE(versionRightmost, 318) << "inside the 319-pixel box";
+    EXPECT_LE(litAboveVersion, 2) << "nothing of the version above y 194 (a star at most)";
+}
+
+// What one click on a button does.
+struct ClickCase {
+    const char* button;
+    const char* screenAfter;   // the current screen some frames later
+    const char* windowClass;   // the window on the stack then, "" for none
+    bool ends;                 // the program ends
+    bool windowBefore;         // a settings window is open before the click
+};
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.button; }
+
+class MainMenuClick : public MainMenuRun, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(MainMenuClick, DoesWhatTheButtonSays) {
+    const ClickCase& c = GetParam();
+    std::string screen, windowClass;
+    int32_t windowX = -1, windows = -1;
+    std::string windowScreen;
+    float fadeDuration = -1;
+    if (c.windowBefore) at.emplace(kSettled - 2, [] { MessageWindowCollection->OpenSettings(160); });
+    ClickButton(kSettled, c.button);
+    for (int32_t n = kSettled; n < kSettled + 12; ++n)
+        at.emplace(n, [&] {
+            TScreenFader* fade = MainMenu()->GetFadingEffect();
+            if (fade && fadeDuration < 0) fadeDuration = fade->duration;
+        });
+    at.emplace(kSettled + 30, [&] {
+        screen = CurrentScreen();
+        windows = MessageWindowCollection->windows->Length();
+        if (windows > 0) {
+            TMessageWindow* top = (*MessageWindowCollection->windows)[windows - 1];
+            windowClass = TTypeId::ForObject(top)->Name().ToUTF8();
+            windowX = int32_t(top->area->GetX());
+            windowScreen = top->screenLimit.ToUTF8();
+        }
+    });
+    EndAt(kSettled + 31);
+    RunMenu(1000);
+
+    if (c.ends) {
+        EXPECT_LT(frames, kSettled + 30) << "Quit ends the program at once";
+        EXPECT_TRUE(Printed("Storing configuration"));
+        return;
+    }
+    EXPECT_EQ(screen, c.screenAfter);
+    if (std::string(c.screenAfter) != "mainmenu") {
+        EXPECT_FLOAT_EQ(fadeDuration, 0.2f);
+    }
+    if (*c.windowClass) {
+        ASSERT_EQ(windows, 1);
+        EXPECT_EQ(windowClass, c.windowClass);
+        EXPECT_EQ(windowX, 75) << "centred on the 320-pixel screen";
+        EXPECT_EQ(windowScreen, "mainmenu");
+    } else if (std::string(c.screenAfter) != "ingame") {
+        EXPECT_EQ(windows, 0) << "the main menu's windows close when it is left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MainMenuClick,
+                         ::testing::Values(ClickCase{"campaign", "campaignmenu", "", false, true},
+                                           ClickCase{"skirmish", "skirmishmenu", "", false, false},
+                                           ClickCase{"random", "ingame", "", false, false},
+                                           ClickCase{"settings", "mainmenu", "TMessageWindow_Settings", false, false},
+                                           ClickCase{"load", "mainmenu", "TMessageWindow_LoadOrSaveGameMenu", false, false},
+                                           ClickCase{"quit", "", "", true, false}),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+TEST_F(MainMenuRun, EscapeWithTheSettingsOpenClosesOnlyTheWindowAndASecondEscapeEnds) {
+    int32_t windowsAfterEscape = -1;
+    std::string screenAfterEscape;
+    ClickButton(kSettled, "settings");
+    HitKey(kSettled + 10, 27);
+    at.emplace(kSettled + 20, [&] {
+        windowsAfterEscape = MessageWindowCollection->windows->Length();
+        screenAfterEscape = CurrentScreen();
+    });
+    RunMenu(kSettled + 30);
+    EXPECT_EQ(windowsAfterEscape, 0);
+    EXPECT_EQ(screenAfterEscape, "mainmenu");
+    EXPECT_GE(frames, kSettled + 30) << "the first Escape did not end the program";
+    EXPECT_TRUE(Printed("Storing configuration")) << "the second one did";
+}
+
+TEST_F(MainMenuRun, F8WithoutAQuicksaveLogsTheMissingFileClosesTheWindowAndStays) {
+    int32_t windowsBefore = -1, windowsAfter = -1;
+    std::string screenAfter;
+    ClickButton(kSettled, "settings");
+    at.emplace(kSettled + 8, [&] { windowsBefore = MessageWindowCollection->windows->Length(); });
+    HitKey(kSettled + 10, 119);
+    at.emplace(kSettled + 30, [&] {
+        windowsAfter = MessageWindowCollection->windows->Length();
+        screenAfter = CurrentScreen();
+    });
+    EndAt(kSettled + 31);
+    RunMenu(1000);
+    EXPECT_EQ(windowsBefore, 1);
+    EXPECT_TRUE(Printed("Savegame file \"savegames/quicksave.xml\" is missing.")) << output;
+    EXPECT_EQ(windowsAfter, 0) << "the window stack is emptied whether or not the load works";
+    EXPECT_EQ(screenAfter, "mainmenu");
+}
+
+TEST_F(MainMenuRun, CampaignButtonReadsContinueOnlyOnceACampaignMapIsWon) {
+    // A random match that the human wins records nothing; a won campaign map does.
+    std::string afterRandomWin, afterCampaignWin, atStart;
+    int32_t winner = 0;
+    at.emplace(kSettled, [&] { atStart = MainMenu()->guiStartCampaignButton->GetValue().ToUTF8(); });
+    ClickButton(kSettled, "random");
+    at.emplace(kSettled + 25, [&] {
+        standIns["ingame"]->runsMatch = 1;
+        MessageWindowCollection->Reset();
+        for (TPlayer* player : *game->players)
+            if (player && player->playerID != game->playerID && space)
+                for (TPlanet* planet : *space->planets)
+                    if (planet->ownerID == player->playerID) planet->SetOwner(game->playerID);
+    });
+    at.emplace(kSettled + 35, [&] {
+        TPlayer* human = game->GetPlayer(game->playerID);
+        winner = human && human->state == TPlayer::PLAYERSTATE_WON ? 1 : 0;
+        MessageWindowCollection->Reset();
+        standIns["ingame"]->runsMatch = 0;
+    });
+    BackToMenuAt(kSettled + 36);
+    at.emplace(kSettled + 60, [&] {
+        afterRandomWin = MainMenu()->guiStartCampaignButton->GetValue().ToUTF8();
+        game->SetCampaignMapWon("campaign", "map");
+    });
+    ClickButton(kSettled + 61, "skirmish");
+    BackToMenuAt(kSettled + 85);
+    at.emplace(kSettled + 110, [&] { afterCampaignWin = MainMenu()->guiStartCampaignButton->GetValue().ToUTF8(); });
+    EndAt(kSettled + 111);
+    RunMenu(1000);
+    EXPECT_EQ(atStart, "New\nCampaign");
+    EXPECT_EQ(winner, 1) << "the human won the random match";
+    EXPECT_EQ(afterRandomWin, "New\nCampaign");
+    EXPECT_EQ(afterCampaignWin, "Continue\nCampaign");
+}
+
+TEST_F(MainMenuRun, RandomGameHasTwoToSixPlayersAndNPlusHalfOr2NPlusHalfPlanets) {
+    struct Drawn {
+        int32_t seed, players, planets, type;
+    };
+    std::vector<Drawn> drawn;
+    bool hudMade = false;
+    at.emplace(kSettled, [&] {
+        TScreen_MainMenu* menu = MainMenu();
+        hud = nullptr;
+        for (int32_t seed = 1; seed <= 60; ++seed) {
+            SeedRand(seed);
+            menu->StartRandomGame();
+            hudMade = hudMade || hud != nullptr;
+            drawn.push_back({seed, Len(game->players), space ? Len(space->planets) : -1, game->gameType});
+        }
+    });
+    EndAt(kSettled + 1);
+    RunMenu(1000);
+
+    ASSERT_EQ(drawn.size(), 60u);
+    EXPECT_TRUE(hudMade) << "a HUD is made when there is none";
+    std::set<std::pair<int32_t, int32_t>> seen;  // (players, 1 or 2 planets per player)
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE("seed " + std::to_string(d.seed));
+        EXPECT_EQ(d.type, TGame::GAMETYPE_RANDOM);
+        ASSERT_GE(d.players, 2);
+        ASSERT_LE(d.players, 6);
+        const int32_t half = d.players / 2;
+        EXPECT_TRUE(d.planets == d.players + half || d.planets == 2 * d.players + half)
+            << d.players << " players, " << d.planets << " planets";
+        seen.insert({d.players, d.planets == d.players + half ? 1 : 2});
+    }
+    EXPECT_EQ(seen.size(), 10u) << "every player count with either planet count";
+}
+
+TEST_F(MainMenuRun, MenuMusicStartsOnEnteringOnlyWhenNoMusicPlays) {
+    // Every output counts as a device that nothing renders from, so that music plays on for ever.
+    SetAudioDeviceOpener([](const String&) { return true; });
+    TSoundManager::instance = nullptr;
+    TSoundManager::audioEngineEnabled = 1;
+    WriteFile(dir / "config" / "settings.xml",
+              SettingsXml({{"screen_width", "320"}, {"screen_height", "200"}, {"volume_music", "50"}}));
+    struct Seen {
+        bool playing;
+        std::string playlist;
+    };
+    std::vector<Seen> seen;
+    auto note = [&] {
+        TSoundManager* sound = GetSoundManager();
+        seen.push_back({sound->IsPlaying(), sound->GetCurrentPlaylist().ToUTF8()});
+    };
+    // The start asks for the "default" playlist before the assets are loaded, so nothing plays
+    // when the main menu comes up.
+    at.emplace(kSettled, note);
+    at.emplace(kSettled + 1, [] { GetSoundManager()->PlayMusicPlaylist("default"); });
+    ClickButton(kSettled + 2, "skirmish");
+    BackToMenuAt(kSettled + 26);
+    at.emplace(kSettled + 50, note);
+    EndAt(kSettled + 51);
+    RunMenu(1000);
+    SetAudioDeviceOpener(nullptr);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].playing);
+    EXPECT_EQ(seen[0].playlist, "menu") << "entering the menu with no music starts the menu playlist";
+    EXPECT_TRUE(seen[1].playing);
+    EXPECT_EQ(seen[1].playlist, "default") << "entering the menu with music playing changes nothing";
+}
+
+// With no sound server and no sound card reachable, every engine fails in turn, sound is switched
+// off, and a match with its sound effects runs on the game's in-game screen all the same.
+TEST_F(MainMenuRun, WithoutASoundDeviceSoundIsSwitchedOffAndAMatchWithSoundsRuns) {
+    struct Env {
+        const char* name;
+        std::string value;
+    };
+    WriteFile(dir / "empty-alsa.conf", "");
+    const Env env[] = {{"PULSE_SERVER", "unix:" + (dir / "no-pulse-here").string()},
+                       {"ALSA_CONFIG_PATH", (dir / "empty-alsa.conf").string()},
+                       {"JACK_NO_START_SERVER", "1"},
+                       {"JACK_DEFAULT_SERVER", "ostravel-no-such-server"}};
+    std::vector<std::optional<std::string>> saved;
+    for (const Env& e : env) {
+        const char* old = std::getenv(e.name);
+        saved.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(e.name, e.value.c_str(), 1);
+    }
+    SetAudioDeviceOpener(nullptr);
+    TSoundManager::instance = nullptr;
+    TSoundManager::audioEngineEnabled = 1;
+    TSoundManager::audioEngine = "AUTOMATIC";
+    WriteFile(dir / "config" / "settings.xml", SettingsXml({{"screen_width", "320"},
+                                                            {"screen_height", "200"},
+                                                            {"volume_sfx", "100"},
+                                                            {"volume_music", "100"}}));
+    int32_t enabled = -1, mostShips = 0;
+    std::string screen;
+    bool effectPlayed = false;
+    at.emplace(kSettled, [&] { enabled = TSoundManager::audioEngineEnabled; });
+    ClickButton(kSettled, "random");
+    at.emplace(kSettled + 25, [&] {
+        screen = CurrentScreen();
+        // The level-start window, closed as its start button does: the match runs on.
+        for (TMessageWindow* window : *MessageWindowCollection->windows) window->Close();
+        MessageWindowCollection->Reset();
+    });
+    for (int32_t n = kSettled + 26; n < kSettled + 200; ++n)
+        at.emplace(n, [&, n] {
+            if (space) mostShips = std::max(mostShips, space->ships->Count());
+            // The human sends ships now and then, as the player controls do.
+            if (n % 30 == 0 && space) {
+                TPlayer* human = game->GetPlayer(game->playerID);
+                TPlanet* target = nullptr;
+                for (TPlanet* planet : *space->planets)
+                    if (planet->ownerID != game->playerID) target = planet;
+                for (TPlanet* planet : *space->planets)
+                    if (human && target && planet->ownerID == game->playerID) {
+                        human->SpawnShipsFromPlanet(planet, target->ID);
+                        GetMatchFrontEnd()->PlaySound("ship_start");
+                    }
+            }
+        });
+    at.emplace(kSettled + 200, [&] { effectPlayed = SimpleSoundSource->GetChannelForSfx("ship_start") != nullptr; });
+    EndAt(kSettled + 201);
+    RunMenu(1000, true);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i]) setenv(env[i].name, saved[i]->c_str(), 1);
+        else unsetenv(env[i].name);
+    }
+
+    const std::string log = ReadFile(dir / "log.app.txt");
+    size_t from = 0;
+    for (const char* line : {"audio engine \"AUTOMATIC\" (configured) failed.", "audio engine \"LINUX_PULSE\" failed.",
+                             "audio engine \"LINUX_ALSA\" failed.", "No working audio engine found. Disabling sound."}) {
+        size_t found = log.find(line, from);
+        EXPECT_NE(found, std::string::npos) << "in this order: " << line << "\n" << log;
+        if (found != std::string::npos) from = found;
+    }
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(screen, "ingame");
+    EXPECT_GT(mostShips, 0) << "ships flew";
+    EXPECT_TRUE(effectPlayed) << "the match played its effects through the game's sound source";
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Printed("Storing configuration"));
+}
+
+}  // namespace

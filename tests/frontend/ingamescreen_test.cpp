@@ -1,0 +1,319 @@
+// The in-game screen: quicksave and quickload, the in-game menu on Escape, the clock, windows and
+// HUD while paused, the pause notice, and the music on entering and leaving.
+#include "source/frontend/ingamescreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/media/keymanager.h"
+#include "framework/media/soundmanager.h"
+#include "framework/platform/font.h"
+#include "source/frontend/gamefrontend.h"
+#include "source/frontend/hud.h"
+#include "source/frontend/ingamemenu.h"
+#include "source/frontend/simplemessage.h"
+#include "source/sim/gametime.h"
+#include "tests/frontend/game_support.h"
+#include "tests/frontend/hud_support.h"
+#include "tests/frontend/window_support.h"
+
+namespace {
+
+// Writes down the music playlists asked for instead of playing them.
+class TPlaylistNotingSoundManager : public TSoundManager {
+public:
+    std::vector<std::string>* playlists = nullptr;
+    int32_t PlayMusicPlaylist(const String& playlist) override {
+        playlists->push_back(playlist.ToUTF8());
+        return 1;
+    }
+};
+
+// The game's front end, counting how often the windows were closed for a load.
+class TLoadNotingFrontEnd : public TGameFrontEnd {
+public:
+    int32_t windowResets = 0;
+    void ResetWindows() override {
+        ++windowResets;
+        TGameFrontEnd::ResetWindows();
+    }
+};
+
+TMapData* TwoPlayerMap() {
+    return TestGame::Map({TestGame::Player(1, "human"), TestGame::Player(2)},
+                         {TestGame::Planet(60, 60, 1), TestGame::Planet(120, 60, 1), TestGame::Planet(180, 120, 2)});
+}
+
+// The real in-game screen as the current screen "ingame" of an application whose update runs the
+// screen and the Escape test; a match running on it with a HUD; a scratch folder as working
+// directory for the savegames.
+class InGameScreen : public WindowStackTest {
+protected:
+    TScreen_InGame* screen = nullptr;
+    THud* savedHud = nullptr;
+    TSoundManager* savedSound = nullptr;
+    std::vector<std::string> playlists;
+    fs::path previousDir, scratch;
+    TLoadNotingFrontEnd* frontEnd = nullptr;
+
+    void SetUp() override {
+        WindowStackTest::SetUp();
+        savedSound = TSoundManager::instance;
+        auto* sound = new TPlaylistNotingSoundManager();
+        sound->playlists = &playlists;
+        TSoundManager::instance = sound;
+        savedHud = hud;
+        hud = new THud();
+        screen = static_cast<TScreen_InGame*>((new TScreen_InGame())->Init("ingame"));
+        GetScreenManager()->Set(screen);
+        GetScreenManager()->SetCurrent(screen);
+        frontEnd = new TLoadNotingFrontEnd();
+        SetMatchFrontEnd(frontEnd);
+        ASSERT_EQ(game->InitNewMapGame(TwoPlayerMap()), 1);
+        game->SetPaused(0);
+
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        previousDir = fs::current_path();
+        scratch = previousDir / (std::string("ingame_") + info->name());
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+        fs::current_path(scratch);
+    }
+    void TearDown() override {
+        fs::current_path(previousDir);
+        fs::remove_all(scratch);
+        hud = savedHud;
+        TSoundManager::instance = savedSound;
+        WindowStackTest::TearDown();
+    }
+
+    // One update step of the application: input snapshot, the GUI manager's frame around the
+    // current screen's fader and update and the Escape test.
+    void AppStep() {
+        input.clock.Advance(33);
+        MOUSEMANAGER->Update();
+        KEYMANAGER->Update();
+        GUIManager->StartUpdates();
+        app->TGraphicalApp::Update();
+        GUIManager->EndUpdates();
+    }
+    // The keys pressed together for one step, then released; the key manager is back to normal
+    // for them after two more steps.
+    void PressKeys(std::initializer_list<int32_t> keys) {
+        for (int32_t key : keys) InputFixture::Press(key);
+        AppStep();
+        for (int32_t key : keys) InputFixture::Release(key);
+        AppStep();
+        AppStep();
+    }
+    int32_t WindowsResets() { return frontEnd->windowResets; }
+};
+
+TEST_F(InGameScreen, F5WritesTheQuicksaveAndF8LoadsItButNotInTheSameStep) {
+    PressKeys({116});
+    ASSERT_TRUE(fs::exists("savegames/quicksave.xml"));
+    const std::string xml = ReadFile("savegames/quicksave.xml");
+    EXPECT_NE(xml.find("<bmo ver=\"8\">"), std::string::npos) << xml.substr(0, 300);
+    EXPECT_EQ(WindowsResets(), 0);
+
+    fs::remove("savegames/quicksave.xml");
+    PressKeys({116, 119});
+    EXPECT_TRUE(fs::exists("savegames/quicksave.xml")) << "F5 and F8 together save";
+    EXPECT_EQ(WindowsResets(), 0) << "... and do not load";
+
+    PressKeys({119});
+    EXPECT_EQ(WindowsResets(), 1) << "F8 alone loads";
+}
+
+TEST_F(InGameScreen, QuicksaveKeepsTheHudAndQuickloadBringsItBack) {
+    hud->selectionTitle = "SAVED";
+    hud->sliderOpenPercentage = 0.5f;
+    PressKeys({116});
+    THud* before = hud;
+    hud->selectionTitle = "CHANGED";
+    MessageWindowCollection->OpenIngameMenu();
+    for (int32_t i = 0; i < 8; ++i) AppStep();
+    PressKeys({119});
+    ASSERT_NE(hud, nullptr);
+    EXPECT_NE(hud, before) << "the loaded HUD takes the place of the running one";
+    EXPECT_EQ(hud->selectionTitle, String("SAVED"));
+    EXPECT_EQ(hud->sliderOpenPercentage, 0.5f);
+    EXPECT_EQ(Count(), 0) << "loading closes the windows";
+    EXPECT_EQ(GetScreenManager()->GetNext(), nullptr) << "saved on this screen: no fade";
+}
+
+TEST_F(InGameScreen, EscapeOpensTheMenuOncePerPressAndNeverEndsTheGame) {
+    InputFixture::Press(27);
+    AppStep();
+    ASSERT_EQ(Count(), 1);
+    auto* menu = dynamic_cast<TMessageWindow_InGameMenu*>(Top());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->screenLimit, String("ingame"));
+    for (int32_t i = 0; i < 5; ++i) AppStep();  // held for 165 ms
+    EXPECT_EQ(Top(), menu) << "holding Escape neither closes nor reopens the menu within 200 ms";
+    EXPECT_EQ(app->exitApp, 0);
+    InputFixture::Release(27);
+    AppStep();
+    AppStep();
+
+    // The next press closes the menu; the screen does not open it again in the same step.
+    InputFixture::Press(27);
+    AppStep();
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(app->exitApp, 0);
+    InputFixture::Release(27);
+    AppStep();
+
+    // Within 200 ms of closing it a press does nothing; afterwards it opens the menu again.
+    InputFixture::Press(27);
+    AppStep();
+    EXPECT_EQ(Count(), 0) << "within 200 ms";
+    InputFixture::Release(27);
+    for (int32_t i = 0; i < 8; ++i) AppStep();
+    InputFixture::Press(27);
+    AppStep();
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(app->exitApp, 0);
+}
+
+TEST_F(InGameScreen, EscapeOnSettingsFromTheMenuClosesOnlyTheSettings) {
+    PressKeys({27});
+    ASSERT_EQ(Count(), 1);
+    TMessageWindow* menu = Top();
+    // Settings, through the menu's button.
+    InputFixture::MoveTo(129, 117);
+    InputFixture::PressButton(1, 129, 117);
+    AppStep();
+    InputFixture::ReleaseButton(1, 129, 117);
+    AppStep();
+    AppStep();
+    ASSERT_EQ(Count(), 2);
+    TMessageWindow* settings = Top();
+    for (int32_t i = 0; i < 8; ++i) AppStep();
+
+    InputFixture::Press(27);
+    AppStep();
+    EXPECT_EQ(settings->_destroyed, 1);
+    ASSERT_EQ(Count(), 1) << "only the settings window closes";
+    EXPECT_EQ(Top(), menu);
+    EXPECT_EQ(app->exitApp, 0) << "the game does not quit";
+    InputFixture::Release(27);
+    AppStep();
+
+    InputFixture::Press(27);
+    AppStep();
+    EXPECT_EQ(Count(), 1) << "a second Escape within 200 ms does nothing";
+    EXPECT_EQ(menu->_destroyed, 0);
+    EXPECT_EQ(app->exitApp, 0);
+    EXPECT_TRUE(game->IsPaused()) << "the menu still holds the pause";
+}
+
+TEST_F(InGameScreen, WhilePausedTheClockStandsButWindowsAndTheHudReact) {
+    const int64_t start = GameTime::gameMillisecs;
+    for (int32_t i = 0; i < 3; ++i) AppStep();
+    const int64_t running = GameTime::gameMillisecs;
+    EXPECT_GE(running - start, 66) << "the clock runs";
+
+    game->SetPaused(1);
+    for (int32_t i = 0; i < 10; ++i) AppStep();
+    EXPECT_EQ(GameTime::gameMillisecs, running) << "the clock stands while paused";
+
+    // The HUD: Space resumes.
+    PressKeys({32});
+    EXPECT_FALSE(game->IsPaused()) << "the HUD's Space key";
+
+    // A window: opened while paused, it closes on a right click and the game stays paused.
+    game->SetPaused(1);
+    (new TGameFrontEnd())->OpenMessageWindow("Paused", "Still paused");
+    ASSERT_EQ(Count(), 1);
+    InputFixture::MoveTo(100, 100);
+    InputFixture::PressButton(2, 100, 100);
+    AppStep();
+    InputFixture::ReleaseButton(2, 100, 100);
+    AppStep();
+    EXPECT_EQ(Count(), 0) << "the window reacts while paused";
+    EXPECT_TRUE(game->IsPaused());
+    const int64_t paused = GameTime::gameMillisecs;
+    AppStep();
+    EXPECT_EQ(GameTime::gameMillisecs, paused);
+}
+
+TEST_F(InGameScreen, EnteringPlaysTheMatchMusicAndLeavingTheMenuMusicAndClosesItsWindows) {
+    screen->PrepareStart();
+    EXPECT_EQ(playlists, std::vector<std::string>{"default"});
+    playlists.clear();
+
+    (new TGameFrontEnd())->OpenMessageWindow("Story", "Text");
+    auto* everywhere = new TMessageWindow();
+    MessageWindowCollection->AddMessageWindow(everywhere);
+    screen->FadeToScreen(mainmenu, 0.2f, 1);
+    for (int32_t i = 0; i < 20 && GetScreenManager()->GetCurrent() != mainmenu; ++i) AppStep();
+    ASSERT_EQ(GetScreenManager()->GetCurrent(), mainmenu);
+    EXPECT_EQ(playlists, std::vector<std::string>{"menu"});
+    ASSERT_EQ(Count(), 1) << "the windows of \"ingame\" are closed";
+    EXPECT_EQ(Top(), everywhere);
+}
+
+TEST_F(InGameScreen, ARestartFadingToItselfKeepsItsWindowsAndMusic) {
+    screen->PrepareStart();
+    playlists.clear();
+    MessageWindowCollection->OpenLevelStartWindow();
+    TMessageWindow* levelStart = Top();
+    ASSERT_NE(levelStart, nullptr);
+    screen->FadeToScreen(screen, 0.2f, 1);
+    for (int32_t i = 0; i < 20 && screen->IsFading(); ++i) AppStep();
+    ASSERT_EQ(GetScreenManager()->GetCurrent(), screen);
+    EXPECT_EQ(Top(), levelStart) << "the level start of the restarted map stays open";
+    EXPECT_EQ(std::count(playlists.begin(), playlists.end(), "menu"), 0);
+}
+
+// --- drawn ---
+
+class InGameScreenFrame : public GameWindowTest {
+protected:
+    TestGame* match = nullptr;
+    THud* savedHud = nullptr;
+    TFont* savedFont = nullptr;
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        if (IsSkipped()) return;
+        match = new TestGame();
+        savedHud = hud;
+        hud = new THud();
+        savedFont = GetCurrentFont();
+        SetCurrentFont(TFont::Load(String((AssetRoot() / "assets/fonts/pzim3x5_fixed.ttf").string()), 10, 0));
+    }
+    void TearDown() override {
+        if (match) {
+            SetCurrentFont(savedFont);
+            hud = savedHud;
+            delete match;
+        }
+        GameWindowTest::TearDown();
+    }
+};
+
+TEST_F(InGameScreenFrame, PausedShowsPausedAtTheTopLeftOfTheView) {
+    ASSERT_NO_FATAL_FAILURE(StartMatch());
+    MessageWindowCollection->Reset();
+    auto* screen = static_cast<TScreen_InGame*>((new TScreen_InGame())->Init("ingame"));
+    struct Case {
+        int32_t paused;
+        bool shown;
+    } cases[] = {{1, true}, {0, false}};
+    int32_t lit[2] = {0, 0};
+    for (int32_t i = 0; i < 2; ++i) {
+        game->SetPaused(cases[i].paused);
+        Clear();
+        screen->Render();
+        lit[i] = LitPixels(5, 8, 30, 8);
+    }
+    EXPECT_GT(lit[0], lit[1] + 10) << "paused " << lit[0] << " lit pixels, running " << lit[1];
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Shared pieces of the skirmish and campaign screen tests: the game window with its sprites and
+// fonts, a fresh match with the game's front end, an empty widget manager, a scratch working folder
+// (for the quicksave), recording screens for "mainmenu" and "ingame", and update steps run as the
+// application runs them (the fader first, then the screen unless the fade holds it).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/gui/guiobject.h"
+#include "framework/media/keymanager.h"
+#include "framework/media/mousemanager.h"
+#include "source/frontend/gamefrontend.h"
+#include "source/frontend/hud.h"
+#include "source/frontend/messagewindow.h"
+#include "source/sim/campaign.h"
+#include "source/sim/game.h"
+#include "source/sim/savegame.h"
+#include "tests/frontend/hud_support.h"
+
+class SetupScreenTest : public GameWindowTest {
+protected:
+    TestGame* match = nullptr;
+    THud* savedHud = nullptr;
+    TCampaignCollection* savedCampaigns = nullptr;
+    std::vector<std::string> trace;
+    TScreen* mainMenu = nullptr;
+    TScreen* inGame = nullptr;
+    std::filesystem::path previousDir, scratchDir;
+
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        if (IsSkipped()) return;
+        match = new TestGame();
+        SetMatchFrontEnd(new TGameFrontEnd());
+        savedHud = hud;
+        hud = nullptr;
+        savedCampaigns = TCampaignCollection::_instance;
+        TCampaignCollection::_instance = new TCampaignCollection();
+        GetCampaignCollection()->LoadCampaignsInDirectory(String((AssetRoot() / "assets" / "maps").string()));
+        ClearWidgets();
+        mainMenu = new TTraceScreen("mainmenu", &trace);
+        inGame = new TTraceScreen("ingame", &trace);
+        GetScreenManager()->Set(mainMenu);
+        GetScreenManager()->Set(inGame);
+        GetScreenManager()->SetExit(mainMenu);
+
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("setup_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        previousDir = std::filesystem::current_path();
+        scratchDir = previousDir / name;
+        std::filesystem::remove_all(scratchDir);
+        std::filesystem::create_directories(scratchDir);
+        std::filesystem::current_path(scratchDir);
+    }
+    void TearDown() override {
+        if (match) {
+            std::filesystem::current_path(previousDir);
+            std::filesystem::remove_all(scratchDir);
+            ClearWidgets();
+            TCampaignCollection::_instance = savedCampaigns;
+            hud = savedHud;
+            delete match;
+        }
+        GameWindowTest::TearDown();
+    }
+    static void ClearWidgets() {
+        GUIManager->List->Clear();
+        GUIManager->ListDragged->Clear();
+        GUIManager->elementsWithChangedAppearance->Clear();
+        GUIManager->_keystrokeReceivingObject = nullptr;
+        GUIManager->_ignoreMouse = 0;
+        TGUIobject::_focusedObject = nullptr;
+    }
+
+    // Makes the screen current, as entering it from another screen does.
+    static void Enter(TScreen* screen) { screen->PrepareStart(); }
+    static String Current() {
+        TScreen* s = GetScreenManager()->GetCurrent();
+        return s ? s->GetName() : String();
+    }
+
+    // One update step of the application's screen part: input, the widget frame, the current
+    // screen's fader, then the screen unless the fade holds it.
+    void Step() {
+        InputStep();
+        GUIManager->StartUpdates();
+        TScreen* screen = GetScreenManager()->GetCurrent();
+        if (screen) {
+            if (TScreenFader* fader = screen->GetFadingEffect()) fader->Update();
+            if (screen == GetScreenManager()->GetCurrent()) {
+                TScreenFader* fader = screen->GetFadingEffect();
+                if (!fader || fader->allowScreenUpdate) screen->Update();
+            }
+        }
+        GUIManager->EndUpdates();
+    }
+    void Steps(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) Step();
+    }
+    // A click at (x, y): pressed in one step, released in the next; the mouse reports the click
+    // in the step after. Then the time for a double click passes, so the next click is a click of
+    // its own at its own place.
+    void Click(int32_t x, int32_t y, int32_t button = 1) {
+        InputFixture::MoveTo(x, y);
+        InputFixture::PressButton(button, x, y);
+        Step();
+        InputFixture::ReleaseButton(button, x, y);
+        Step();
+        Step();
+        Steps(15);
+    }
+    void Key(int32_t key) {
+        InputFixture::Press(key);
+        Step();
+        InputFixture::Release(key);
+    }
+    // Enough steps for a fade of 0.2 s to end and the next screen to be entered.
+    void FinishFade() { Steps(10); }
+
+    // A quicksave of a campaign match recorded on "ingame".
+    void WriteQuicksave() {
+        Enter(inGame);
+        TMapData* map = GetCampaignCollection()->GetCampaignMapByGUIDs("frontier", "outpost");
+        ASSERT_TRUE(map);
+        game->Reset();
+        ASSERT_EQ(game->InitNewMapGame(map), 1);
+        ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+        MessageWindowCollection->Reset();
+    }
+};

@@ -1,0 +1,265 @@
+// The skirmish set-up screen: the race lists and difficulties, the start button's conditions, what
+// the match set-up receives, a map that cannot be laid out, and leaving the screen.
+#include "source/frontend/skirmishscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "source/sim/player.h"
+#include "source/sim/space.h"
+#include "source/frontend/campaignscreen.h"
+#include "tests/frontend/game_support.h"
+#include "tests/frontend/setupscreen_support.h"
+
+namespace {
+
+class SkirmishScreen : public SetupScreenTest {
+protected:
+    TScreen_SkirmishMenu* screen = nullptr;
+
+    void SetUp() override {
+        SetupScreenTest::SetUp();
+        if (IsSkipped()) return;
+        screen = new TScreen_SkirmishMenu();
+        screen->Init("skirmishmenu");
+        GetScreenManager()->Set(screen);
+        Enter(screen);
+        InputFixture::MoveTo(5, 195);  // away from every widget
+        Step();
+    }
+
+    TGameGUIDropDown_Race* Race(int32_t slot) { return (*screen->guiRaceSelect)[slot]; }
+    TGameGUIDropDown* Difficulty(int32_t cpu) { return (*screen->guiDifficultySelect)[cpu - 1]; }
+    TGameGUIButton* Start() { return screen->guiStartButton; }
+
+    // The captions in a slot's race list, joined by commas.
+    std::string Entries(TGUIDropDown* dropDown) {
+        std::string s;
+        for (Object* o : *dropDown->GetEntries()) {
+            auto* entry = Cast<TGUIobject>(o);
+            if (!entry) continue;
+            s += (s.empty() ? "" : ",") + entry->GetValue().ToUTF8();
+        }
+        return s;
+    }
+    // Opens the drop-down with a click and clicks its entry at that position.
+    void Choose(TGUIDropDown* dropDown, int32_t position) {
+        Click(int32_t(dropDown->GetScreenX()) + 10, int32_t(dropDown->GetScreenY()) + 5);
+        ASSERT_TRUE(dropDown->IsOpen());
+        TGUIobject* entry = dropDown->GetEntryByPos(position);
+        ASSERT_TRUE(entry);
+        Click(int32_t(entry->GetScreenX()) + 5, int32_t(entry->GetScreenY()) + 3);
+        InputFixture::MoveTo(5, 195);
+        Step();
+    }
+    void ClickStart() { Click(247, 172); }
+    // An input's new text, reported at its next update.
+    void Type(TGUIinput* input, const char* text) {
+        input->SetValue(text);
+        Step();
+    }
+};
+
+TEST_F(SkirmishScreen, FirstEntryHasThePlayerAloneWithStartDisabled) {
+    EXPECT_EQ(Race(0)->GetValue().ToUTF8(), "Credtopus");
+    EXPECT_EQ(Entries(Race(0)), "Credtopus,Aquaxian,Blyshyn,Pinkz'ac,Yobots,Orantex");
+    for (int32_t cpu = 1; cpu <= 5; ++cpu) {
+        EXPECT_EQ(Race(cpu)->GetValue().ToUTF8(), "NONE") << "CPU " << cpu;
+        EXPECT_EQ(Entries(Race(cpu)), "NONE,Aquaxian,Blyshyn,Pinkz'ac,Yobots,Orantex") << "CPU " << cpu;
+        EXPECT_FALSE(Difficulty(cpu)->IsVisible()) << "CPU " << cpu;
+        EXPECT_EQ(Difficulty(cpu)->GetValue().ToUTF8(), "EASY") << "CPU " << cpu;
+    }
+    EXPECT_FALSE(Start()->IsEnabled());
+    EXPECT_EQ((*screen->assignedRaces)[0], 1);
+}
+
+TEST_F(SkirmishScreen, AComputerRaceEnablesStartAndLeavesTheOtherLists) {
+    ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 1));  // Aquaxian
+    EXPECT_EQ(Race(1)->GetValue().ToUTF8(), "Aquaxian");
+    EXPECT_TRUE(Start()->IsEnabled());
+    Step();
+    EXPECT_EQ(Entries(Race(0)), "Credtopus,Blyshyn,Pinkz'ac,Yobots,Orantex");
+    EXPECT_EQ(Entries(Race(1)), "NONE,Aquaxian,Blyshyn,Pinkz'ac,Yobots,Orantex");
+    for (int32_t cpu = 2; cpu <= 5; ++cpu)
+        EXPECT_EQ(Entries(Race(cpu)), "NONE,Blyshyn,Pinkz'ac,Yobots,Orantex") << "CPU " << cpu;
+    EXPECT_TRUE(Difficulty(1)->IsVisible());
+    EXPECT_EQ(Difficulty(1)->GetValue().ToUTF8(), "EASY");
+    EXPECT_FALSE(Difficulty(2)->IsVisible());
+
+    // Back to nobody: the race is free again, the difficulty hidden and the start disabled.
+    ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 0));
+    Step();
+    EXPECT_EQ(Race(1)->GetValue().ToUTF8(), "NONE");
+    EXPECT_FALSE(Difficulty(1)->IsVisible());
+    EXPECT_FALSE(Start()->IsEnabled());
+    EXPECT_EQ(Entries(Race(2)), "NONE,Aquaxian,Blyshyn,Pinkz'ac,Yobots,Orantex");
+}
+
+TEST_F(SkirmishScreen, TheDifficultyPlayedIsTheOneShown) {
+    const struct {
+        int32_t picked;  // -1: left as shown at first
+        const char* shown;
+        int32_t played;
+    } cases[] = {{-1, "EASY", 75}, {0, "NOOB", 50}, {1, "EASY", 75}, {2, "NORM", 100}, {3, "HARD", 150}, {4, "PRO", 200}};
+    ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 2));  // Blyshyn
+    for (const auto& c : cases) {
+        if (c.picked >= 0) Difficulty(1)->SetSelectedEntryByPos(c.picked);
+        EXPECT_EQ(Difficulty(1)->GetValue().ToUTF8(), c.shown);
+        Enter(screen);
+        Step();
+        ClickStart();
+        ASSERT_EQ(Len(game->players), 2) << c.shown;
+        EXPECT_EQ(game->GetPlayer(1)->raceID, 1);
+        EXPECT_EQ(game->GetPlayer(1)->difficulty, 100) << "the human keeps the default";
+        EXPECT_EQ(game->GetPlayer(2)->raceID, 3);
+        EXPECT_EQ(game->GetPlayer(2)->difficulty, c.played) << c.shown;
+        EXPECT_EQ(game->gameType, TGame::GAMETYPE_SKIRMISH);
+        FinishFade();
+        EXPECT_EQ(Current().ToUTF8(), "ingame") << c.shown;
+    }
+}
+
+TEST_F(SkirmishScreen, PresetFourStartsASevenSevenSevenByThreeSeventyMapKeptForTheNextVisit) {
+    ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 1));
+    Click(233 + 16 * 3 + 7, 62);
+    Step();  // the inputs report their new text
+    EXPECT_EQ(screen->guiMapSizeXInput->GetValue().ToUTF8(), "777");
+    EXPECT_EQ(screen->guiMapSizeYInput->GetValue().ToUTF8(), "370");
+    ClickStart();
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->width, 777);
+    EXPECT_EQ(space->height, 370);
+    EXPECT_EQ(Len(space->planets), 10);
+    FinishFade();
+    ASSERT_EQ(Current().ToUTF8(), "ingame");
+
+    Enter(screen);
+    Step();
+    EXPECT_EQ(screen->mapSizeX, 777);
+    EXPECT_EQ(Race(1)->GetValue().ToUTF8(), "Aquaxian");
+    EXPECT_TRUE(Start()->IsEnabled());
+}
+
+TEST_F(SkirmishScreen, StartWaitsForAMapTheSetUpCanLayOut) {
+    ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 1));
+    const struct {
+        const char* field;
+        const char* text;
+        bool enabled;
+    } cases[] = {
+        {"width", "30", false},    {"width", "258", false},  {"width", "259", true},   {"width", "9999", true},
+        {"height", "100", false},  {"height", "184", false}, {"height", "185", true},  {"planets", "0", false},
+        {"planets", "1", false},   {"planets", "", false},   {"planets", "2", true},   {"planets", "99", true},
+        {"planets", "12", true},
+    };
+    for (const auto& c : cases) {
+        const std::string field = c.field;
+        TGUIinput* input = field == "width"     ? screen->guiMapSizeXInput
+                           : field == "height" ? screen->guiMapSizeYInput
+                                               : screen->guiMapPlanetsInput;
+        Type(input, c.text);
+        EXPECT_EQ(bool(Start()->IsEnabled()), c.enabled) << c.field << " \"" << c.text << "\"";
+        Type(input, field == "width" ? "259" : field == "height" ? "185" : "10");
+        EXPECT_TRUE(Start()->IsEnabled()) << "after " << c.field << " \"" << c.text << "\"";
+    }
+    // Every player needs a planet of its own.
+    ASSERT_NO_FATAL_FAILURE(Choose(Race(2), 1));
+    Type(screen->guiMapPlanetsInput, "2");
+    EXPECT_FALSE(Start()->IsEnabled());
+    Type(screen->guiMapPlanetsInput, "3");
+    EXPECT_TRUE(Start()->IsEnabled());
+    ClickStart();
+    EXPECT_EQ(Len(game->players), 3);
+    EXPECT_EQ(Len(space->planets), 3);
+}
+
+TEST_F(SkirmishScreen, AMapTooSmallForItsPlanetsKeepsTheScreenWithAMessage) {
+    (*screen->assignedRaces)[1] = 2;
+    screen->mapSizeX = 30;
+    screen->mapSizeY = 30;
+    screen->StartGame();
+    EXPECT_EQ(Current().ToUTF8(), "skirmishmenu");
+    EXPECT_EQ(GetScreenManager()->GetNext(), nullptr);
+    EXPECT_FALSE(screen->IsFading());
+    EXPECT_EQ(Len(game->players), 0);
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    EXPECT_EQ((*MessageWindowCollection->windows)[0]->screenLimit, "skirmishmenu");
+    EXPECT_TRUE(TestGame::Logged("no place to position planet"));
+    Clear();
+    screen->Render();  // the window is drawn over the screen
+
+    // A right click closes the message and is used up by it: the screen stays.
+    Click(100, 100, 2);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
+    EXPECT_EQ(Current().ToUTF8(), "skirmishmenu");
+    EXPECT_FALSE(screen->IsFading());
+
+    // Leaving the screen closes its windows.
+    screen->StartGame();
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    screen->FadeToScreen(mainMenu, 0.2f, 1);
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "mainmenu");
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
+}
+
+TEST_F(SkirmishScreen, F8LoadsTheQuicksaveAndGoesToItsScreen) {
+    ASSERT_NO_FATAL_FAILURE(WriteQuicksave());
+    TGame* before = game = new TGame();
+    Enter(screen);
+    Step();
+    Key(119);
+    EXPECT_NE(game, before);
+    EXPECT_EQ(game->mapGUID, "outpost");
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "ingame");
+}
+
+TEST_F(SkirmishScreen, EscapeOrARightClickGoesBackToTheMainMenuWithoutEndingTheProgram) {
+    for (const char* how : {"escape", "right click"}) {
+        Enter(screen);
+        Step();
+        if (std::string(how) == "escape") {
+            InputFixture::Press(27);
+            Step();
+            EXPECT_FALSE(KEYMANAGER->isHit(27)) << "the application would end on it";
+            InputFixture::Release(27);
+        } else {
+            Click(5, 195, 2);
+        }
+        FinishFade();
+        EXPECT_EQ(Current().ToUTF8(), "mainmenu") << how;
+        EXPECT_EQ(Len(game->players), 0) << how;
+    }
+}
+
+}  // namespace
+
+// The game prepares both set-up screens with the others; each is entered and drawn in a real run.
+TEST_F(GameRunTest, BothSetUpScreensComeWithTheGameAndAreEnteredByFades) {
+    std::vector<std::string> current;
+    std::string playerRace;
+    int32_t campaigns = -1;
+    TCampaignCollection::_instance = nullptr;  // the run reads the campaign files into a collection of its own
+    Run({}, 200, [&](int32_t n) {
+        TScreenManager* screens = GetScreenManager();
+        if (n == 20) screens->GetCurrent()->FadeToScreen(screens->Get("skirmishmenu"), 0.2f, 1);
+        if (n == 40) {
+            current.push_back(screens->GetCurrent()->GetName().ToUTF8());
+            if (auto* skirmish = dynamic_cast<TScreen_SkirmishMenu*>(screens->GetCurrent()))
+                playerRace = (*skirmish->guiRaceSelect)[0]->GetValue().ToUTF8();
+            screens->GetCurrent()->FadeToScreen(screens->Get("campaignmenu"), 0.2f, 1);
+        }
+        if (n == 60) {
+            current.push_back(screens->GetCurrent()->GetName().ToUTF8());
+            if (dynamic_cast<TScreen_CampaignMenu*>(screens->GetCurrent())) campaigns = Len(GetCampaignCollection()->campaigns);
+            app->exitApp = 1;
+        }
+    });
+    EXPECT_EQ(current, (std::vector<std::string>{"skirmishmenu", "campaignmenu"}));
+    EXPECT_EQ(playerRace, "Credtopus");
+    EXPECT_EQ(campaigns, 2) << "the shipped campaign files";
+    EXPECT_EQ(result, 0);
+}

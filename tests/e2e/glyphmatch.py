@@ -121,9 +121,11 @@ def read_text(img, font, colour, box, alphabet):
         masks[c] = (ink, paper, width + 1)
     bx, by, bw, bh = box
     x_end = min(img.width, bx + bw)
+    # Only the rows that the alphabet's glyphs use: ink of other things just below them is no text.
+    used_rows = sorted({dy for ink, _, _ in masks.values() for _, dy in ink})
 
     def column_has_ink(x, top):
-        return any(img.px(x, top + r) == colour for r in range(f.rows))
+        return any(img.px(x, top + r) == colour for r in used_rows)
 
     best = ""
     for top in range(max(0, by - f.rows), min(img.height, by + bh)):

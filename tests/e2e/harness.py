@@ -280,7 +280,7 @@ class Game:
         """A press and release at the virtual pixel, held over a few updates of the game."""
         self.check_running()
         x, y = self._window_point(vx, vy)
-        self.xdo(["mousemove", "--window", self.window, x, y, "sleep", "0.05", "mousedown", str(button),
+        self.xdo(["mousemove", "--window", self.window, x, y, "sleep", "0.12", "mousedown", str(button),
                   "sleep", str(hold), "mouseup", str(button)])
         time.sleep(0.05)
 

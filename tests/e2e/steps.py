@@ -5,6 +5,7 @@ import re
 import time
 
 import glyphmatch as gm
+import planets
 from glyphmatch import PALETTE, PIXEL_GRAY, PIXEL_WHITE, PIXEL_YELLOW, find_text, has_text, read_text
 from harness import StepFailure, check, wait_for
 
@@ -330,6 +331,270 @@ def step_campaign_screen(env):
         y += 6
     expect_text(shot, "Start Game", "pixel", PIXEL_GRAY, (200, 164, 95, 17), "disabled Start Game button")
     escape_to_main_menu(game, "Campaigns", "small bold", WHITE, (15, 14, 163, 20))
+    quit_from_main_menu(env, game)
+
+
+# ---------------------------------------------------------------------------------------------------
+# In-game screen
+
+CLOCK_BOX = (273, 0, 34, 8)
+LEVEL_START = (18, 16, 217, 168)
+MATCH_END = (44, 20, 171, 150)  # the won and lost windows
+SELECTION_COLOURS = {PALETTE[1], PALETTE[12], PALETTE[15]}
+
+
+def read_clock(shot):
+    """The HUD's game clock in seconds, or None when it is not shown."""
+    text = read_text(shot, "small", WHITE, CLOCK_BOX, "0123456789:")
+    m = re.fullmatch(r"(\d\d):(\d\d)", text)
+    return int(m.group(1)) * 60 + int(m.group(2)) if m else None
+
+
+def level_start_open(shot):
+    x, y, w, h = LEVEL_START
+    return has_text(shot, "Fight for the", "default", WHITE, (x + 10, y + 10, 100, 8))
+
+
+def start_now_button(shot, colour):
+    """Where the caption "Start now" stands in the level-start window in the given colour, or None."""
+    found = find_text(shot, "Start now", "pixel", colour, LEVEL_START)
+    return found[0] if found else None
+
+
+def click_caption(game, pos, text, font="pixel"):
+    """Clicks the button whose caption text stands at pos: on the caption's baseline row, so that the
+    press is inside the button whatever its size."""
+    width = advance_width(text, font)
+    game.click(pos[0] + width // 2, pos[1] + gm.FONTS[font].rows)
+    game.move(*PARK)
+
+
+def start_random_game(env, name):
+    """A game at the level-start window of a new random match (from the main menu's button)."""
+    game = start_at_main_menu(env, name)
+    click_main_menu_button(game, 115)
+    shot = game.wait_screen(level_start_open, 10, "the level-start window of a random match")
+    return game, shot
+
+
+def close_level_start(game):
+    game.key("Escape")
+    return game.wait_screen(lambda s: not level_start_open(s) and read_clock(s) is not None, 5,
+                            "the match after the level-start window")
+
+
+def paused_shown(shot):
+    return has_text(shot, "PAUSED", "image", WHITE, (5, 8, 40, 10))
+
+
+def selected_planets(shot, sprites):
+    return [p for p in sprites.find(shot) if planets.marker_around(shot, p, SELECTION_COLOURS)]
+
+
+@step("random game")
+def step_random_game(env):
+    game, shot = start_random_game(env, "random")
+    seen = time.monotonic()
+    lx, ly, lw, lh = LEVEL_START
+    expect_at(shot, "Fight for the", "default", WHITE, (lx + 10, ly + 10), "level-start text")
+    galaxy = read_text(shot, "default", YELLOW, (lx + 10 + advance_width("Fight for the ", "default"), ly + 10, lw - 20, 8),
+                       LETTERS + DIGITS + "'-")
+    check(galaxy and "~" not in galaxy, "no galaxy name in yellow after \"Fight for the\" (read %r, %s)"
+          % (galaxy, os.path.basename(shot.path)))
+    expect_at(shot, "The following races try to dominate this sector of the", "small", LIGHTGREY, (lx + 10, ly + 20),
+              "level-start text")
+    check(start_now_button(shot, PIXEL_GRAY), "\"Start now\" is not shown disabled at first (%s)"
+          % os.path.basename(shot.path))
+    check(read_clock(shot) == 0, "the clock does not read 00:00 behind the level-start window (%s)"
+          % os.path.basename(shot.path))
+    # "Start now" is enabled once the shuffle of 3 s is over.
+    shot = game.wait_screen(lambda s: start_now_button(s, PIXEL_YELLOW), 8, "\"Start now\" enabled")
+    after = time.monotonic() - seen
+    check(after >= 2.0, "\"Start now\" was enabled %.1f s after the window showed, before the 3 s shuffle" % after)
+    check(read_clock(shot) == 0, "the clock ran while the level-start window was open (%s)" % os.path.basename(shot.path))
+    click_caption(game, start_now_button(shot, PIXEL_YELLOW), "Start now")
+    shot = game.wait_screen(lambda s: not level_start_open(s) and (read_clock(s) or 0) >= 2, 8,
+                            "the clock counting after \"Start now\"")
+    first = read_clock(shot)
+    time.sleep(1.2)
+    shot = game.screenshot()
+    check(read_clock(shot) > first, "the clock stands at %s s" % first)
+    # The match starts with the home planet selected: its marker in the view, its name on the HUD's
+    # plate and its population in the HUD's panel.
+    sprites = planets.PlanetSprites(env.repo)
+    selected = selected_planets(shot, sprites)
+    check(len(selected) == 1, "%d planets with the selection marker in the view at the start (%s)"
+          % (len(selected), os.path.basename(shot.path)))
+    home = selected[0]
+    check(home[0] != 0, "the selected planet at the start is unowned (%s)" % os.path.basename(shot.path))
+    name = read_text(shot, "small", LIGHTGREY, (263, 62, 52, 11), LETTERS + DIGITS + "'- ")
+    check(name.strip() and "~" not in name, "no planet name on the HUD's plate (read %r, %s)" % (name, os.path.basename(shot.path)))
+    shown = read_text(shot, "small", LIGHTGREY, (269, 89, 20, 10), DIGITS)
+    above = planets.population(shot, home)
+    check(shown.isdigit() and above is not None and int(shown) == above,
+          "the HUD's population %r differs from the number above the home planet %r (%s)"
+          % (shown, above, os.path.basename(shot.path)))
+    # Space pauses: the clock stands still.
+    game.key("space")
+    time.sleep(0.3)
+    shot = game.screenshot()
+    stopped = read_clock(shot)
+    time.sleep(1.5)
+    shot = game.screenshot()
+    check(read_clock(shot) == stopped, "the clock ran on after Space (%s then %s)" % (stopped, read_clock(shot)))
+    check_paused_text(shot)
+    quit_from_match(env, game)
+
+
+def check_paused_text(shot):
+    """"PAUSED" at (5, 8) in the image font, white."""
+    if not paused_shown(shot):
+        fail_with(shot, "\"PAUSED\" is not drawn at (5, 8) in the image font (the pixel font of "
+                        "assets/fonts/pzim3x5_fixed.ttf at 10 pixels)")
+
+
+def open_ingame_menu(game):
+    game.key("Escape")
+    game.move(*PARK)
+    return game.wait_screen(lambda s: has_text(s, "Continue", "pixel", PIXEL_YELLOW, (89, 19, 80, 17)), 5,
+                            "the in-game menu")
+
+
+def quit_from_match(env, game):
+    """The in-game menu's Quit ends the program."""
+    open_ingame_menu(game)
+    game.click(89 + 3, 159 + 14)
+    code = game.wait_exit(20)
+    whole_run_check(env, game)
+    check(code == 0, "the game ended with status %s after Quit in the in-game menu" % code)
+
+
+# Edge scrolling reacts within 10 pixels of the view's edges: drags and clicks stay inside this area.
+SAFE_VIEW = (11, 18, 237, 163)
+MATCH_WALL_TIME = 240  # seconds of real time for a whole match at speed 3
+
+
+def match_outcome(shot):
+    """"won" or "lost" while the window at the end of a match is open, else None."""
+    x, y, w, h = MATCH_END
+    if has_text(shot, "Seems you won this fight.", "default", WHITE, (x + 10, y + 10, w - 20, 8)):
+        return "won"
+    if has_text(shot, "Better Luck next time...", "default", WHITE, (x + 10, y + 10, w - 20, 8)):
+        return "lost"
+    return None
+
+
+def inside(box, x, y):
+    bx, by, bw, bh = box
+    return bx <= x < bx + bw and by <= y < by + bh
+
+
+def planet_centre(p):
+    race, left, top, w, h = p
+    return left + w // 2, top + h // 2
+
+
+def select_own_planets(game, own, others):
+    """Drags a rectangle over the own planets of the view, starting on empty space."""
+    sx, sy, sw, sh = SAFE_VIEW
+    x1 = max(sx, min(p[1] for p in own) - 3)
+    y1 = max(sy, min(p[2] for p in own) - 3)
+    x2 = min(sx + sw - 1, max(p[1] + p[3] for p in own) + 2)
+    y2 = min(sy + sh - 1, max(p[2] + p[4] for p in own) + 2)
+    everything = own + others
+
+    def free(x, y):
+        return not any(p[1] - 1 <= x <= p[1] + p[3] and p[2] - 1 <= y <= p[2] + p[4] for p in everything)
+    for start, end in (((x1, y1), (x2, y2)), ((x2, y2), (x1, y1)), ((x1, y2), (x2, y1)), ((x2, y1), (x1, y2))):
+        if free(*start):
+            game.drag(start, end)
+            return True
+    return False
+
+
+def play_turn(game, sprites, human, shot, state):
+    """One move: the own planets in the view send two waves (half their people, then half the rest)
+    to the nearest other planet in the view that the waves outnumber; with none such for a while, the
+    minimap brings other planets into the view."""
+    found = sprites.find(shot)
+    own = [p for p in found if p[0] == human]
+    others = [p for p in found if p[0] != human]
+    if own and others:
+        force = sum((planets.population(shot, p) or 0) // 2 for p in own)
+        cx = sum(planet_centre(p)[0] for p in own) / len(own)
+        cy = sum(planet_centre(p)[1] for p in own) / len(own)
+        targets = []
+        for p in others:
+            pop = planets.population(shot, p)
+            if pop is not None and force * 1.5 > pop * 1.1 + 2:
+                x, y = planet_centre(p)
+                targets.append((pop + ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 / 20, p))
+        if targets and select_own_planets(game, own, others):
+            target = planet_centre(min(targets)[1])
+            game.click(*target)
+            game.click(*target)  # the selection stays after sending: the second wave
+            game.move(*PARK)
+            state["idle"] = 0
+            return "sent"
+    state["idle"] = state.get("idle", 0) + 1
+    if own and others and state["idle"] < 20:
+        return "waited"
+    # Bring own and other planets into the view together: the minimap centres the view on a click.
+    state["idle"] = 0
+    dots = planets.minimap_planets(shot)
+    mine = [(x, y) for x, y, r in dots if r == human]
+    theirs = [(x, y) for x, y, r in dots if r != human]
+    if mine and theirs:
+        state["turn"] = state.get("turn", 0) + 1
+        tx, ty = theirs[state["turn"] % len(theirs)]
+        mx, my = min(mine, key=lambda m: (tx - m[0]) ** 2 + (ty - m[1]) ** 2)
+        game.click((tx + mx) // 2, (ty + my) // 2)
+        game.move(*PARK)
+        return "scrolled"
+    return "waited"
+
+
+@step("full random match")
+def step_full_match(env):
+    game, shot = start_random_game(env, "match")
+    shot = close_level_start(game)
+    sprites = planets.PlanetSprites(env.repo)
+    selected = selected_planets(shot, sprites)
+    check(len(selected) == 1 and selected[0][0] != 0,
+          "no single own planet selected at the start (%s)" % os.path.basename(shot.path))
+    human = selected[0][0]
+    # Speed 3: the fourth of the HUD's menu buttons (10 x 10, 2 pixels apart from x 262, y 181).
+    game.click(262 + 3 * 12 + 5, 181 + 5)
+    game.move(*PARK)
+    started = time.monotonic()
+    moves = {"sent": 0, "scrolled": 0, "waited": 0}
+    state = {}
+    outcome = None
+    while outcome is None:
+        check(time.monotonic() - started < MATCH_WALL_TIME,
+              "no won or lost window after %d s of play at speed 3 (%s; last screenshot %s)"
+              % (MATCH_WALL_TIME, moves, os.path.basename(shot.path)))
+        shot = game.screenshot()
+        outcome = match_outcome(shot)
+        if outcome:
+            break
+        moves[play_turn(game, sprites, human, shot, state)] += 1
+        time.sleep(0.3)
+    print("      %s after %.0f s (%s)" % (outcome, time.monotonic() - started, moves), flush=True)
+    x, y, w, h = MATCH_END
+    second = {"won": "Will luck follow you into the next combat?",
+              "lost": "You might not be ready for intergalactic operations."}[outcome]
+    expect_at(shot, second.split(" into")[0].split(" for ")[0], "small", LIGHTGREY, (x + 10, y + 20), "second line")
+    done = expect_text(shot, "Back to Main Menu", "pixel", PIXEL_YELLOW, MATCH_END, "button")
+    expect_text(shot, "Show Statistics", "pixel", PIXEL_YELLOW, MATCH_END, "button")
+    if outcome == "lost":
+        expect_text(shot, "Continue Watching", "pixel", PIXEL_YELLOW, MATCH_END, "button")
+    # A random match has no next campaign map and nothing to try again.
+    check(not find_text(shot, "Continue Campaign", "pixel", PIXEL_YELLOW, MATCH_END) and
+          not find_text(shot, "Try again", "pixel", PIXEL_YELLOW, MATCH_END),
+          "a campaign button in the window at the end of a random match (%s)" % os.path.basename(shot.path))
+    click_caption(game, done, "Back to Main Menu")
+    wait_main_menu(game)
     quit_from_main_menu(env, game)
 
 

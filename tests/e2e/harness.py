@@ -191,19 +191,27 @@ class Game:
         self.find_window()
         return self
 
-    def find_window(self, timeout=30):
-        """Waits for the game's window (also after the game made a new one) and gives it the focus."""
+    def find_window(self, timeout=30, size=None):
+        """Waits for the game's window (also after the game made a new one, possibly of the given
+        size), gives it the focus and returns it. A window that vanishes meanwhile is waited out."""
         def search():
             self.check_running()
             r = self.xdo(["search", "--sync", "--onlyvisible", "--name", "^Ostravel"], timeout=2, check=False)
             ids = r.stdout.split() if r and r.returncode == 0 else []
-            return ids[-1] if ids else None
-        self.window = wait_for(search, timeout, 0.2, "the game's window")
-        self.focus()
-        return self.window
+            if not ids:
+                return None
+            self.window = ids[-1]
+            try:
+                if size and self.geometry(retry=False) != size:
+                    return None
+                self.focus(retry=False)
+            except StepFailure:
+                return None
+            return self.window
+        return wait_for(search, timeout, 0.2, "the game's window" + (" of %d x %d" % size if size else ""))
 
-    def focus(self):
-        self.xdo(["windowfocus", self.window])
+    def focus(self, retry=True):
+        self.xdo(["windowfocus", self.window], retry=retry)
         wait_for(lambda: self.xdo(["getwindowfocus"]).stdout.strip() == self.window, 5, 0.1,
                  "the keyboard focus on the game's window")
 
@@ -243,7 +251,7 @@ class Game:
 
     # -- X input ----------------------------------------------------------------------------------
 
-    def xdo(self, args, timeout=10, check=True):
+    def xdo(self, args, timeout=10, check=True, retry=True):
         env = dict(os.environ, DISPLAY=self.env.display)
         try:
             r = subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True, timeout=timeout)
@@ -251,12 +259,17 @@ class Game:
             if check:
                 raise StepFailure("xdotool %s did not return" % " ".join(args))
             return None
+        if r.returncode != 0 and "BadWindow" in r.stderr and self.window in args and retry:
+            # The game made a new window (a new size or mode): the same request goes to that one.
+            old = self.window
+            self.find_window()
+            return self.xdo([self.window if a == old else a for a in args], timeout, check, retry=False)
         if check and r.returncode != 0:
             raise StepFailure("xdotool %s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r
 
-    def geometry(self):
-        out = self.xdo(["getwindowgeometry", "--shell", self.window]).stdout
+    def geometry(self, retry=True):
+        out = self.xdo(["getwindowgeometry", "--shell", self.window], retry=retry).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
@@ -277,12 +290,20 @@ class Game:
         self.xdo(["mousemove", "--window", self.window, x, y])
 
     def click(self, vx, vy, button=1, hold=0.1):
-        """A press and release at the virtual pixel, held over a few updates of the game."""
+        """A press and release at the virtual pixel, held over a few updates of the game. The mouse
+        rests there a little before and after: the game takes the click one update after the release,
+        at the mouse position of that update."""
         self.check_running()
         x, y = self._window_point(vx, vy)
         self.xdo(["mousemove", "--window", self.window, x, y, "sleep", "0.12", "mousedown", str(button),
-                  "sleep", str(hold), "mouseup", str(button)])
-        time.sleep(0.05)
+                  "sleep", str(hold), "mouseup", str(button), "sleep", "0.15"])
+
+    def press(self, point, effect, timeout, what, park=None):
+        """Clicks at point and waits until effect(screenshot) holds; returns that screenshot."""
+        self.click(*point)
+        if park:
+            self.move(*park)
+        return self.wait_screen(effect, timeout, what)
 
     def drag(self, start, end, steps=6):
         self.check_running()
@@ -294,12 +315,16 @@ class Game:
             vy = start[1] + (end[1] - start[1]) * i / steps
             x, y = self._window_point(vx, vy)
             args += ["mousemove", "--window", self.window, x, y, "sleep", "0.04"]
-        args += ["sleep", "0.1", "mouseup", "1"]
+        args += ["sleep", "0.1", "mouseup", "1", "sleep", "0.15"]
         self.xdo(args)
         time.sleep(0.05)
 
     def key(self, name, hold=0.08):
+        """A key press to the focused window: the game's, also after it made a new one."""
         self.check_running()
+        focused = self.xdo(["getwindowfocus"], check=False)
+        if not focused or focused.stdout.strip() != self.window:
+            self.find_window()
         self.xdo(["keydown", name, "sleep", str(hold), "keyup", name])
         time.sleep(0.05)
 

@@ -99,10 +99,16 @@ def is_main_menu(shot):
     return has_text(shot, "V1.0", "pixel", PIXEL_WHITE, (0, 194, 320, 6))
 
 
+def main_menu_buttons_shown(shot):
+    return all(has_text(shot, lines[0], "pixel", PIXEL_YELLOW, (x, BUTTON_Y, BUTTON_W, BUTTON_H))
+               for x, lines in MAIN_MENU_BUTTONS)
+
+
 def wait_main_menu(game, timeout=15):
-    """Waits for the main menu and for the end of its fade-in (0.5 s); returns a screenshot of it."""
+    """Waits for the main menu and for the end of its fade-in (0.5 s), during which the screen takes no
+    input; returns a screenshot of it."""
     game.move(*PARK)
-    game.wait_screen(is_main_menu, timeout, "the main menu")
+    game.wait_screen(lambda s: is_main_menu(s) and main_menu_buttons_shown(s), timeout, "the main menu")
     time.sleep(0.7)
     return game.screenshot()
 
@@ -200,10 +206,9 @@ def expect_centred(shot, text, font, colour, box, what=None):
             what or "text", text, font, colour, box, found[:3]))
 
 
-def click_main_menu_button(game, x):
-    """Clicks a main menu button beside its caption, then parks the mouse."""
-    game.click(x + 3, BUTTON_Y + BUTTON_H - 3)
-    game.move(*PARK)
+def click_main_menu_button(game, x, effect, what):
+    """Clicks a main menu button beside its caption, parks the mouse and waits for the effect."""
+    return game.press((x + 3, BUTTON_Y + BUTTON_H - 3), effect, 4, what, park=PARK)
 
 
 def escape_to_main_menu(game, gone_text, font, colour, box):
@@ -225,11 +230,10 @@ MENU_WINDOW_X, MENU_WINDOW_Y = 75, 20
 @step("settings window")
 def step_settings_window(env):
     game = start_at_main_menu(env, "settings")
-    click_main_menu_button(game, 213)
     wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y
     sx, sy = wx + 12, wy + 20  # the column of the labels
-    shot = game.wait_screen(lambda s: has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)), 5,
-                            "the settings window")
+    shot = click_main_menu_button(game, 213, lambda s: has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)),
+                                  "the settings window")
     expect_centred(shot, "Settings", "small bold", WHITE, (wx, wy + 4, 171 - 2, 20), "settings caption")
     # The volumes of the scratch copy of config/settings.xml.
     settings = read_settings(game.file("config", "settings.xml"))
@@ -253,10 +257,9 @@ def step_settings_window(env):
 @step("load window")
 def step_load_window(env):
     game = start_at_main_menu(env, "load")
-    click_main_menu_button(game, 66)
     wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y
-    shot = game.wait_screen(lambda s: has_text(s, "SLOT 1: UNUSED", "small", WHITE, (wx, wy, 171, 144)), 5,
-                            "the load window")
+    shot = click_main_menu_button(game, 66, lambda s: has_text(s, "SLOT 1: UNUSED", "small", WHITE, (wx, wy, 171, 144)),
+                                  "the load window")
     expect_centred(shot, "Load game", "small bold", WHITE, (wx, wy + 4, 171 - 2, 20), "load window caption")
     for i in range(3):
         expect_at(shot, "SLOT %d: UNUSED" % (i + 1), "small", WHITE, (wx + 15 + 5, wy + 20 + 30 * i + 10), "slot")
@@ -269,9 +272,8 @@ def step_load_window(env):
 @step("skirmish screen")
 def step_skirmish_screen(env):
     game = start_at_main_menu(env, "skirmish")
-    click_main_menu_button(game, 164)
-    shot = game.wait_screen(lambda s: has_text(s, "Player Settings", "default", WHITE, (25, 30, 150, 20)), 5,
-                            "the skirmish screen")
+    click_main_menu_button(game, 164, lambda s: has_text(s, "Player Settings", "default", WHITE, (25, 30, 150, 20)),
+                           "the skirmish screen")
     time.sleep(0.5)  # the fade-in
     shot = game.screenshot()
     expect_centred(shot, "Skirmish Game", "small bold", WHITE, (20, 14, 163, 20), "skirmish title")
@@ -314,9 +316,8 @@ def campaign_titles(repo):
 @step("campaign screen")
 def step_campaign_screen(env):
     game = start_at_main_menu(env, "campaign")
-    click_main_menu_button(game, 17)
-    shot = game.wait_screen(lambda s: has_text(s, "Campaigns", "small bold", WHITE, (15, 14, 163, 20)), 5,
-                            "the campaign screen")
+    click_main_menu_button(game, 17, lambda s: has_text(s, "Campaigns", "small bold", WHITE, (15, 14, 163, 20)),
+                           "the campaign screen")
     time.sleep(0.5)
     shot = game.screenshot()
     expect_centred(shot, "Campaigns", "small bold", WHITE, (15, 14, 163, 20), "campaign title")
@@ -361,23 +362,28 @@ def start_now_button(shot, colour):
     return found[0] if found else None
 
 
-def click_caption(game, pos, text, font="pixel"):
+def click_caption(game, pos, text, effect=None, what=None, font="pixel"):
     """Clicks the button whose caption text stands at pos: on the caption's baseline row, so that the
-    press is inside the button whatever its size."""
+    press is inside the button whatever its size; then waits for the effect, when one is given."""
     width = advance_width(text, font)
-    game.click(pos[0] + width // 2, pos[1] + gm.FONTS[font].rows)
+    point = (pos[0] + width // 2, pos[1] + gm.FONTS[font].rows)
+    if effect:
+        return game.press(point, effect, 4, what or "the button " + text, park=PARK)
+    game.click(*point)
     game.move(*PARK)
 
 
 def start_random_game(env, name):
     """A game at the level-start window of a new random match (from the main menu's button)."""
     game = start_at_main_menu(env, name)
-    click_main_menu_button(game, 115)
-    shot = game.wait_screen(level_start_open, 10, "the level-start window of a random match")
+    shot = click_main_menu_button(game, 115, level_start_open, "the level-start window of a random match")
     return game, shot
 
 
 def close_level_start(game):
+    # An Escape while the screen still fades in reaches no screen and ends the program: the fade of
+    # 0.2 s is waited out first.
+    time.sleep(0.6)
     game.key("Escape")
     return game.wait_screen(lambda s: not level_start_open(s) and read_clock(s) is not None, 5,
                             "the match after the level-start window")
@@ -412,9 +418,9 @@ def step_random_game(env):
     after = time.monotonic() - seen
     check(after >= 2.0, "\"Start now\" was enabled %.1f s after the window showed, before the 3 s shuffle" % after)
     check(read_clock(shot) == 0, "the clock ran while the level-start window was open (%s)" % os.path.basename(shot.path))
-    click_caption(game, start_now_button(shot, PIXEL_YELLOW), "Start now")
-    shot = game.wait_screen(lambda s: not level_start_open(s) and (read_clock(s) or 0) >= 2, 8,
-                            "the clock counting after \"Start now\"")
+    click_caption(game, start_now_button(shot, PIXEL_YELLOW), "Start now", lambda s: not level_start_open(s),
+                  "the match after \"Start now\"")
+    shot = game.wait_screen(lambda s: (read_clock(s) or 0) >= 2, 8, "the clock counting after \"Start now\"")
     first = read_clock(shot)
     time.sleep(1.2)
     shot = game.screenshot()
@@ -442,15 +448,22 @@ def step_random_game(env):
     time.sleep(1.5)
     shot = game.screenshot()
     check(read_clock(shot) == stopped, "the clock ran on after Space (%s then %s)" % (stopped, read_clock(shot)))
-    check_paused_text(shot)
     quit_from_match(env, game)
 
 
-def check_paused_text(shot):
-    """"PAUSED" at (5, 8) in the image font, white."""
+@step("paused notice")
+def step_paused_notice(env):
+    """"PAUSED" at (5, 8) in the image font (assets/fonts/pzim3x5_fixed.ttf at 10 pixels), white, while
+    the match is paused, and not while it runs."""
+    game, _ = start_random_game(env, "paused")
+    shot = close_level_start(game)
+    check(not paused_shown(shot), "\"PAUSED\" shown while the match runs (%s)" % os.path.basename(shot.path))
+    game.key("space")
+    time.sleep(0.3)
+    shot = game.screenshot()
     if not paused_shown(shot):
-        fail_with(shot, "\"PAUSED\" is not drawn at (5, 8) in the image font (the pixel font of "
-                        "assets/fonts/pzim3x5_fixed.ttf at 10 pixels)")
+        fail_with(shot, "\"PAUSED\" is not drawn at (5, 8) in the image font's glyphs")
+    quit_from_match(env, game)
 
 
 def open_ingame_menu(game):
@@ -593,8 +606,147 @@ def step_full_match(env):
     check(not find_text(shot, "Continue Campaign", "pixel", PIXEL_YELLOW, MATCH_END) and
           not find_text(shot, "Try again", "pixel", PIXEL_YELLOW, MATCH_END),
           "a campaign button in the window at the end of a random match (%s)" % os.path.basename(shot.path))
-    click_caption(game, done, "Back to Main Menu")
+    click_caption(game, done, "Back to Main Menu", is_main_menu, "the main menu after the match")
     wait_main_menu(game)
+    quit_from_main_menu(env, game)
+
+
+def wait_clock(game, predicate, timeout, message):
+    return game.wait_screen(lambda s: read_clock(s) is not None and predicate(read_clock(s)), timeout, message)
+
+
+def wait_file(path, timeout=10):
+    """Waits until path holds a whole XML document."""
+    import xml.etree.ElementTree as ET
+
+    def whole():
+        try:
+            ET.parse(path)
+            return True
+        except (OSError, ET.ParseError):
+            return False
+    wait_for(whole, timeout, 0.1, "a complete %s" % os.path.basename(path))
+
+
+@step("quicksave and quickload")
+def step_quicksave(env):
+    game, _ = start_random_game(env, "quicksave")
+    close_level_start(game)
+    before = read_clock(wait_clock(game, lambda t: t >= 3, 10, "the clock at 00:03"))
+    game.key("F5")
+    after = read_clock(game.screenshot())
+    quicksave = game.file("savegames", "quicksave.xml")
+    wait_file(quicksave)
+    # Play on, then F8: the clock goes back to the time of the save.
+    wait_clock(game, lambda t: t >= after + 4, 15, "the clock 4 s past the quicksave")
+    game.key("F8")
+    shot = wait_clock(game, lambda t: t <= after + 1, 10, "the clock back at the quicksave's %d..%d s" % (before, after))
+    time.sleep(0.6)
+    check(read_clock(shot) >= before, "the clock reads %s s after F8, before the quicksave's %d s"
+          % (read_clock(shot), before))
+    # From the main menu F8 enters the saved match.
+    open_ingame_menu(game)
+    game.press((89 + 3, 139 + 14), is_main_menu, 4, "the main menu from the in-game menu", park=PARK)
+    wait_main_menu(game)
+    game.key("F8")
+    shot = wait_clock(game, lambda t: before <= t <= after + 3, 10, "the saved match after F8 on the main menu")
+    quit_from_match(env, game)
+
+
+SAVE_WINDOW = (44, 20, 171, 156)  # opened from the in-game menu: centred over the view
+LOAD_WINDOW = (44, 20, 171, 144)
+
+
+def slot_point(window, i):
+    """A point inside the hit rectangle of slot i (0 to 2), clear of its texts."""
+    x, y, w, h = window
+    return x + 15 + 120, y + 20 + 30 * i + 22
+
+
+@step("save slot and load")
+def step_save_and_load(env):
+    game, _ = start_random_game(env, "saveslot")
+    close_level_start(game)
+    wait_clock(game, lambda t: t >= 2, 10, "the clock at 00:02")
+    open_ingame_menu(game)
+    x, y, w, h = SAVE_WINDOW
+    shot = game.press((89 + 3, 89 + 14), lambda s: has_text(s, "Save game", "small bold", WHITE, (x, y + 4, w, 10)),
+                      4, "the save window", park=PARK)
+    expect_at(shot, "SLOT 1: UNUSED", "small", WHITE, (x + 20, y + 30), "slot")
+    game.click(*slot_point(SAVE_WINDOW, 0))
+    game.move(*PARK)
+    shot = game.screenshot()
+    save = expect_text(shot, "Save", "pixel", PIXEL_YELLOW, (x + 20, y + 10 + 105, 60, 17), "Save button")
+    slot1 = game.file("savegames", "slot1.xml")
+    click_caption(game, save, "Save", lambda s: os.path.exists(slot1), "savegames/slot1.xml written by Save")
+    wait_file(slot1)
+    # The save window is gone and the in-game menu is on top again: load the slot from it.
+    shot = game.wait_screen(lambda s: not has_text(s, "Save game", "small bold", WHITE, (x, y + 4, w, 10)) and
+                            has_text(s, "Continue", "pixel", PIXEL_YELLOW, (89, 19, 80, 17)), 5,
+                            "the in-game menu after saving")
+    saved_clock = read_clock(shot)
+    x, y, w, h = LOAD_WINDOW
+    shot = game.press((89 + 3, 69 + 14), lambda s: has_text(s, "Load game", "small bold", WHITE, (x, y + 4, w, 10)),
+                      4, "the load window", park=PARK)
+    expect_text(shot, "Random game in", "small", WHITE, (x + 20, y + 23, 130, 7), "map name of slot 1")
+    expect_text(shot, "Playing", "small", LIGHTGREY, (x + 20, y + 30, 130, 7), "player of slot 1")
+    expect_text(shot, "Created at", "small", LIGHTGREY, (x + 20, y + 37, 130, 7), "time of slot 1")
+    expect_at(shot, "SLOT 2: UNUSED", "small", WHITE, (x + 20, y + 60), "slot")
+    game.click(*slot_point(LOAD_WINDOW, 0))
+    game.move(*PARK)
+    shot = game.screenshot()
+    load = expect_text(shot, "Load", "pixel", PIXEL_YELLOW, (x + 20, y + 10 + 105, 60, 17), "Load button")
+    click_caption(game, load, "Load", lambda s: not has_text(s, "Load game", "small bold", WHITE, (x, y + 4, w, 10)),
+                  "the load window closed by Load")
+    # The match of the slot, saved behind the in-game menu: no window open, the clock standing still.
+    shot = game.wait_screen(lambda s: read_clock(s) is not None and
+                            not has_text(s, "Load game", "small bold", WHITE, (x, y + 4, w, 10)) and
+                            not has_text(s, "Continue", "pixel", PIXEL_YELLOW, (89, 19, 80, 17)), 10,
+                            "the loaded match without windows")
+    first = read_clock(shot)
+    check(abs(first - saved_clock) <= 1, "the loaded match's clock reads %s s, the saved one %s s" % (first, saved_clock))
+    time.sleep(1.5)
+    shot = game.screenshot()
+    check(read_clock(shot) == first, "the loaded match is not paused: its clock ran from %s to %s s" % (first, read_clock(shot)))
+    game.check_running()
+    quit_from_match(env, game)
+
+
+@step("settings kept over a restart")
+def step_settings_restart(env):
+    game = start_at_main_menu(env, "settingsrestart")
+    wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y
+    sx, sy = wx + 12, wy + 20
+    cx, cy = wx + 20, wy + 10 + 10  # the widgets' top-left in the screen
+    click_main_menu_button(game, 213, lambda s: has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)),
+                           "the settings window")
+    # The SFX slider: 50 pixels for 0 to 100.
+    shot = game.press((cx + 55 + 25, cy + 5), lambda s: has_text(s, "50 %", "small", WHITE, (sx + 116, sy + 1, 30, 8)),
+                      3, "\"50 %\" beside the SFX slider", park=PARK)
+    x1 = expect_text(shot, "x1", "pixel", PIXEL_YELLOW, (cx + 55, cy + 66, 19, 14), "size preset")
+    shot = click_caption(game, x1, "x1", lambda s: has_text(s, "320", "small", BLACK, (cx + 55, cy + 50, 35, 14)) and
+                         has_text(s, "200", "small", BLACK, (cx + 102, cy + 50, 35, 14)), "320 x 200 in the size inputs")
+    done = expect_text(shot, "DONE", "pixel", PIXEL_YELLOW, (cx + 28, cy + 102, 80, 17), "DONE button")
+    click_caption(game, done, "DONE", lambda s: not has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)),
+                  "the settings window closed by DONE")
+    # Closing the window makes a new window of 320 x 200.
+    game.find_window(10, size=(320, 200))
+    time.sleep(0.5)
+    game.find_window(10, size=(320, 200))  # the game may make its window more than once
+    shot = wait_main_menu(game)
+    check(shot.scale == 1, "the screenshot is not 320 x 200 in a 320 x 200 window (%s)" % os.path.basename(shot.path))
+    check(not has_text(shot, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)), "the settings window stayed open")
+    quit_from_main_menu(env, game)
+    settings = read_settings(game.file("config", "settings.xml"))
+    for key, value in (("volume_sfx", "50"), ("screen_width", "320"), ("screen_height", "200")):
+        check(settings.get(key) == value, "config/settings.xml holds %s=%r, not %r" % (key, settings.get(key), value))
+    # The next start: a 320 x 200 window, and the slider shows 50 %.
+    game.start()
+    check(game.geometry() == (320, 200), "the restarted game's window is %d x %d, not 320 x 200" % game.geometry())
+    wait_main_menu(game)
+    click_main_menu_button(game, 213, lambda s: has_text(s, "50 %", "small", WHITE, (sx + 116, sy + 1, 30, 8)),
+                           "\"50 %\" beside the SFX slider after the restart")
+    escape_to_main_menu(game, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8))
     quit_from_main_menu(env, game)
 
 

@@ -174,6 +174,9 @@ protected:
 private:
     TSpritePack* NewCharmapPack() const;
     void LoadChar(TFont* source, int32_t code, bool measureCapitals);
+    // The font that draws under the style: this font itself while the style's name, size and bold and
+    // italic bits are its own, else the manager's font of them (a variant made on first use).
+    TBitmapFont* FontOfStyle(TBitmapFontStyle* style);
 };
 
 // The mark-up state of one drawing call (or one whole block): stacks of font names, sizes and colours

@@ -297,6 +297,15 @@ void TBitmapFont::ProcessCommand(const String& name, const String& argument, TBi
     }
 }
 
+TBitmapFont* TBitmapFont::FontOfStyle(TBitmapFontStyle* style) {
+    // A font need not be registered with the manager (the image font over the current font is not),
+    // and a look-up of its own name would then make a new font from the default font's file. So the
+    // manager is asked only for a variant that mark-up opened.
+    const int32_t ownBits = FStyle & (STYLE_BOLD | STYLE_ITALIC);
+    if (style->GetFontStyle() == ownBits && style->GetFontSize() == FSize && style->GetFontName() == FName) return this;
+    return style->GetFont();
+}
+
 TVec2D* TBitmapFont::draw(const String& text, float x, float y, const TColor* color, int32_t doDraw) {
     return __draw(text, x, y, color, doDraw, NewStyle(color));
 }
@@ -356,7 +365,7 @@ TVec2D* TBitmapFont::__draw(const String& text, float x, float y, const TColor* 
     } else {
         drawColor = color ? color->Copy() : new TColor(255, 255, 255, 1.0f);
     }
-    TBitmapFont* font = style->GetFont();
+    TBitmapFont* font = FontOfStyle(style);
     const int32_t rotation = int32_t(GetDrawState().GetRotation());
     float ix = 1, iy = 0, jx = 0, jy = 1;
     GetTransformFactors(ix, iy, jx, jy);
@@ -390,7 +399,7 @@ TVec2D* TBitmapFont::__draw(const String& text, float x, float y, const TColor* 
                 if (doDraw) drawColor->setRGBA();
                 if (style->GetFontStyle() != fontStyle) {
                     fontStyle = style->GetFontStyle();
-                    font = style->GetFont();
+                    font = FontOfStyle(style);
                 }
                 continue;
             }

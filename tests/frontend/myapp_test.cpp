@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "framework/app/imagefont.h"
 #include "framework/app/layer.h"
+#include "framework/platform/font.h"
 #include "framework/platform/image.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/stream.h"
@@ -64,6 +66,32 @@ TGameColor* MixOf(int32_t first, int32_t second) {
     for (TGameColor* entry : *GameColorCollection->extendedPalette)
         if (entry->baseColor1 == a && entry->baseColor2 == b) return entry;
     return nullptr;
+}
+
+// The design pixels of the text in the font, taken from its glyph table: each glyph's coverage from its
+// pen position, the capitals' top on the text's top row. w x h cells, row by row.
+std::vector<bool> GlyphTableMask(TFont* font, const std::string& text, int32_t w, int32_t h) {
+    int32_t top = 1 << 30;
+    for (int32_t code = 'A'; code <= '^'; ++code)
+        if (TFontGlyph* g = font->GlyphIndex(code) < 0 ? nullptr : font->Glyph(font->GlyphIndex(code)))
+            top = std::min(top, g->y);
+    std::vector<bool> mask(size_t(w) * size_t(h));
+    int32_t pen = 0;
+    for (char c : text) {
+        TFontGlyph* g = font->Glyph(font->GlyphIndex(c));
+        if (!g) continue;
+        if (g->image) {
+            TPixmap* coverage = g->image->Frame(0)->Pixmap();
+            for (int32_t j = 0; j < coverage->Height(); ++j)
+                for (int32_t i = 0; i < coverage->Width(); ++i) {
+                    const int32_t x = pen + g->x + i, y = g->y - top + j;
+                    if (ARGB_Alpha(coverage->ReadPixel(i, j)) >= 128 && x >= 0 && x < w && y >= 0 && y < h)
+                        mask[size_t(y * w + x)] = true;
+                }
+        }
+        pen += g->advance;
+    }
+    return mask;
 }
 
 }  // namespace
@@ -202,6 +230,36 @@ TEST_F(GameRunTest, TabShowsTheLoopFiguresUntilTheSecondTab) {
     }
     EXPECT_TRUE(l0Shown) << "\"L: 0\" in white at (5, 28)";
     EXPECT_FALSE(l1Shown);
+}
+
+TEST_F(GameRunTest, DebugTextInTheDefaultWindowShowsTheImageFontsGlyphsPixelForPixel) {
+    // No settings: the 640 x 400 window, two window pixels per design pixel each way.
+    TFont* pzim = TFont::Load(String((RepositoryRoot() / "assets/fonts/pzim3x5_fixed.ttf").string()), 10, 0);
+    ASSERT_NE(pzim, nullptr);
+    const int32_t w = 20, h = 6;  // "L: 0" at (5, 28)
+    const std::vector<bool> expected = GlyphTableMask(pzim, "L: 0", w, h);
+    ASSERT_GT(Count(expected), 10);
+    std::vector<bool> before, shown;
+    Run({}, 60, [&](int32_t n) {
+        if (n == 32) Press(9);
+        if (n == 33) Release(9);
+        if (n == 30) before = WhiteMask(10, 56, 2 * w, 2 * h);
+        if (n == 40) shown = WhiteMask(10, 56, 2 * w, 2 * h);
+    });
+    ASSERT_EQ(shown.size(), size_t(4 * w * h));
+    ASSERT_EQ(before.size(), shown.size());
+    // Pictures of the white window pixels from (10, 56): the glyphs over what was there before Tab.
+    std::string want, got;
+    for (int32_t y = 0; y < 2 * h; ++y) {
+        for (int32_t x = 0; x < 2 * w; ++x) {
+            const size_t at = size_t(y * 2 * w + x);
+            want += expected[size_t((y / 2) * w + x / 2)] || before[at] ? '#' : '.';
+            got += shown[at] ? '#' : '.';
+        }
+        want += '\n';
+        got += '\n';
+    }
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(GameRunTest, KeyCSwitchesThePaletteAlternationOffAndOn) {

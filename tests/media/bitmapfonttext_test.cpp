@@ -167,6 +167,31 @@ TEST_F(BitmapFontTextTest, BoldRunDrawsWithTheBoldVariantMadeOnFirstUse) {
     EXPECT_EQ(font->GetWidth("|b|W|/b|i"), bold->GetWidth("W") + font->GetWidth("i"));
 }
 
+// A font the manager does not hold (as the image font over the current font) draws and measures with
+// its own glyphs, not with a font the manager would make under its name from the default font's file.
+TEST_F(BitmapFontTextTest, FontOutsideTheManagerDrawsWithItsOwnGlyphs) {
+    TBitmapFont* own = (new TBitmapFont())->Create("Unlisted", "", 10, 0);
+    ASSERT_EQ(own->FImageFont, TFont::Fallback());
+    const String text = "PAUSED";
+    float advance = 0, height = 0;
+    int32_t glyphInk = 0;
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        TBitmapFontChar* glyph = (*own->chars)[text[i]];
+        ASSERT_NE(glyph, nullptr);
+        advance += glyph->charWidth;
+        height = std::max(height, glyph->area->dimension->y);
+        ASSERT_NE(glyph->img, nullptr);
+        glyphInk += InkOf(glyph->img->Frame(0)->Pixmap()).count;
+    }
+    EXPECT_EQ(own->GetWidth(text), advance);
+    EXPECT_EQ(own->GetHeight(text), height);
+    EXPECT_EQ(InkOf(Drawn(text, 0, 20, own)).count, glyphInk);
+    EXPECT_FALSE(GetBitmapFontManager()->fonts->Contains("unlisted")) << "no font made under its name";
+    // Mark-up still reaches the manager for the variants it opens.
+    own->GetWidth("|b|P|/b|");
+    EXPECT_TRUE(GetBitmapFontManager()->fonts->Contains("unlisted_10_1"));
+}
+
 TEST_F(BitmapFontTextTest, LineGapIsAddedAfterALineAndBeforeTheNext) {
     font->lineHeightModifier = 1.5f;
     const float lineH = TallestGlyph("Ag");

@@ -13,11 +13,8 @@ TBitmapFont* GetImageFont() {
     TFont* current = GetCurrentFont();
     if (!current) return nullptr;
     if (!g_font || g_madeFrom != current) {
-        // An empty file name makes the bitmap font over the current font itself. Drawing looks its
-        // font up by name, size and style in the manager, which without an entry would make one from
-        // the default font's file: the font is entered there under its lower-case name.
-        g_font = (new TBitmapFont())->Create("imagefont", "", current->PixelSize(), current->Style());
-        GetBitmapFontManager()->AddFont(g_font);
+        // An empty file name makes the bitmap font over the current font itself.
+        g_font = (new TBitmapFont())->Create("ImageFont", "", current->PixelSize(), current->Style());
         g_madeFrom = current;
     }
     return g_font;

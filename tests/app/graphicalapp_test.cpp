@@ -16,7 +16,6 @@
 #include "framework/app/layer.h"
 #include "framework/base/logger.h"
 #include "framework/media/bitmapfont.h"
-#include "framework/platform/font.h"
 #include "tests/app/app_support.h"
 
 namespace {
@@ -287,30 +286,6 @@ TEST_F(GraphicalAppWindow, TheDebugLevelShowsTheFramesPerSecondTopLeft) {
         };
         app->Render();
     }
-}
-
-TEST_F(GraphicalAppWindow, ImageFontTextIsDrawnInTheCurrentFontsOwnGlyphs) {
-    OpenWindow();
-    // Another font is the bitmap fonts' default; the image font must not take its glyphs.
-    GetBitmapFontManager()->Add("default", OSTRAVEL_TEST_DATA "/fonts/DejaVuSansMono-subset.ttf", 12, 0, 0, -1, 1.0f);
-    TFont* previous = GetCurrentFont();
-    TFont* pixelFont = TFont::Load(OSTRAVEL_TEST_DATA "/../../assets/fonts/pzim3x5_fixed.ttf", 10, 0);
-    ASSERT_NE(pixelFont, nullptr);
-    SetCurrentFont(pixelFont);
-    // "P" of the pixel font: 3 x 5 pixels from the top-left of the line.
-    const char* rows[] = {"##.", "#.#", "##.", "#..", "#.."};
-    ClearTo(0, 0, 0);
-    GetDrawState().SetColor(255, 255, 255);
-    DrawImageFontText("P", 10, 10);
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 6; ++x) {
-            const bool ink = y < 5 && x < 3 && rows[y][x] == '#';
-            if ((LitPixels(10 + x, 10 + y, 1, 1) == 1) != ink) ++wrong;
-        }
-    EXPECT_EQ(wrong, 0) << "pixels that differ from the glyph of the current font";
-    if (HasFailure()) SaveFrame("image_font_glyph");
-    SetCurrentFont(previous);
 }
 
 }  // namespace

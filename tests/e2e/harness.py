@@ -4,7 +4,6 @@ Display: a private Xvfb (no window manager). Game: one run of the game in a scra
 a copy of the executable (the game makes its own folder the working directory), config/, assets/ and
 savegames/; it is driven with xdotool and read back from its F12 screenshots and its logs.
 """
-import glob
 import os
 import re
 import shutil
@@ -98,10 +97,6 @@ class Screenshot:
         if 0 <= x < self.width and 0 <= y < self.height:
             return self.data[y * self.width + x]
         return None
-
-    def count(self, colour, box=(0, 0, VIRTUAL_W, VIRTUAL_H)):
-        bx, by, bw, bh = box
-        return sum(1 for y in range(by, by + bh) for x in range(bx, bx + bw) if self.px(x, y) == colour)
 
     def off_palette(self):
         """Image pixels whose colour is none of the 16 base colours, as (x, y, colour), at most 10."""
@@ -329,9 +324,6 @@ class Game:
         time.sleep(0.05)
 
     # -- reading back -----------------------------------------------------------------------------
-
-    def screenshot_files(self):
-        return sorted(glob.glob(os.path.join(self.dir, "screenshot_*.png")))
 
     def screenshot(self, timeout=10):
         """Presses F12 and returns the screenshot the game wrote for it."""

@@ -39,10 +39,6 @@ MAIN_MENU_BUTTONS = [
 BUTTON_Y, BUTTON_W, BUTTON_H = 160, 43, 17
 
 
-def button_centre(x, y=BUTTON_Y, w=BUTTON_W, h=BUTTON_H):
-    return x + w // 2, y + h // 2
-
-
 def fail_with(shot, message):
     raise StepFailure("%s (screenshot %s)" % (message, os.path.basename(shot.path)))
 
@@ -495,11 +491,6 @@ def match_outcome(shot):
     if has_text(shot, "Better Luck next time...", "default", WHITE, (x + 10, y + 10, w - 20, 8)):
         return "lost"
     return None
-
-
-def inside(box, x, y):
-    bx, by, bw, bh = box
-    return bx <= x < bx + bw and by <= y < by + bh
 
 
 def planet_centre(p):

@@ -8,9 +8,10 @@
 namespace {
 std::atomic<int32_t (*)()> g_source{nullptr};
 
+// Counted from the monotonic clock's own start (on Linux the boot), not from the process start:
+// values taken at the same moment of two runs differ, so seeds drawn from the clock do too.
 int32_t RealMilliSecs() {
-    static const auto start = std::chrono::steady_clock::now();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     return int32_t(uint32_t(uint64_t(ms)));
 }
 }  // namespace

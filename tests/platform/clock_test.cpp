@@ -1,6 +1,7 @@
 // Platform time: the replaceable millisecond counter, sleeping and local time formatting.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -25,6 +26,22 @@ TEST(Clock, MilliSecsSourceCanBeReplacedAndRestored) {
     const int32_t elapsed = int32_t(uint32_t(MilliSecs()) - uint32_t(before));
     EXPECT_GE(elapsed, 20);
     EXPECT_LT(elapsed, 60000);
+}
+
+// The counter is not restarted for each process: a process reading it at the same moment of its
+// start-up as another one gets another value (seeds taken from it at start-up differ from run to
+// run). It follows the system's monotonic clock.
+TEST(Clock, MilliSecsFollowsTheSystemsMonotonicClockNotTheProcessStart) {
+    SetMilliSecsSource(nullptr);
+    const auto monotonic = [] {
+        return uint32_t(uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count()));
+    };
+    const uint32_t before = monotonic();
+    const uint32_t read = uint32_t(MilliSecs());
+    const uint32_t after = monotonic();
+    EXPECT_LE(read - before, after - before) << "read " << read << " between " << before << " and " << after;
 }
 
 TEST(Clock, DelayOfNothingReturnsAtOnce) {

@@ -217,6 +217,15 @@ void TMyApp::RenderDebug() {
     DrawImageFontText("L: " + String::FromInt(timer->HasLimitedFPS() ? 1 : 0), 5, 28);
 }
 
+int32_t TMyApp::ExitAppRequested() {
+    if (!TGraphicalApp::ExitAppRequested()) return 0;
+    TScreenManager* screens = GetScreenManager();
+    TScreen* current = screens->GetCurrent();
+    if (current != screens->GetExit()) return 0;
+    TScreenFader* fader = current ? current->GetFadingEffect() : nullptr;
+    return fader && fader->fadeOut ? 0 : 1;
+}
+
 void TMyApp::ShutDown() {
     WriteLine("Storing configuration");
     GameConfig->SaveToFile("config/settings.xml");

@@ -45,6 +45,9 @@ public:
     void RenderHUD() override;
     // "FPS: ", "UPS: " and "L: " in white in the current image font.
     void RenderDebug() override;
+    // Escape ends the program only on the exit screen (the main menu) while it is not fading out:
+    // the other screens use Escape themselves, and a press during a screen change reaches none.
+    int32_t ExitAppRequested() override;
 
     // Volumes and mutes from the configuration; the "default" playlist unless music is muted or
     // playing.

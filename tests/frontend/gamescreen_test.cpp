@@ -286,6 +286,23 @@ TEST_F(MainMenuRun, EscapeWithTheSettingsOpenClosesOnlyTheWindowAndASecondEscape
     EXPECT_TRUE(Printed("Storing configuration")) << "the second one did";
 }
 
+// Escape ends the program from the main menu only: pressed while the menu fades out to another
+// screen, or on a screen that does not use it, it ends nothing.
+TEST_F(MainMenuRun, EscapeDuringTheFadeToAnotherScreenOrOnItDoesNotEndTheProgram) {
+    bool fadingAtEscape = false;
+    std::string screenAfter;
+    ClickButton(kSettled, "skirmish");
+    at.emplace(kSettled + 5, [&] { fadingAtEscape = MainMenu()->IsFading() != 0; });
+    HitKey(kSettled + 5, 27);
+    HitKey(kSettled + 25, 27);  // on the stand-in screen, which ignores it
+    at.emplace(kSettled + 35, [&] { screenAfter = CurrentScreen(); });
+    EndAt(kSettled + 36);
+    RunMenu(1000);
+    EXPECT_TRUE(fadingAtEscape) << "the first Escape came during the fade";
+    EXPECT_GE(frames, kSettled + 36) << "an Escape ended the program";
+    EXPECT_EQ(screenAfter, "skirmishmenu");
+}
+
 TEST_F(MainMenuRun, F8WithoutAQuicksaveLogsTheMissingFileClosesTheWindowAndStays) {
     int32_t windowsBefore = -1, windowsAfter = -1;
     std::string screenAfter;

@@ -480,7 +480,8 @@ def quit_from_match(env, game):
 
 # Edge scrolling reacts within 10 pixels of the view's edges: drags and clicks stay inside this area.
 SAFE_VIEW = (11, 18, 237, 163)
-MATCH_WALL_TIME = 240  # seconds of real time for a whole match at speed 3
+MATCH_WALL_TIME = 420  # seconds of real time for a whole match at speed 3
+MATCH_ALL_IN_AFTER = 90  # seconds of careful play before every wave goes to the nearest planet
 
 
 def match_outcome(shot):
@@ -519,7 +520,8 @@ def select_own_planets(game, own, others):
 def play_turn(game, sprites, human, shot, state):
     """One move: the own planets in the view send two waves (half their people, then half the rest)
     to the nearest other planet in the view that the waves outnumber; with none such for a while, the
-    minimap brings other planets into the view."""
+    minimap brings other planets into the view. Once state["all_in"] is set, any planet in the view is
+    a target."""
     found = sprites.find(shot)
     own = [p for p in found if p[0] == human]
     others = [p for p in found if p[0] != human]
@@ -530,7 +532,8 @@ def play_turn(game, sprites, human, shot, state):
         targets = []
         for p in others:
             pop = planets.population(shot, p)
-            if pop is not None and force * 1.5 > pop * 1.1 + 2:
+            # After a while the waves go to any planet: a large match then ends sooner, mostly lost.
+            if pop is not None and (state.get("all_in") or force * 1.5 > pop * 1.1 + 2):
                 x, y = planet_centre(p)
                 targets.append((pop + ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 / 20, p))
         if targets and select_own_planets(game, own, others):
@@ -582,6 +585,7 @@ def step_full_match(env):
         outcome = match_outcome(shot)
         if outcome:
             break
+        state["all_in"] = time.monotonic() - started > MATCH_ALL_IN_AFTER
         moves[play_turn(game, sprites, human, shot, state)] += 1
         time.sleep(0.3)
     print("      %s after %.0f s (%s)" % (outcome, time.monotonic() - started, moves), flush=True)

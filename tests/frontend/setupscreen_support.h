@@ -121,6 +121,19 @@ protected:
     }
     // Enough steps for a fade of 0.2 s to end and the next screen to be entered.
     void FinishFade() { Steps(10); }
+    // The two ways back to the main menu, "escape" or "right click", then the fade; an Escape the
+    // screen takes must not reach the application's exit test.
+    void GoBack(const std::string& how) {
+        if (how == "escape") {
+            InputFixture::Press(27);
+            Step();
+            EXPECT_FALSE(KEYMANAGER->isHit(27)) << "the application would end on it";
+            InputFixture::Release(27);
+        } else {
+            Click(5, 195, 2);
+        }
+        FinishFade();
+    }
 
     // A quicksave of a campaign match recorded on "ingame".
     void WriteQuicksave() {

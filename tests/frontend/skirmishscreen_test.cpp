@@ -221,15 +221,7 @@ TEST_F(SkirmishScreen, EscapeOrARightClickGoesBackToTheMainMenuWithoutEndingTheP
     for (const char* how : {"escape", "right click"}) {
         Enter(screen);
         Step();
-        if (std::string(how) == "escape") {
-            InputFixture::Press(27);
-            Step();
-            EXPECT_FALSE(KEYMANAGER->isHit(27)) << "the application would end on it";
-            InputFixture::Release(27);
-        } else {
-            Click(5, 195, 2);
-        }
-        FinishFade();
+        GoBack(how);
         EXPECT_EQ(Current().ToUTF8(), "mainmenu") << how;
         EXPECT_EQ(Len(game->players), 0) << how;
     }

@@ -480,6 +480,16 @@ def quit_from_match(env, game):
 
 # Edge scrolling reacts within 10 pixels of the view's edges: drags and clicks stay inside this area.
 SAFE_VIEW = (11, 18, 237, 163)
+# Where the won and lost windows put their buttons (80 x 17, stacked from the window's bottom, with
+# a margin): the match is never clicked there, so a window that opens under a click cannot take it.
+END_BUTTONS = (MATCH_END[0] + 40, MATCH_END[1] + 78, 91, 74)
+
+
+def in_end_buttons(x, y):
+    bx, by, bw, bh = END_BUTTONS
+    return bx <= x < bx + bw and by <= y < by + bh
+
+
 MATCH_WALL_TIME = 420  # seconds of real time for a whole match at speed 3
 MATCH_ALL_IN_AFTER = 90  # seconds of careful play before every wave goes to the nearest planet
 
@@ -511,7 +521,7 @@ def select_own_planets(game, own, others):
     def free(x, y):
         return not any(p[1] - 1 <= x <= p[1] + p[3] and p[2] - 1 <= y <= p[2] + p[4] for p in everything)
     for start, end in (((x1, y1), (x2, y2)), ((x2, y2), (x1, y1)), ((x1, y2), (x2, y1)), ((x2, y1), (x1, y2))):
-        if free(*start):
+        if free(*start) and not in_end_buttons(*start) and not in_end_buttons(*end):
             game.drag(start, end)
             return True
     return False
@@ -533,8 +543,10 @@ def play_turn(game, sprites, human, shot, state):
         for p in others:
             pop = planets.population(shot, p)
             # After a while the waves go to any planet: a large match then ends sooner, mostly lost.
+            x, y = planet_centre(p)
+            if in_end_buttons(x, y):
+                continue
             if pop is not None and (state.get("all_in") or force * 1.5 > pop * 1.1 + 2):
-                x, y = planet_centre(p)
                 targets.append((pop + ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 / 20, p))
         if targets and select_own_planets(game, own, others):
             target = planet_centre(min(targets)[1])
@@ -585,6 +597,8 @@ def step_full_match(env):
         outcome = match_outcome(shot)
         if outcome:
             break
+        check(not is_main_menu(shot), "the match left for the main menu without a won or lost window (%s)"
+              % os.path.basename(shot.path))
         state["all_in"] = time.monotonic() - started > MATCH_ALL_IN_AFTER
         moves[play_turn(game, sprites, human, shot, state)] += 1
         time.sleep(0.3)

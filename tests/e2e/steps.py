@@ -490,8 +490,8 @@ def in_end_buttons(x, y):
     return bx <= x < bx + bw and by <= y < by + bh
 
 
-MATCH_WALL_TIME = 420  # seconds of real time for a whole match at speed 3
-MATCH_ALL_IN_AFTER = 90  # seconds of careful play before every wave goes to the nearest planet
+MATCH_WALL_TIME = 900  # seconds of real time for a whole match at speed 3
+MATCH_ALL_IN_AFTER = 60  # seconds of careful play before every wave goes to the strongest planet
 
 
 def match_outcome(shot):
@@ -530,7 +530,7 @@ def select_own_planets(game, own, others):
 def play_turn(game, sprites, human, shot, state):
     """One move: the own planets in the view send two waves (half their people, then half the rest)
     to the nearest other planet in the view that the waves outnumber; with none such for a while, the
-    minimap brings other planets into the view. Once state["all_in"] is set, any planet in the view is
+    minimap brings other planets into the view. Once state["all_in"] is set, the strongest planet in the view is
     a target."""
     found = sprites.find(shot)
     own = [p for p in found if p[0] == human]
@@ -542,12 +542,14 @@ def play_turn(game, sprites, human, shot, state):
         targets = []
         for p in others:
             pop = planets.population(shot, p)
-            # After a while the waves go to any planet: a large match then ends sooner, mostly lost.
             x, y = planet_centre(p)
             if in_end_buttons(x, y):
                 continue
             if pop is not None and (state.get("all_in") or force * 1.5 > pop * 1.1 + 2):
-                targets.append((pop + ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 / 20, p))
+                # All in, the waves go to the strongest planet in the view: the human's planets are
+                # emptied into it and soon taken, so a long match ends, mostly lost.
+                rank = -pop if state.get("all_in") else pop + ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 / 20
+                targets.append((rank, p))
         if targets and select_own_planets(game, own, others):
             target = planet_centre(min(targets)[1])
             game.click(*target)

@@ -40,14 +40,47 @@ float NextTabStop(float penX, int32_t tabWidth) {
     return float((int32_t(penX / float(tabWidth)) + 1) * tabWidth);
 }
 
-// Where the line of text is cut when it is too wide: after the last break point before its last
-// character (after the first blank of a run of blanks, after a hyphen); -1 without one.
-int32_t LastBreakPoint(const String& line) {
-    int32_t last = -1;
-    for (int32_t i = 0; i + 1 < line.Length(); ++i) {
+// One character of a line as it is drawn: where it ends in the text and what it is. Commands between
+// bars are no characters (nor is an unclosed command with the rest of the line it swallows), and an
+// escaped bar is one character of two. Wrapping cuts a line only at the end of such a character, so no
+// cut falls inside a command, and the commands between two characters go to the text after the cut.
+struct DrawnChar {
+    int32_t end;
+    char16_t c;
+};
+
+GcVector<DrawnChar> DrawnChars(const String& line) {
+    GcVector<DrawnChar> chars;
+    for (int32_t i = 0; i < line.Length(); ++i) {
         const char16_t c = line[i];
-        if (c == SPACE && (i == 0 || line[i - 1] != SPACE)) last = i + 1;
-        else if (c == u'-') last = i + 1;
+        if (c == BAR) {
+            const int32_t close = line.Find(String::FromChar(BAR), i + 1);
+            if (close < 0) break;
+            i = close;
+        } else if (c == BACKSLASH && i + 1 < line.Length() && line[i + 1] == BAR) {
+            chars.push_back({i + 2, BAR});
+            ++i;
+        } else {
+            chars.push_back({i + 1, c});
+        }
+    }
+    return chars;
+}
+
+// The length of the line's text up to and including its first count drawn characters (0 for none).
+int32_t CutAfter(const GcVector<DrawnChar>& chars, int32_t count) {
+    if (count <= 0 || chars.empty()) return 0;
+    return chars[size_t(std::min<int32_t>(count, int32_t(chars.size()))) - 1].end;
+}
+
+// Where the line of text is cut when it is too wide: after the last break point before its last
+// drawn character (after the first blank of a run of blanks, after a hyphen); -1 without one.
+int32_t LastBreakPoint(const GcVector<DrawnChar>& chars) {
+    int32_t last = -1;
+    for (size_t i = 0; i + 1 < chars.size(); ++i) {
+        const char16_t c = chars[i].c;
+        if (c == SPACE && (i == 0 || chars[i - 1].c != SPACE)) last = chars[i].end;
+        else if (c == u'-') last = chars[i].end;
     }
     return last;
 }
@@ -188,12 +221,17 @@ TArray<String>* TBitmapFont::TextToMultiLine(const String& text, float w, float 
             String line = rest;
             if (w > 0) {
                 while (!line.IsEmpty() && GetWidth(line) > w) {
-                    const int32_t cut = LastBreakPoint(line);
-                    if (cut < 0 || (wrapAtWords == 0 && lastParagraph)) line = line.Left(std::max(0, line.Length() - 2));
+                    const GcVector<DrawnChar> chars = DrawnChars(line);
+                    const int32_t cut = LastBreakPoint(chars);
+                    if (cut < 0 || (wrapAtWords == 0 && lastParagraph))
+                        line = line.Left(CutAfter(chars, int32_t(chars.size()) - 2));
                     else line = line.Left(cut);
                 }
                 // Not even one character fits: the line takes one all the same, so the text shrinks.
-                if (line.IsEmpty() && !rest.IsEmpty()) line = rest.Left(1);
+                if (line.IsEmpty() && !rest.IsEmpty()) {
+                    const int32_t first = CutAfter(DrawnChars(rest), 1);
+                    line = rest.Left(first > 0 ? first : rest.Length());
+                }
             }
             result->Add(line);
             room -= lineHeight;
@@ -202,7 +240,10 @@ TArray<String>* TBitmapFont::TextToMultiLine(const String& text, float w, float 
         if (!rest.IsEmpty()) {
             String& last = (*result)[result->Length() - 1];
             const String mark = GetEllipsis();
-            if (w > 0 && GetWidth(last + mark) > w) last = last.Left(std::max(0, last.Length() - 3));
+            if (w > 0 && GetWidth(last + mark) > w) {
+                const GcVector<DrawnChar> chars = DrawnChars(last);
+                last = last.Left(CutAfter(chars, int32_t(chars.size()) - 3));
+            }
             last = last + mark;
         }
     }

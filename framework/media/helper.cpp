@@ -244,10 +244,10 @@ Object* THelper::CloneObject(Object* source, const String& skipFields) {
     if (!copy) return nullptr;
     GcVector<String> skip = SkipList(skipFields);
     for (TField* field : type->EnumFields()) {
-        if (Skipped(skip, field->Name())) continue;
+        if (Skipped(skip, field->Name()) || !field->MetaData("NoClone").IsEmpty()) continue;
         if (CopyPlainValue(field, source, field, copy)) continue;
         Object* value = field->Get(source);
-        if (!value || !field->MetaData("NoClone").IsEmpty()) continue;
+        if (!value) continue;
         if (!field->MetaData("CloneUseReference").IsEmpty()) field->Set(copy, value);
         else field->Set(copy, CloneObject(value));
     }

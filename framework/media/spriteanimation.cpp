@@ -1,6 +1,7 @@
 #include "framework/media/spriteanimation.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "framework/base/deltatimer.h"
 #include "framework/platform/random.h"
@@ -103,6 +104,10 @@ int32_t TSpriteFrameAnimation::Update(float deltaTime) {
     if (deltaTime < 0 || HasFlag(FLAG_IGNORE_DELTATIME_PARAM)) deltaTime = GetDeltaTime();
     if (frameTimer == 0) ResetFrameTimer();
     frameTimer -= deltaTime;
+    // Several rounds through the steps may pass in one update, but a round that gives back no time
+    // (steps of time 0, or variations that eat the times up) ends the update on a fresh timer.
+    int32_t stepsThisRound = 0;
+    float timerAtRoundStart = frameTimer;
     while (frameTimer <= 0) {
         const float overshoot = frameTimer;
         const int32_t next = currentFrame + 1;
@@ -113,9 +118,17 @@ int32_t TSpriteFrameAnimation::Update(float deltaTime) {
                 break;
             }
             SetCurrentFrame(0);
-            repeatTimes -= 1;
+            // Endless animations keep counting down, but never past the smallest number.
+            if (repeatTimes > std::numeric_limits<int32_t>::min()) repeatTimes -= 1;
         }
         frameTimer = overshoot + frameTimer;
+        if (++stepsThisRound < GetFrameCount()) continue;
+        if (frameTimer <= timerAtRoundStart) {
+            ResetFrameTimer();
+            break;
+        }
+        stepsThisRound = 0;
+        timerAtRoundStart = frameTimer;
     }
     return 0;
 }

@@ -48,7 +48,8 @@ public:
     virtual int32_t HasFlag(int32_t flag);
     // The main loop's fixed update period in seconds.
     static float GetDeltaTime();
-    // Advances by deltaTime seconds (negative: the update period); several steps may pass. Returns 0.
+    // Advances by deltaTime seconds (negative: the update period); several steps may pass, but a round
+    // through all steps that takes no time ends the update. Returns 0.
     virtual int32_t Update(float deltaTime = -1);
     // Back to step 0 (nothing without image frames).
     virtual void Reset();

@@ -1,11 +1,21 @@
 #include "framework/media/spriteatlas.h"
 
 #include "framework/base/logger.h"
+#include "framework/platform/drawstate.h"
+#include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
 
 namespace {
-TAtlasRectPainter debugPainter = nullptr;
+
+// Fills the rectangle on the screen in the colour.
+void PaintOnScreen(float x, float y, float w, float h, int32_t r, int32_t g, int32_t b) {
+    GetDrawState().SetColor(r, g, b);
+    DrawRect(x, y, w, h);
 }
+
+TAtlasRectPainter debugPainter = &PaintOnScreen;
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TSpritePacker
@@ -106,13 +116,15 @@ void TSpriteAtlas::Repack() {
 }
 
 void TSpriteAtlas::Draw(float px, float py) {
-    if (!debugPainter) return;
+    int32_t r = 0, g = 0, b = 0;
+    GetDrawState().GetColor(r, g, b);
     debugPainter(px, py, float(w), float(h), 255, 100, 100);
     for (auto& [name, value] : *elements) {
         auto* rect = Cast<TRectangle>(value);
         if (!rect) continue;
         debugPainter(px + rect->GetX() + 1, py + rect->GetY() + 1, rect->GetW() - 2, rect->GetH() - 2, 50, 100, 200);
     }
+    GetDrawState().SetColor(r, g, b);
 }
 
 void TSpriteAtlas::IncreaseSize(int32_t nw, int32_t nh) {
@@ -138,7 +150,7 @@ void TSpriteAtlas::Describe(TTypeBuilder<TSpriteAtlas>& t) {
     t.Field("packer", &TSpriteAtlas::packer);
 }
 
-void SetAtlasDebugPainter(TAtlasRectPainter painter) { debugPainter = painter; }
+void SetAtlasDebugPainter(TAtlasRectPainter painter) { debugPainter = painter ? painter : &PaintOnScreen; }
 
 void SpriteAtlasStartup() {
     static bool done = false;

@@ -1,6 +1,7 @@
 // Lays out named rectangles without overlap on an area whose sides grow as powers of two, with a
 // binary tree of free areas; the bitmap fonts place their glyphs on the charmap with it. It only
-// computes positions: the caller copies the pixels. Depends on the foundation (TRectangle, logger).
+// computes positions: the caller copies the pixels; a debugging view fills its rectangles on the screen.
+// Depends on the foundation (TRectangle, logger) and the platform renderer.
 #pragma once
 #include <cstdint>
 
@@ -46,8 +47,8 @@ public:
     virtual TRectangle* AddElement(const String& name, int32_t w, int32_t h);
     // Places every element again on a fresh tree of the current size, in ascending name order.
     virtual void Repack();
-    // Debugging view through the painter set with SetAtlasDebugPainter (nothing without one):
-    // the atlas area at (x, y), then each element inset by one pixel.
+    // Debugging view: fills the atlas area at (x, y), then each element inset by one pixel, on the
+    // screen (or through the painter set with SetAtlasDebugPainter); the drawing colour is kept.
     virtual void Draw(float x, float y);
     // With both 0 doubles the smaller side (the width of a square); otherwise takes each non-zero
     // value as the new width or height. The root's area becomes (0, 0, w, h) either way.
@@ -61,7 +62,7 @@ public:
     static void Describe(TTypeBuilder<TSpriteAtlas>& t);
 };
 
-// Sets the painter of TSpriteAtlas::Draw (null: Draw paints nothing).
+// Sets the painter of TSpriteAtlas::Draw (null: back to filling on the screen).
 void SetAtlasDebugPainter(TAtlasRectPainter painter);
 
 // Registers the packer and atlas classes; run once by the media start-up.

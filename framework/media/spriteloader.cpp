@@ -217,7 +217,8 @@ TArray<TSprite*>* GetSpriteGroupFromRegistry(const String& baseName, Object* def
     } else if (Cast<TStringObject>(defaultObject)) {
         const String text = String::FromObject(defaultObject);
         if (!text.IsEmpty()) {
-            if (auto* sprite = Cast<TSprite>(GetRegistry()->Get(text, nullptr, "sprite"))) group->Add(sprite);
+            // Only a sprite of that name: the registry's default sprite does not stand in for it.
+            if (auto* sprite = Cast<TSprite>(GetRegistry()->Get(text))) group->Add(sprite);
         }
     }
     return group;

@@ -244,6 +244,68 @@ TEST_F(BitmapFontTextTest, TextToMultiLineWrapsCutsAndEndsWithTheEllipsis) {
     EXPECT_EQ((*wide)[0], String(u"w1 w2 \u2026"));
 }
 
+// The characters a line of marked-up text draws: commands between bars are left out (an unclosed one
+// swallows the rest of the line) and an escaped bar is one bar.
+std::string CharactersDrawn(const String& line) {
+    const std::string text = line.ToUTF8();
+    std::string drawn;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '|') {
+            i = text.find('|', i + 1);
+            if (i == std::string::npos) break;
+        } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '|') {
+            drawn += '|';
+            ++i;
+        } else {
+            drawn += text[i];
+        }
+    }
+    return drawn;
+}
+
+TEST_F(BitmapFontTextTest, WrappingNeverCutsInsideACommand) {
+    const float lh = float(font->GetMaxCharHeight(1));
+    struct Case {
+        const char* text;
+        float w;
+        std::vector<String> lines;
+        float h = 0;
+    };
+    const Case cases[] = {
+        {"xxxx|b|yyy", font->GetWidth("xxxx"), {"xxx", "x|b|y", "yy"}},  // the bold glyphs are wider
+        {"xxxx|color=255,0,0|y|/color|yy", font->GetWidth("xxxx"), {"xxx", "x|color=255,0,0|y|/color|yy"}},
+        {"xx|i|xxxxxxxx|/i|yy zz", font->GetWidth("xxx"), {"xx|i|x", "xx", "xx", "xx", "x|/i|y", "y ", "zz"}},
+        {"ab\\|cde", font->GetWidth("abc"), {"ab", "\\|c", "de"}},
+        // Out of room, the line with the ellipsis loses three characters, not the end of a command.
+        {"abcd|color=1,2,3|ef gh", font->GetWidth("abcde"), {u"ab\u2026"}, lh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TArray<String>* lines = font->TextToMultiLine(c.text, c.w, c.h, lh, 1);
+        std::vector<std::string> got;
+        for (const String& line : *lines) got.push_back(line.ToUTF8());
+        std::vector<std::string> expected;
+        for (const String& line : c.lines) expected.push_back(line.ToUTF8());
+        EXPECT_EQ(got, expected);
+    }
+    // Whatever the width, every character of the text is drawn once, in order.
+    const char* texts[] = {"xxxx|b|yyy", "xxxx|color=255,0,0|y|/color|yy", "xx|i|xxxxxxxx|/i|yy zz",
+                           "a|b|b c|/b|-d|color=1,2,3| e|/color|f", "\\|x\\||i|\\|", "ab|unclosed cd",
+                           "ab|color=255, 0, 0|cd-ef gh"};
+    for (const char* text : texts) {
+        for (int32_t chars = 1; chars <= 12; ++chars) {
+            for (int32_t wrapAtWords = 0; wrapAtWords <= 1; ++wrapAtWords) {
+                SCOPED_TRACE(std::string(text) + " at " + std::to_string(chars) + " characters");
+                TArray<String>* lines = font->TextToMultiLine(text, font->GetWidth(String(std::string(size_t(chars), 'm'))),
+                                                              0, lh, wrapAtWords);
+                std::string drawn;
+                for (const String& line : *lines) drawn += CharactersDrawn(line);
+                EXPECT_EQ(drawn, CharactersDrawn(text));
+            }
+        }
+    }
+}
+
 TEST_F(BitmapFontTextTest, FontsWithoutTheEllipsisGlyphUseThreeDots) {
     TBitmapFont* plain = GetBitmapFontManager()->Add("plain", "no/such.ttf", 16, 0);
     EXPECT_EQ(plain->HasEllipsis(), 0);

@@ -35,6 +35,8 @@ public:
     TCloneItem* sameItem = nullptr;
     TCloneItem* owner = nullptr;
     TVec2D* marker = new TVec2D(1, 2);
+    int32_t level = 1;
+    String note = "fresh";
     TCloneBox* partner = nullptr;
     TList* items = nullptr;
     TArray<int32_t>* numbers = nullptr;
@@ -49,6 +51,7 @@ public:
         t.Field("big", &TCloneBox::big).Field("weight", &TCloneBox::weight).Field("ratio", &TCloneBox::ratio);
         t.Field("item", &TCloneBox::item).Field("sameItem", &TCloneBox::sameItem);
         t.Field("owner", &TCloneBox::owner, "CloneUseReference").Field("marker", &TCloneBox::marker, "NoClone");
+        t.Field("level", &TCloneBox::level, "NoClone").Field("note", &TCloneBox::note, "NoClone");
         t.Field("partner", &TCloneBox::partner).Field("items", &TCloneBox::items);
         t.Field("numbers", &TCloneBox::numbers).Field("words", &TCloneBox::words);
         t.Field("itemArray", &TCloneBox::itemArray).Field("grid", &TCloneBox::grid);
@@ -288,11 +291,15 @@ TEST(HelperClone, MetadataKeepsDefaultsOrSharesTheOriginal) {
     auto* box = new TCloneBox();
     box->marker = new TVec2D(50, 60);
     box->owner = Item(9);
+    box->level = 5;
+    box->note = "changed";
     TCloneBox* copy = Clone(box);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->marker, box->marker);  // NoClone: the new instance's own vector
     EXPECT_EQ(copy->marker->x, 1);
     EXPECT_EQ(copy->marker->y, 2);
+    EXPECT_EQ(copy->level, 1);  // NoClone numbers and texts keep their defaults too
+    EXPECT_EQ(copy->note.ToUTF8(), "fresh");
     EXPECT_EQ(copy->owner, box->owner);  // CloneUseReference
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -54,6 +55,46 @@ TEST(SpriteFrameAnimation, OneUpdateMayPassSeveralSteps) {
     a->Update(0.35f);
     EXPECT_EQ(a->GetCurrentFrame(), 3);
     EXPECT_NEAR(a->frameTimer, 0.05f, 1e-5f) << "the overshoot is taken from the next step";
+}
+
+// Steps without time must not hold an update for ever: each update goes once around at most, and
+// endless animations keep counting their runs down.
+TEST(SpriteFrameAnimation, StepsWithoutTimeGoOnceAroundPerUpdate) {
+    struct Case {
+        const char* name;
+        TSpriteFrameAnimation* animation;
+    };
+    const Case cases[] = {
+        {"made with time 0", TSpriteFrameAnimation::CreateSimple("z", 2, 0, -1, 0, 0)},
+        {"data without times", (new TSpriteFrameAnimation())->InitFromData((new TData())->AddString("frames", "0::1"))},
+        {"three steps", TSpriteFrameAnimation::CreateSimple("z", 3, 0, -1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSpriteFrameAnimation* a = c.animation;
+        ASSERT_EQ(a->repeatTimes, -1);
+        for (int32_t run = 1; run <= 3; ++run) {
+            a->Update(0.033f);
+            EXPECT_EQ(a->repeatTimes, -1 - run);
+            EXPECT_EQ(a->isPaused(), 0);
+        }
+    }
+    // With repeats left the zero-time animation still runs them out one update at a time and stops.
+    TSpriteFrameAnimation* twice = TSpriteFrameAnimation::CreateSimple("z", 2, 0, 1, 0, 0);
+    twice->Update(0.033f);
+    EXPECT_EQ(twice->isPaused(), 0);
+    twice->Update(0.033f);
+    EXPECT_EQ(twice->isFinished(), 1);
+}
+
+TEST(SpriteFrameAnimation, EndlessRepeatsNeverCountPastTheSmallestNumber) {
+    TSpriteFrameAnimation* a = (new TSpriteFrameAnimation())->InitFromData(
+        (new TData())->AddString("frames", "0::1")->AddString("framesTime", "0.1")->AddNumber("repeatTimes", INT32_MIN));
+    ASSERT_EQ(a->repeatTimes, INT32_MIN);
+    a->Update(0.25f);
+    EXPECT_EQ(a->repeatTimes, INT32_MIN);
+    EXPECT_EQ(a->GetCurrentFrame(), 0);
+    EXPECT_EQ(a->isPaused(), 0);
 }
 
 TEST(SpriteFrameAnimation, SingleFramesAndEmptyAnimationsNeverChange) {

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "framework/platform/drawstate.h"
+#include "framework/platform/graphics.h"
+#include "framework/platform/renderer.h"
 
 namespace {
 
@@ -179,12 +185,46 @@ TEST(SpriteAtlas, DebugViewPaintsTheAreaAndEachElementInsetByOnePixel) {
     atlas->AddElement("a", 32, 16);
     atlas->AddElement("b", 10, 10);
     painted.clear();
-    atlas->Draw(5, 7);  // no painter: nothing happens
-    EXPECT_TRUE(painted.empty());
     SetAtlasDebugPainter(&RecordPaint);
     atlas->Draw(5, 7);
     SetAtlasDebugPainter(nullptr);
     const std::vector<std::string> expected = {"5,7 64x64 255/100/100", "6,8 30x14 50/100/200",
                                                "38,8 8x8 50/100/200"};
     EXPECT_EQ(painted, expected);
+}
+
+// Without a painter of its own the debug view fills its rectangles on the screen and leaves the drawing
+// colour as it found it.
+TEST(SpriteAtlas, DebugViewDrawsOnTheScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    ASSERT_NE(OpenGraphics(64, 48, 0, 0, 0), nullptr);
+    GetDrawState().SetClsColor(0, 0, 0);
+    ClearScreen();
+    GetDrawState().SetBlend(TBlendMode::Solid);
+    GetDrawState().SetColor(1, 2, 3);
+    TSpriteAtlas* atlas = TSpriteAtlas::Create(16, 8);
+    atlas->AddElement("a", 6, 4);
+    atlas->Draw(10, 20);
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(ReadFramePixels(0, 0, 64, 48, frame));
+    CloseGraphics();
+    auto at = [&](int32_t x, int32_t y) {
+        const uint8_t* p = &frame[size_t(y * 64 + x) * 4];
+        return std::to_string(p[0]) + "/" + std::to_string(p[1]) + "/" + std::to_string(p[2]);
+    };
+    const struct {
+        int32_t x, y;
+        const char* rgb;
+    } pixels[] = {
+        {10, 20, "255/100/100"}, {25, 27, "255/100/100"},  // the atlas area's corners
+        {11, 21, "50/100/200"},  {14, 22, "50/100/200"},   // the element, inset by one pixel
+        {10, 21, "255/100/100"}, {15, 21, "255/100/100"},  // its border stays the atlas colour
+        {9, 20, "0/0/0"},        {26, 28, "0/0/0"},        // outside
+    };
+    for (const auto& p : pixels) EXPECT_EQ(at(p.x, p.y), p.rgb) << p.x << ", " << p.y;
+    int32_t r = 0, g = 0, b = 0;
+    GetDrawState().GetColor(r, g, b);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(g, 2);
+    EXPECT_EQ(b, 3);
 }

@@ -113,6 +113,9 @@ TEST_F(SpriteLoader, PackChildrenAreRegisteredByName) {
     TArray<TSprite*>* byObject = GetSpriteGroupFromRegistry("none", b1);
     ASSERT_EQ(Len(byObject), 1);
     EXPECT_EQ((*byObject)[0], b1);
+    // A default naming no sprite leaves the group empty, even with the registry's default sprite there.
+    ASSERT_NE(GetRegistry()->GetDefault("sprite"), nullptr);
+    EXPECT_EQ(Len(GetSpriteGroupFromRegistry("none", String("nosuchsprite").AsObject())), 0);
 }
 
 TEST_F(SpriteLoader, ScriptsCopyAndRecolourSpritesOfThePack) {

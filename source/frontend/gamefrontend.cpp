@@ -1,5 +1,6 @@
 #include "source/frontend/gamefrontend.h"
 
+#include "framework/app/entity.h"
 #include "framework/app/screen.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/platform/startup.h"
@@ -77,6 +78,20 @@ Object* TGameFrontEnd::GetHud() { return hud; }
 
 void TGameFrontEnd::SetHud(Object* loaded) {
     if (auto* loadedHud = dynamic_cast<THud*>(loaded)) hud = loadedHud;
+}
+
+TFrontEndSaveValues TGameFrontEnd::GetSaveValues() {
+    TFrontEndSaveValues values;
+    values.worldSpeedFactor = TEntity::globalWorldSpeedFactor;
+    values.worldSpeedFactorMod = TEntity::globalWorldSpeedFactorMod;
+    values.entityLastID = TEntityBase::LastID;
+    return values;
+}
+
+void TGameFrontEnd::SetSaveValues(const TFrontEndSaveValues& values) {
+    TEntity::globalWorldSpeedFactor = values.worldSpeedFactor;
+    TEntity::globalWorldSpeedFactorMod = values.worldSpeedFactorMod;
+    TEntityBase::LastID = values.entityLastID;
 }
 
 void GameFrontEndStartup() {

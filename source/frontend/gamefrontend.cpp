@@ -51,13 +51,7 @@ void TGameFrontEnd::OpenGameWonWindow() { MessageWindowCollection->OpenGameWonWi
 void TGameFrontEnd::OpenGameLostWindow() { MessageWindowCollection->OpenGameLostWindow(-1); }
 
 void TGameFrontEnd::OpenMessageWindow(const String& caption, const String& text) {
-    auto* window = new TMessageWindow_SimpleMessage();
-    window->area->Init(15, 16, 229, 168);
-    window->screenLimit = "ingame";
-    window->caption = caption;
-    window->text = text;
-    window->Open();
-    MessageWindowCollection->AddMessageWindow(window);
+    OpenSimpleMessage(caption, text, "ingame");
 }
 
 int32_t TGameFrontEnd::HasOpenModalWindow() { return MessageWindowCollection->HasOpenModalWindow(); }

@@ -1,6 +1,7 @@
 // The main menu in the running game: its six buttons and what each click does, the version text,
 // the hover look, the campaign caption, the menu music, Escape with and without a window, F8
-// without a quicksave, the random game it starts, and a game that runs with no sound device.
+// without a quicksave, the random game it starts, a game that runs with no sound device, and the
+// values its quicksave holds and gives back.
 #include "source/frontend/gamescreen.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "source/frontend/gamefrontend.h"
 
+#include "framework/app/entity.h"
 #include "framework/app/screen.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/platform/startup.h"
@@ -50,13 +51,7 @@ void TGameFrontEnd::OpenGameWonWindow() { MessageWindowCollection->OpenGameWonWi
 void TGameFrontEnd::OpenGameLostWindow() { MessageWindowCollection->OpenGameLostWindow(-1); }
 
 void TGameFrontEnd::OpenMessageWindow(const String& caption, const String& text) {
-    auto* window = new TMessageWindow_SimpleMessage();
-    window->area->Init(15, 16, 229, 168);
-    window->screenLimit = "ingame";
-    window->caption = caption;
-    window->text = text;
-    window->Open();
-    MessageWindowCollection->AddMessageWindow(window);
+    OpenSimpleMessage(caption, text, "ingame");
 }
 
 int32_t TGameFrontEnd::HasOpenModalWindow() { return MessageWindowCollection->HasOpenModalWindow(); }
@@ -77,6 +72,20 @@ Object* TGameFrontEnd::GetHud() { return hud; }
 
 void TGameFrontEnd::SetHud(Object* loaded) {
     if (auto* loadedHud = dynamic_cast<THud*>(loaded)) hud = loadedHud;
+}
+
+TFrontEndSaveValues TGameFrontEnd::GetSaveValues() {
+    TFrontEndSaveValues values;
+    values.worldSpeedFactor = TEntity::globalWorldSpeedFactor;
+    values.worldSpeedFactorMod = TEntity::globalWorldSpeedFactorMod;
+    values.entityLastID = TEntityBase::LastID;
+    return values;
+}
+
+void TGameFrontEnd::SetSaveValues(const TFrontEndSaveValues& values) {
+    TEntity::globalWorldSpeedFactor = values.worldSpeedFactor;
+    TEntity::globalWorldSpeedFactorMod = values.worldSpeedFactorMod;
+    TEntityBase::LastID = values.entityLastID;
 }
 
 void GameFrontEndStartup() {

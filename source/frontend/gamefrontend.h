@@ -1,7 +1,8 @@
 // The game's side of the match's front-end link: the player controls of each tick, notices as game
-// toasts at the top left and sound effects through the game's sound source. The window calls keep
-// go to the message-window stack. Depends on the front-end link, the player
-// controls, the game toasts, the simple sound source, the message windows and the screens.
+// toasts at the top left and sound effects through the game's sound source. The window calls go to
+// the message-window stack; savegames keep the HUD and the entities' values. Depends on the
+// front-end link, the player controls, the game toasts, the simple sound source, the message
+// windows, the screens and the entities.
 #pragma once
 #include <cstdint>
 
@@ -39,6 +40,9 @@ public:
     // Savegames keep the game's HUD, and a loaded one takes its place (anything else is ignored).
     Object* GetHud() override;
     void SetHud(Object* loaded) override;
+    // Savegames keep the entities' world speed factors and last ID, and a loaded one sets them.
+    TFrontEndSaveValues GetSaveValues() override;
+    void SetSaveValues(const TFrontEndSaveValues& values) override;
 
     static void Describe(TTypeBuilder<TGameFrontEnd>&) {}
 };

@@ -6,11 +6,11 @@
 #include "framework/platform/startup.h"
 #include "source/frontend/gridfader.h"
 #include "source/frontend/hud.h"
+#include "source/frontend/loadsavewindow.h"
 #include "source/frontend/messagewindow.h"
 #include "source/frontend/playercontrols.h"
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
-#include "source/sim/savegame.h"
 
 namespace {
 constexpr int32_t KEY_ESCAPE = 27;
@@ -44,7 +44,7 @@ void TScreen_InGame::Kill() {
 
 void TScreen_InGame::Update() {
     if (KEYMANAGER->isHit(KEY_F5)) {
-        TSaveGame::Save(QUICKSAVE);
+        SaveGameOrTellThePlayer(QUICKSAVE, SCREEN_NAME);
     } else if (KEYMANAGER->isHit(KEY_F8)) {
         TGame::LoadGame(QUICKSAVE);
     }

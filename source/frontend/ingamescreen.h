@@ -1,9 +1,10 @@
 // The in-game screen "ingame", on which a match is played: each update the quicksave and
-// quickload keys, the game clock, the screen's message windows, the HUD and the match, then Escape
-// for the in-game menu; each render the match, the HUD, the windows and a pause notice. Entering it
-// plays the "default" music, leaving it the "menu" music. Depends on the framework's screens, the
-// grid transition, the message windows, the HUD, the match, its clock and savegames, and the
-// sound manager.
+// quickload keys (a quicksave that cannot be written is told in a message), the game clock, the
+// screen's message windows, the HUD and the match, then Escape for the in-game menu; each render
+// the match, the HUD, the windows and a pause notice. Entering it plays the "default" music,
+// leaving it the "menu" music. Depends on the framework's screens, the grid transition, the
+// message windows, the save path of the load and save window, the HUD, the match, its clock and
+// savegames, and the sound manager.
 #pragma once
 #include <cstdint>
 

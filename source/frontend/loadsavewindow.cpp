@@ -8,6 +8,7 @@
 #include "framework/platform/files.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
+#include "source/frontend/simplemessage.h"
 #include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
 #include "source/sim/savegame.h"
@@ -80,7 +81,7 @@ int32_t TMessageWindow_LoadOrSaveGameMenu::Update() {
                 if (FileType(path) == FILETYPE_FILE) TGame::LoadGame(path);
                 return 1;
             }
-            TSaveGame::Save(path);
+            if (!SaveGameOrTellThePlayer(path, screenLimit)) return 1;  // open for another try
             Close();
             Destroy();
             return 1;
@@ -139,6 +140,12 @@ void TMessageWindow_LoadOrSaveGameMenu::RenderSlot(int32_t slot, int32_t x, int3
     font->draw(summary->GetString("map_name", "Unknown map name"), tx, float(y + 3), nullptr, 1);
     font->draw("Playing " + summary->GetString("player_name") + ".", tx, float(y + 10), BaseColour15(), 1);
     font->draw("Created at " + summary->GetString("savegame_time"), tx, float(y + 17), BaseColour15(), 1);
+}
+
+int32_t SaveGameOrTellThePlayer(const String& path, const String& screenLimit) {
+    if (TSaveGame::Save(path)) return 1;
+    OpenSimpleMessage("Not saved", "The game could not be saved to " + path + ".", screenLimit);
+    return 0;
 }
 
 void LoadSaveWindowStartup() {

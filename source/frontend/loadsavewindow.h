@@ -1,7 +1,8 @@
 // The load and save window: the three savegame slots ("savegames/slot1.xml" to "slot3.xml") listed
 // from their summaries, one of them picked with the mouse, then loaded as the running match or
-// overwritten with it. One class serves both jobs; loadMode chooses. Depends on the message
-// windows, the game-styled widgets, the savegames and the match controller's load.
+// overwritten with it; a save that fails is told to the player and leaves the window open. One
+// class serves both jobs; loadMode chooses. Depends on the message windows, the simple message,
+// the game-styled widgets, the savegames and the match controller's load.
 #pragma once
 #include <cstdint>
 
@@ -30,8 +31,8 @@ public:
     void Destroy() override;
     // Reads the summary of every slot file that exists; the listing is kept from then on.
     void Open() override;
-    // The buttons, the slot picked by a left click, loading or saving on OK; Cancel, a right click
-    // or Escape closes the window.
+    // The buttons, the slot picked by a left click, loading or saving on OK (a save closes the
+    // window once written); Cancel, a right click or Escape closes the window.
     int32_t Update() override;
     // The frame with "Load game" or "Save game", the three slots and the buttons.
     void Render(float xOffset, float yOffset) override;
@@ -54,6 +55,10 @@ public:
             .Field("lsGUIKey", &TMessageWindow_LoadOrSaveGameMenu::lsGUIKey);
     }
 };
+
+// Saves the running match to path. When the savegame cannot be written, a message of the screen
+// tells the player so, and the file that was at path stays as it was. 1 when saved.
+int32_t SaveGameOrTellThePlayer(const String& path, const String& screenLimit);
 
 // Registers the class.
 void LoadSaveWindowStartup();

@@ -43,6 +43,7 @@
 #include "source/sim/campaign.h"
 #include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
+#include "source/sim/savegame.h"
 
 String VersionNumberString = "v1.0";
 String VersionDate;
@@ -312,6 +313,8 @@ int32_t OstravelMain() {
 
     VersionDate = LoadText("source/version.txt").Trim();
     VersionString = VersionNumberString + " Build \"" + VersionDate + "\"";
+    TSaveGame::versionString = VersionString;
+    TSaveGame::versionDate = VersionDate;
     TGameColorCollection::alternatePalettes = 1;
     titleScreen = CreateTitleScreen();
     AddToastSpawnPoints();

@@ -64,6 +64,17 @@ void TMessageWindow_SimpleMessage::Render(float xOffset, float yOffset) {
     if (guiButtonDone) guiButtonDone->Draw();
 }
 
+TMessageWindow_SimpleMessage* OpenSimpleMessage(const String& caption, const String& text, const String& screenLimit) {
+    auto* window = new TMessageWindow_SimpleMessage();
+    window->area->Init(15, 16, 229, 168);
+    window->screenLimit = screenLimit;
+    window->caption = caption;
+    window->text = text;
+    window->Open();
+    MessageWindowCollection->AddMessageWindow(window);
+    return window;
+}
+
 void SimpleMessageStartup() {
     static bool done = false;
     RunOnce(done, [] {

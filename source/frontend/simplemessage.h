@@ -34,5 +34,9 @@ public:
     }
 };
 
+// A message of the screen (empty: of every screen) at (15, 16), 229 x 168, opened on top of the
+// windows already open.
+TMessageWindow_SimpleMessage* OpenSimpleMessage(const String& caption, const String& text, const String& screenLimit);
+
 // Registers the class.
 void SimpleMessageStartup();

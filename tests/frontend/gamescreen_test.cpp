@@ -1,6 +1,7 @@
 // The main menu in the running game: its six buttons and what each click does, the version text,
 // the hover look, the campaign caption, the menu music, Escape with and without a window, F8
-// without a quicksave, the random game it starts, and a game that runs with no sound device.
+// without a quicksave, the random game it starts, a game that runs with no sound device, and the
+// values its quicksave holds and gives back.
 #include "source/frontend/gamescreen.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,17 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "framework/app/entity.h"
+#include "framework/base/events.h"
 #include "framework/base/seededrandom.h"
 #include "framework/media/soundmanager.h"
 #include "framework/platform/audio.h"
+#include "framework/platform/stream.h"
 #include "source/frontend/gamegui.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/messagewindow.h"
@@ -24,6 +29,7 @@
 #include "source/sim/gametime.h"
 #include "source/sim/planet.h"
 #include "source/sim/player.h"
+#include "source/sim/savegame.h"
 #include "source/sim/space.h"
 #include "tests/frontend/game_support.h"
 
@@ -501,6 +507,63 @@ TEST_F(MainMenuRun, WithoutASoundDeviceSoundIsSwitchedOffAndAMatchWithSoundsRuns
     EXPECT_TRUE(effectPlayed) << "the match played its effects through the game's sound source";
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(Printed("Storing configuration"));
+}
+
+// The quicksave of a match started from the main menu holds the version of the running program,
+// its build date and the entity values of the moment of saving; the quickload puts the entity
+// values of the file back.
+TEST_F(MainMenuRun, QuicksaveHoldsTheVersionBuildDateAndEntityValuesAndQuickloadRestoresThem) {
+    static int32_t lastIDWhenSaved;
+    lastIDWhenSaved = -1;
+    TLink* link = nullptr;
+    TData* summary = nullptr;
+    std::string xml;
+    int32_t lastIDAfterLoad = -1;
+    float factorModAfterLoad = 0;
+    const int32_t raisedLastID = 7654321;
+    ClickButton(kSettled, "random");
+    at.emplace(kSettled + 25, [&] {
+        for (TMessageWindow* window : *MessageWindowCollection->windows) window->Close();
+        MessageWindowCollection->Reset();
+        link = EventManager->registerListenerFunction("SaveGame.OnBeginSave", [](TEventBase*) {
+            lastIDWhenSaved = TEntityBase::LastID;
+            return 0;
+        });
+        TEntity::globalWorldSpeedFactorMod = 0.5f;
+    });
+    HitKey(kSettled + 26, 116);
+    at.emplace(kSettled + 35, [&] {
+        EventManager->unregisterListenerByLink(link);
+        summary = TSaveGame::GetGameSummary("savegames/quicksave.xml");
+        xml = ReadFile("savegames/quicksave.xml");
+        // The file now tells of more entities than this run made, and the factor changes after saving.
+        const std::regex savedLastID(R"((serialized="entitybase_lastID" />\s*</k>\s*<v>\s*<\w+ id="\d+" serialized=")\d+)");
+        std::smatch found;
+        if (std::regex_search(xml, found, savedLastID))
+            WriteFile("savegames/quicksave.xml", found.prefix().str() + found[1].str() + std::to_string(raisedLastID) +
+                                                     found.suffix().str());
+        TEntity::globalWorldSpeedFactorMod = 1.0f;
+    });
+    HitKey(kSettled + 36, 119);
+    at.emplace(kSettled + 45, [&] {
+        lastIDAfterLoad = TEntityBase::LastID;
+        factorModAfterLoad = TEntity::globalWorldSpeedFactorMod;
+        TEntity::globalWorldSpeedFactorMod = 1.0f;
+    });
+    EndAt(kSettled + 46);
+    RunMenu(1000, true);
+
+    const std::string date = LoadText("source/version.txt").Trim().ToUTF8();
+    ASSERT_NE(summary, nullptr) << xml.substr(0, 600);
+    EXPECT_EQ(summary->GetString("game_version").ToUTF8(), "v1.0 Build \"" + date + "\"");
+    EXPECT_EQ(summary->GetString("game_builddate").ToUTF8(), date);
+    EXPECT_GT(lastIDWhenSaved, 0) << "the run made entities before saving";
+    EXPECT_EQ(summary->GetInt("entitybase_lastID", -1), lastIDWhenSaved);
+    EXPECT_NE(xml.find("<field name=\"_Entity_globalWorldSpeedFactorMod\" type=\"float\">0.5"), std::string::npos);
+    EXPECT_GE(lastIDAfterLoad, raisedLastID) << "the loaded counter goes on from the file's";
+    EXPECT_TRUE(Printed("Restored TEntityBase.lastID=" + std::to_string(raisedLastID) + ".")) << output;
+    EXPECT_EQ(factorModAfterLoad, 0.5f);
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The in-game screen: quicksave and quickload, the in-game menu on Escape, the clock, windows and
-// HUD while paused, the pause notice, and the music on entering and leaving.
+// The in-game screen: quicksave (also one that cannot be written) and quickload, the in-game menu on
+// Escape, the clock, windows and HUD while paused, the pause notice, and the music on entering and
+// leaving.
 #include "source/frontend/ingamescreen.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "source/frontend/ingamemenu.h"
 #include "source/frontend/simplemessage.h"
 #include "source/sim/gametime.h"
+#include "tests/frontend/blockedsave_support.h"
 #include "tests/frontend/game_support.h"
 #include "tests/frontend/hud_support.h"
 #include "tests/frontend/window_support.h"
@@ -128,6 +130,24 @@ TEST_F(InGameScreen, F5WritesTheQuicksaveAndF8LoadsItButNotInTheSameStep) {
 
     PressKeys({119});
     EXPECT_EQ(WindowsResets(), 1) << "F8 alone loads";
+}
+
+TEST_F(InGameScreen, F5ThatCannotWriteTheQuicksaveSaysSoInTheMatchAndKeepsTheOldFile) {
+    for (SaveBlock block : kSaveBlocks) {
+        SCOPED_TRACE(Describe(block));
+        BlockedSave blocked(block, "savegames/quicksave.xml");
+        game->SetPaused(0);
+        PressKeys({116});
+        auto* message = dynamic_cast<TMessageWindow_SimpleMessage*>(Top());
+        ASSERT_NE(message, nullptr) << "a message in the match";
+        EXPECT_EQ(Count(), 1);
+        EXPECT_EQ(message->screenLimit, String("ingame"));
+        EXPECT_EQ(message->caption, String("Not saved"));
+        EXPECT_EQ(message->text, String("The game could not be saved to savegames/quicksave.xml."));
+        EXPECT_EQ(game->IsPaused(), 1) << "the match waits until the player has read it";
+        EXPECT_TRUE(blocked.KeptAsItWas());
+        MessageWindowCollection->Reset();
+    }
 }
 
 TEST_F(InGameScreen, QuicksaveKeepsTheHudAndQuickloadBringsItBack) {

@@ -1,6 +1,7 @@
 // The load and save window: the slots listed from the savegame summaries, picking a slot with the
-// mouse (only its hit rectangle counts), saving into a slot, loading a slot back as the running
-// match, and what Load, Cancel, a right click and Escape do when nothing is to be done.
+// mouse (only its hit rectangle counts), saving into a slot, a save that cannot be written, loading
+// a slot back as the running match, and what Load, Cancel, a right click and Escape do when nothing
+// is to be done.
 #include "source/frontend/loadsavewindow.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,12 @@
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/ingamemenu.h"
+#include "source/frontend/simplemessage.h"
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
 #include "source/sim/player.h"
+#include "source/sim/savegame.h"
+#include "tests/frontend/blockedsave_support.h"
 #include "tests/frontend/windowtext_support.h"
 
 namespace {
@@ -281,6 +285,35 @@ TEST_F(LoadSaveWindowTest, TheSaveMenuTurnsAnOpenLoadWindowIntoASaveWindow) {
     Render("ingame");
     EXPECT_TRUE(Drawn("Save game"));
     EXPECT_FALSE(Drawn("Load game"));
+}
+
+TEST_F(LoadSaveWindowTest, ASaveThatCannotBeWrittenSaysSoKeepsTheOldFileAndTheWindowForAnotherTry) {
+    Started();
+    for (SaveBlock block : kSaveBlocks) {
+        SCOPED_TRACE(Describe(block));
+        BlockedSave blocked(block, "savegames/slot2.xml");
+        TMessageWindow_LoadOrSaveGameMenu* window = OpenSave();
+        ASSERT_NE(window, nullptr);
+        Pass("ingame");
+        ClickSlot(1);
+        ClickWidget(window->buttonOK, "ingame");
+        auto* message = Top<TMessageWindow_SimpleMessage>();
+        ASSERT_NE(message, nullptr) << "a message over the save window";
+        EXPECT_EQ(window->_destroyed, 0);
+        EXPECT_EQ(Len(MessageWindowCollection->windows), 2);
+        Render("ingame");
+        EXPECT_TRUE(Drawn("Not saved")) << AllTexts();
+        EXPECT_TRUE(Drawn("The game could not be saved to savegames/slot2.xml.")) << AllTexts();
+        EXPECT_TRUE(blocked.KeptAsItWas());
+
+        ClickWidget(message->guiButtonDone, "ingame");
+        ASSERT_EQ(Top<TMessageWindow_LoadOrSaveGameMenu>(), window) << "OK leaves the save window";
+        EXPECT_EQ(window->slotSelected, 1);
+        blocked.Lift();
+        ClickWidget(window->buttonOK, "ingame");
+        EXPECT_NE(TSaveGame::GetGameSummary("savegames/slot2.xml"), nullptr) << "saved once it can be written";
+        EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0);
+    }
 }
 
 }  // namespace

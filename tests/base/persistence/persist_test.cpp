@@ -232,6 +232,76 @@ TPersistGraph* MakeGraph() {
     return g;
 }
 
+// Texts that XML cannot hold as they are: markup characters, white space, control characters
+// (dropped) and a NUL (dropped), in contents and, through a supplier's hook, in attributes.
+TPersistTiny* MakeAwkwardTexts() {
+    const char16_t awkward[] = u"<a & b> \"quoted\" 'single'\t\r\n\u0001\u001f\u00e9\u2603\U0001F600 \xD800 end";
+    String text(awkward, int32_t(std::size(awkward) - 1));
+    String withNul = String(u"before") + String(u"\0", 1) + String(u"after");
+    auto* root = new TPersistTiny();
+    root->s = text;
+    root->list = new TList();
+    root->list->AddLast(new TPersistItem(text, 1));
+    root->list->AddLast(String("   ").AsObject());
+    root->list->AddLast(withNul.AsObject());
+    root->list->AddLast(new TList());
+    root->other = new TPersistTiny();
+    root->other->s = "\n";
+    return root;
+}
+
+// The bytes of a fixture file (the layout is compared byte for byte, so no decoding).
+std::string FixtureBytes(const char* name) {
+    std::string bytes;
+    LoadBytes(String(OSTRAVEL_TEST_DATA) + "/persistence/" + name, bytes);
+    return bytes;
+}
+
+// What older versions of the program wrote for these graphs, compared byte for byte: through a
+// text, a file and a stream, indented and compact.
+TEST(Persistence, WrittenBytesMatchTheStoredFiles) {
+    RegisterTestTypes();
+    struct Row {
+        const char* fixture;
+        int32_t format;
+        bool codec;
+        Object* (*make)();
+    };
+    const Row rows[] = {
+        {"graph.xml", 1, false, [] { return static_cast<Object*>(MakeGraph()); }},
+        {"graph_compact.xml", 0, false, [] { return static_cast<Object*>(MakeGraph()); }},
+        {"awkward_texts.xml", 1, true, [] { return static_cast<Object*>(MakeAwkwardTexts()); }},
+        {"awkward_texts_compact.xml", 0, true, [] { return static_cast<Object*>(MakeAwkwardTexts()); }},
+    };
+    for (const Row& row : rows) {
+        std::string expected = FixtureBytes(row.fixture);
+        ASSERT_FALSE(expected.empty()) << row.fixture;
+        FormatScope scope(row.format);
+        TPersist* p = NewPersist();
+        if (row.codec) p->serializer = new TPersistItemCodec();
+
+        EXPECT_EQ(p->SerializeToString(row.make()).ToUTF8(), expected) << row.fixture << " as a text";
+
+        ASSERT_TRUE(p->SerializeToFile(row.make(), "persist_bytes.xml")) << row.fixture;
+        std::string written;
+        ASSERT_TRUE(LoadBytes("persist_bytes.xml", written));
+        EXPECT_EQ(written, expected) << row.fixture << " as a file";
+
+        TStream* out = TStream::OpenWrite("persist_bytes.xml");
+        ASSERT_NE(out, nullptr);
+        EXPECT_TRUE(p->SerializeToStream(row.make(), out));
+        out->Close();
+        ASSERT_TRUE(LoadBytes("persist_bytes.xml", written));
+        EXPECT_EQ(written, expected) << row.fixture << " through a stream";
+
+        TXmlDoc* doc = p->SerializeToDoc(row.make());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->ToText(row.format == 1).ToUTF8(), expected) << row.fixture << " as a document";
+        doc->Free();
+        DeleteFile("persist_bytes.xml");
+    }
+}
+
 TEST(Persistence, GraphReadsBackEqualAndShared) {
     RegisterTestTypes();
     String text = Write(MakeGraph());

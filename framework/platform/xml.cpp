@@ -122,9 +122,9 @@ bool HasOneRoot(mxml_node_t* container) {
 // written reads back.
 bool Unwritable(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
-void AppendText(std::string& out, const char* text) {
-    for (; *text; ++text) {
-        auto c = static_cast<unsigned char>(*text);
+void AppendText(std::string& out, std::string_view text) {
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -137,9 +137,9 @@ void AppendText(std::string& out, const char* text) {
 
 // In attribute values white space other than the blank is written as character references,
 // since readers normalise it to blanks otherwise.
-void AppendAttributeValue(std::string& out, const char* text) {
-    for (; *text; ++text) {
-        auto c = static_cast<unsigned char>(*text);
+void AppendAttributeValue(std::string& out, std::string_view text) {
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -154,7 +154,21 @@ void AppendAttributeValue(std::string& out, const char* text) {
     }
 }
 
-void AppendIndent(std::string& out, int depth) { out.append(size_t(depth) * 2, ' '); }
+void AppendIndent(std::string& out, size_t depth) { out.append(depth * 2, ' '); }
+
+// Names as Mini-XML keeps them: without NUL bytes.
+void AppendName(std::string& out, std::string_view name) {
+    for (char c : name)
+        if (c != '\0') out += c;
+}
+
+std::string WithoutNul(std::string_view text) {
+    std::string bytes(text);
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    return bytes;
+}
+
+constexpr const char* kDeclaration = "?xml version=\"1.0\" encoding=\"utf-8\"?";
 
 class Writer {
 public:
@@ -183,7 +197,7 @@ private:
 
     // The children of node; block children go on lines of their own at depth, and the blank text
     // between them (kept from a parsed file) is replaced by that layout.
-    void Children(mxml_node_t* node, int depth) {
+    void Children(mxml_node_t* node, size_t depth) {
         bool layout = _indent && HasBlockChild(node);
         for (mxml_node_t* c = mxmlGetFirstChild(node); c; c = mxmlGetNextSibling(c)) {
             if (layout && IsText(c) && IsBlank(TextOf(c))) continue;
@@ -195,7 +209,7 @@ private:
         }
     }
 
-    void Node(mxml_node_t* node, int depth) {
+    void Node(mxml_node_t* node, size_t depth) {
         if (IsText(node)) {
             AppendText(_out, TextOf(node));
             return;
@@ -469,4 +483,119 @@ void TXmlNode::Remove() {
     if (!Live() || !mxmlGetParent(_node)) return;
     mxmlRemove(_node);
     _doc->_detached.push_back(_node);
+}
+
+// XmlText ---------------------------------------------------------------------------------------
+
+std::string_view XmlText::Utf8(std::string& scratch) const {
+    if (!_text) return _utf8;
+    scratch.clear();
+    _text->AppendUTF8(scratch);
+    return scratch;
+}
+
+// XmlWriter -------------------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kPieceSize = 65536;
+}
+
+XmlWriter::XmlWriter(bool indent, Sink sink) : _indent(indent), _sink(std::move(sink)) {
+    _out += '<';
+    _out += kDeclaration;
+    _out += '>';
+}
+
+void XmlWriter::CloseStartTag() {
+    Open& open = _open.back();
+    if (!open.startTagOpen) return;
+    _out += '>';
+    open.startTagOpen = false;
+}
+
+void XmlWriter::StartElement(XmlText name) {
+    if (!_open.empty()) {
+        CloseStartTag();
+        _open.back().hasElements = true;
+    }
+    if (_indent) {
+        _out += '\n';
+        AppendIndent(_out, _open.size());
+    }
+    std::string_view bytes = name.Utf8(_scratch);
+    _out += '<';
+    AppendName(_out, bytes);
+    _open.push_back({_names.size(), true, false});
+    AppendName(_names, bytes);
+}
+
+void XmlWriter::Attribute(XmlText name, XmlText value) {
+    _out += ' ';
+    AppendName(_out, name.Utf8(_scratch));
+    _out += "=\"";
+    AppendAttributeValue(_out, value.Utf8(_scratch));
+    _out += '"';
+}
+
+void XmlWriter::Text(XmlText text) {
+    std::string_view bytes = text.Utf8(_scratch);
+    if (bytes.empty() || _open.empty()) return;
+    CloseStartTag();
+    AppendText(_out, bytes);
+}
+
+void XmlWriter::EndElement() {
+    if (_open.empty()) return;
+    Open open = _open.back();
+    _open.pop_back();
+    if (open.startTagOpen) {
+        _out += " />";
+    } else {
+        if (_indent && open.hasElements) {
+            _out += '\n';
+            AppendIndent(_out, _open.size());
+        }
+        _out += "</";
+        _out.append(_names, open.nameStart, std::string::npos);
+        _out += '>';
+    }
+    _names.resize(open.nameStart);
+    if (_open.empty() && _indent) _out += '\n';
+    if (_out.size() >= kPieceSize) Drain();
+}
+
+void XmlWriter::Drain() {
+    if (!_sink) return;
+    if (!_sinkFailed && !_out.empty()) _sinkFailed = !_sink(_out);
+    _out.clear();
+}
+
+bool XmlWriter::Finish() {
+    Drain();
+    return !_sinkFailed;
+}
+
+// XmlDocBuilder ---------------------------------------------------------------------------------
+
+void XmlDocBuilder::StartElement(XmlText name) {
+    if (_doc->IsFreed()) return;
+    _open = mxmlNewElement(_open ? _open : _doc->_top, WithoutNul(name.Utf8(_scratch)).c_str());
+}
+
+void XmlDocBuilder::Attribute(XmlText name, XmlText value) {
+    if (!_open || _doc->IsFreed()) return;
+    std::string attribute = WithoutNul(name.Utf8(_scratch));
+    mxmlElementSetAttr(_open, attribute.c_str(), WithoutNul(value.Utf8(_scratch)).c_str());
+}
+
+void XmlDocBuilder::Text(XmlText text) {
+    std::string_view bytes = text.Utf8(_scratch);
+    if (!_open || bytes.empty() || _doc->IsFreed()) return;
+    mxmlNewOpaque(_open, WithoutNul(bytes).c_str());
+}
+
+void XmlDocBuilder::EndElement() {
+    if (!_open || _doc->IsFreed()) return;
+    mxml_node_t* parent = mxmlGetParent(_open);
+    _open = parent == _doc->_top ? nullptr : parent;
 }

@@ -2,18 +2,20 @@
 
 #include "framework/platform/list.h"
 #include "framework/platform/map.h"
+#include "framework/platform/numbers.h"
 
 // --- TIntMap: <e index="key">value</e> ---------------------------------------------------------
 
 String TIntMapXMLSerializer::TypeName() { return "TIntMap"; }
 
-void TIntMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+void TIntMapXMLSerializer::Serialize(TTypeId*, Object* object, XmlOutput* out) {
     auto* map = Cast<TIntMap>(object);
     if (!map) return;
     for (auto& [key, value] : *map) {
-        TXmlNode* entry = node->AddChild("e");
-        SerializeObject(value, entry);
-        entry->SetAttribute("index", String::FromInt(key));
+        out->StartElement("e");
+        out->Attribute("index", FormatInt(key));
+        SerializeObject(value, out);
+        out->EndElement();
     }
 }
 
@@ -33,14 +35,26 @@ TXMLSerializer* TIntMapXMLSerializer::Clone() { return new TIntMapXMLSerializer(
 
 String TStringMapXMLSerializer::TypeName() { return "TStringMap"; }
 
-void TStringMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+namespace {
+
+// Writes <n><k>key</k><v>value</v></n>.
+void WriteEntry(TXMLSerializer* serializer, Object* key, Object* value, XmlOutput* out) {
+    out->StartElement("n");
+    out->StartElement("k");
+    serializer->SerializeObject(key, out);
+    out->EndElement();
+    out->StartElement("v");
+    serializer->SerializeObject(value, out);
+    out->EndElement();
+    out->EndElement();
+}
+
+}  // namespace
+
+void TStringMapXMLSerializer::Serialize(TTypeId*, Object* object, XmlOutput* out) {
     auto* map = Cast<TStringMap>(object);
     if (!map) return;
-    for (auto& [key, value] : *map) {
-        TXmlNode* entry = node->AddChild("n");
-        SerializeObject(key.AsObject(), entry->AddChild("k"));
-        SerializeObject(value, entry->AddChild("v"));
-    }
+    for (auto& [key, value] : *map) WriteEntry(this, key.AsObject(), value, out);
 }
 
 Object* TStringMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
@@ -60,14 +74,10 @@ TXMLSerializer* TStringMapXMLSerializer::Clone() { return new TStringMapXMLSeria
 
 String TMapXMLSerializer::TypeName() { return "TMap"; }
 
-void TMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+void TMapXMLSerializer::Serialize(TTypeId*, Object* object, XmlOutput* out) {
     auto* map = Cast<TMap>(object);
     if (!map) return;
-    for (auto& [key, value] : *map) {
-        TXmlNode* entry = node->AddChild("n");
-        SerializeObject(key, entry->AddChild("k"));
-        SerializeObject(value, entry->AddChild("v"));
-    }
+    for (auto& [key, value] : *map) WriteEntry(this, key, value, out);
 }
 
 Object* TMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
@@ -87,11 +97,11 @@ TXMLSerializer* TMapXMLSerializer::Clone() { return new TMapXMLSerializer(); }
 
 String TListXMLSerializer::TypeName() { return "TList"; }
 
-void TListXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+void TListXMLSerializer::Serialize(TTypeId*, Object* object, XmlOutput* out) {
     auto* list = Cast<TList>(object);
     if (!list) return;
     for (Object* item : *list)
-        if (item) SerializeObject(item, node);
+        if (item) SerializeObject(item, out);
 }
 
 Object* TListXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdio_ext.h>
 #include <cstring>
 #include <string>
 
@@ -275,25 +276,36 @@ TXmlDoc* TXmlDoc::Adopt(mxml_node_t* top) {
     return doc;
 }
 
-TXmlDoc* TXmlDoc::ParseBytes(const char* bytes, size_t size) {
+TXmlDoc* TXmlDoc::ParseBytes(const std::string& text) {
+    const char* bytes = text.data();
+    size_t size = text.size();
     lastError.clear();
     if (size == 0) {
         lastError = "empty document";
         return nullptr;
     }
     // Read through a stream so that Mini-XML sees NUL bytes and UTF-16 byte-order marks.
-    FILE* in = fmemopen(const_cast<char*>(bytes), size, "rb");
-    if (!in) {
-        lastError = "cannot open the text for reading";
-        return nullptr;
-    }
     // Loading into a container of our own keeps the nodes Mini-XML leaves behind after some errors
     // in a tree that we delete, and lets comments stand before the root.
     mxml_node_t* container = NewContainer();
     ParseState state;
     mxmlSetErrorCallback(RecordError);
-    mxml_node_t* loaded = mxmlSAXLoadFile(container, in, MXML_OPAQUE_CALLBACK, KeepNode, &state);
-    std::fclose(in);
+    mxml_node_t* loaded = nullptr;
+    if (std::memchr(bytes, '\0', size) == nullptr) {
+        // Without NUL bytes (so in UTF-8) the text is read in place, faster than through a stream.
+        loaded = mxmlSAXLoadString(container, bytes, MXML_OPAQUE_CALLBACK, KeepNode, &state);
+    } else {
+        FILE* in = fmemopen(const_cast<char*>(bytes), size, "rb");
+        if (!in) {
+            mxmlDelete(container);
+            lastError = "cannot open the text for reading";
+            return nullptr;
+        }
+        // Mini-XML reads one character at a time; the stream is this thread's alone, so unlocked.
+        __fsetlocking(in, FSETLOCKING_BYCALLER);
+        loaded = mxmlSAXLoadFile(container, in, MXML_OPAQUE_CALLBACK, KeepNode, &state);
+        std::fclose(in);
+    }
     // Mini-XML can also hand back what it read so far after an error.
     bool ok = loaded && lastError.empty() && state.depth == 0 && EndsWithTag(bytes, size);
     if (ok && !HasOneRoot(container)) {
@@ -316,7 +328,7 @@ TXmlDoc* TXmlDoc::ParseFile(const String& path) {
         lastError = "cannot read " + path.ToUTF8();
         return nullptr;
     }
-    return ParseBytes(bytes.data(), bytes.size());
+    return ParseBytes(bytes);
 }
 
 TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
@@ -325,24 +337,25 @@ TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
         return nullptr;
     }
     std::string bytes = stream->ReadAllBytes();
-    return ParseBytes(bytes.data(), bytes.size());
+    return ParseBytes(bytes);
 }
 
 TXmlDoc* TXmlDoc::ParseText(const String& text) {
     std::string bytes = text.ToUTF8();
-    return ParseBytes(bytes.data(), bytes.size());
+    return ParseBytes(bytes);
 }
 
 String TXmlDoc::LastError() { return String(lastError); }
 
 TXmlNode* TXmlDoc::Wrap(mxml_node_t* node) {
     if (!node || IsFreed()) return nullptr;
-    auto it = _handles.find(node);
-    if (it != _handles.end()) return it->second;
+    // A node points at its handle; the list keeps the handles alive while the document lives.
+    if (auto* known = static_cast<TXmlNode*>(mxmlGetUserData(node))) return known;
     auto* handle = new TXmlNode();
     handle->_doc = this;
     handle->_node = node;
-    _handles[node] = handle;
+    mxmlSetUserData(node, handle);
+    _handles.push_back(handle);
     return handle;
 }
 
@@ -414,14 +427,22 @@ TList* TXmlNode::ChildElements() {
     return list;
 }
 
-String TXmlNode::Attribute(const String& name) {
+String TXmlNode::Attribute(const String& name) { return Attribute(ToMxml(name).c_str()); }
+
+String TXmlNode::Attribute(const char* name) {
     if (!Live()) return String();
-    const char* value = mxmlElementGetAttr(_node, ToMxml(name).c_str());
+    const char* value = mxmlElementGetAttr(_node, name);
     return value ? String(value) : String();
 }
 
-bool TXmlNode::HasAttribute(const String& name) {
-    return Live() && mxmlElementGetAttr(_node, ToMxml(name).c_str()) != nullptr;
+bool TXmlNode::HasAttribute(const String& name) { return HasAttribute(ToMxml(name).c_str()); }
+
+bool TXmlNode::HasAttribute(const char* name) { return Live() && mxmlElementGetAttr(_node, name) != nullptr; }
+
+bool TXmlNode::HasName(const char* name) {
+    if (!Live()) return false;
+    const char* own = mxmlGetElement(_node);
+    return own && std::strcmp(own, name) == 0;
 }
 
 void TXmlNode::SetAttribute(const String& name, const String& value) {

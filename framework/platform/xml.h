@@ -55,11 +55,11 @@ private:
     friend class TXmlNode;
     friend class XmlDocBuilder;
     static TXmlDoc* Adopt(_mxml_node_s* top);
-    static TXmlDoc* ParseBytes(const char* bytes, size_t size);
+    static TXmlDoc* ParseBytes(const std::string& text);
     TXmlNode* Wrap(_mxml_node_s* node);
 
     _mxml_node_s* _top = nullptr;                   // container of the declaration and the root
-    GcMap<_mxml_node_s*, TXmlNode*> _handles;       // one handle per element
+    GcVector<TXmlNode*> _handles;                   // every handle made (each element has at most one)
     GcVector<_mxml_node_s*> _detached;              // removed subtrees, deleted by Free
 };
 
@@ -68,6 +68,8 @@ private:
 class TXmlNode final : public Object {
 public:
     String Name();
+    // Whether the element's name is exactly name (UTF-8).
+    bool HasName(const char* name);
     TXmlDoc* Document() const { return _doc; }
     // The parent element; null for the root, a removed node and in a freed document.
     TXmlNode* Parent();
@@ -81,7 +83,9 @@ public:
 
     // The value of the attribute named exactly name; "" when missing.
     String Attribute(const String& name);
+    String Attribute(const char* name);
     bool HasAttribute(const String& name);
+    bool HasAttribute(const char* name);
     // Sets or replaces an attribute.
     void SetAttribute(const String& name, const String& value);
     void RemoveAttribute(const String& name);

@@ -29,6 +29,15 @@ bool IsEmptyValue(Object* o) {
 
 bool HasMeta(const String& value) { return !value.IsEmpty(); }
 
+// Whether the text is the ASCII word (or, with prefix set, starts with it), without making a String.
+bool Is(const String& text, const char* ascii, bool prefix = false) {
+    const char16_t* chars = text.Data();
+    int32_t i = 0;
+    for (; ascii[i]; ++i)
+        if (i >= text.Length() || chars[i] != char16_t(ascii[i])) return false;
+    return prefix || i == text.Length();
+}
+
 // A count from the file: digits only, at most kMaxArrayLength.
 int32_t ReadCount(const String& text, const char* what) {
     String digits = text.Trim();
@@ -212,6 +221,13 @@ void TPersist::AddSerializer(TXMLSerializer* s) {
     if (!s) return;
     serializers->Insert(s->TypeName(), s);
     s->persist = this;
+}
+
+TField* TPersist::FieldNamed(TTypeId* type, const String& name) {
+    auto key = std::make_pair(type, name);
+    auto it = _fields.find(key);
+    if (it != _fields.end()) return it->second;
+    return _fields.emplace(key, type->FindField(name)).first->second;
 }
 
 const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
@@ -543,8 +559,7 @@ Object* TPersist::ReadElement(TXmlNode* element) {
     String ref = element->Attribute("ref");
     if (!ref.IsEmpty()) return GetReferencedObj(ref);
 
-    String name = element->Name();
-    if (name == "_array_") {
+    if (element->HasName("_array_")) {
         String elementName = element->Attribute("type");
         if (elementName == "Null") elementName = "Object";
         TTypeId* elementType = TTypeId::ForName(elementName);
@@ -570,6 +585,7 @@ Object* TPersist::ReadElement(TXmlNode* element) {
         return array;
     }
 
+    String name = element->Name();
     TTypeId* type = TTypeId::ForName(name);
     if (!type || !type->IsClass()) Fail("Unknown type : " + name);
     if (type->GetKind() == TTypeId::Kind::String) {
@@ -663,10 +679,10 @@ TArrayBase* TPersist::ReadArrayField(TField* field, TXmlNode* node) {
 
 void TPersist::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
     for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-        if (child->Name() != "field") continue;
+        if (!child->HasName("field")) continue;
         String name = child->Attribute("name");
         String type = child->Attribute("type");
-        TField* field = typeId->FindField(name);
+        TField* field = FieldNamed(typeId, name);
         if (!field) {
             if (strictMode == 0 && TTypeId::ForName(type)) {
                 PrintLine("[WARNING] TPersistence: field \"" + name + "\" is no longer available. Created WorkAround-Storage.");
@@ -680,17 +696,17 @@ void TPersist::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node
         TTypeId* fieldType = field->TypeId();
         if (!fieldType) continue;
 
-        if (type == "byte" || type == "short" || type == "int") {
+        if (Is(type, "byte") || Is(type, "short") || Is(type, "int")) {
             field->SetInt(object, child->Content().ToInt());
-        } else if (type == "long") {
+        } else if (Is(type, "long")) {
             field->SetLong(object, child->Content().ToLong());
-        } else if (type == "float") {
+        } else if (Is(type, "float")) {
             field->SetFloat(object, child->Content().ToFloat());
-        } else if (type == "double") {
+        } else if (Is(type, "double")) {
             field->SetDouble(object, child->Content().ToDouble());
-        } else if (type.StartsWith("array:")) {
+        } else if (Is(type, "array:", true)) {
             if (fieldType->GetKind() == TTypeId::Kind::Array) SetFieldValue(field, object, ReadArrayField(field, child));
-        } else if (type == "string" && fileVersion < 8) {
+        } else if (Is(type, "string") && fileVersion < 8) {
             field->SetString(object, child->Content());
         } else {
             String ref = child->Attribute("ref");
@@ -712,6 +728,7 @@ void TPersist::Describe(TTypeBuilder<TPersist>& t) {
         .Internal("_lastRef", &TPersist::_lastRef)
         .Internal("_refs", &TPersist::_refs)
         .Internal("_hooks", &TPersist::_hooks)
+        .Internal("_fields", &TPersist::_fields)
         .Internal("_readDepth", &TPersist::_readDepth)
         .Internal("_stackFloor", &TPersist::_stackFloor);
 }

@@ -174,6 +174,8 @@ private:
     };
     void CheckInited();
     const Hooks& HooksOf(TTypeId* type);
+    // The type's field of that name as the type registry finds it, remembered per type and name.
+    TField* FieldNamed(TTypeId* type, const String& name);
     Object* ReadElement(TXmlNode* element);
     void ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* child, TTypeId* elementType);
     TArrayBase* ReadArrayField(TField* field, TXmlNode* node);
@@ -185,6 +187,7 @@ private:
     uint64_t _lastRef = 0;                       // counter behind references of the current write
     GcMap<Object*, uint64_t> _refs;              // object -> its number in the current write
     GcMap<TTypeId*, Hooks> _hooks;               // text hooks found per type
+    GcMap<std::pair<TTypeId*, String>, TField*> _fields;  // fields found per type and name read
     int32_t _readDepth = 0;                      // nesting of objects being read
     const char* _stackFloor = nullptr;           // the stack a read may not grow beyond
 };

@@ -23,7 +23,7 @@ Object* TIntMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
     auto* map = new TIntMap();
     AddObjectRefNode(node, map);
     for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
-        if (entry->Name() != "e") continue;
+        if (!entry->HasName("e")) continue;
         map->Insert(entry->Attribute("index").ToInt(), DeserializeObject(entry, 0));
     }
     return map;
@@ -61,7 +61,7 @@ Object* TStringMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
     auto* map = new TStringMap();
     AddObjectRefNode(node, map);
     for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
-        if (entry->Name() != "n") continue;
+        if (!entry->HasName("n")) continue;
         String key = String::FromObject(DeserializeObject(entry->FirstChild(), 0));
         map->Insert(key, DeserializeObject(entry->LastChild(), 0));
     }
@@ -84,7 +84,7 @@ Object* TMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
     auto* map = new TMap();
     AddObjectRefNode(node, map);
     for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
-        if (entry->Name() != "n") continue;
+        if (!entry->HasName("n")) continue;
         Object* key = DeserializeObject(entry->FirstChild(), 0);
         map->Insert(key, DeserializeObject(entry->LastChild(), 0));
     }

@@ -2,9 +2,12 @@
 // layout, fields that came or went between versions, text hooks, and damaged documents that must
 // end in a caught TPersistException instead of a crash.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -792,6 +795,49 @@ TEST(Persistence, FilesAndStreamsRoundTrip) {
     } catch (Object* e) {
         EXPECT_NE(Cast<TPersistException>(e), nullptr) << String::FromObject(e).ToUTF8();
     }
+}
+
+// Lets files of this process grow to at most limit bytes for one scope: a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = _saved;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit _saved{};
+    void (*_oldHandler)(int) = nullptr;
+};
+
+TEST(Persistence, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
+    RegisterTestTypes();
+    TPersist* p = NewPersist();
+    ASSERT_TRUE(p->SerializeToFile(new TPersistItem("old", 1), "persist_full.xml"));
+    std::string old;
+    ASSERT_TRUE(LoadBytes("persist_full.xml", old));
+    auto* big = new TPersistTiny();
+    big->list = new TList();
+    for (int32_t i = 0; i < 5000; ++i) big->list->AddLast(new TPersistItem("item", i));
+    {
+        FileSizeLimit full(8192);
+        EXPECT_FALSE(p->SerializeToFile(big, "persist_full.xml"));
+    }
+    std::string kept;
+    ASSERT_TRUE(LoadBytes("persist_full.xml", kept));
+    EXPECT_EQ(kept, old);
+    EXPECT_EQ(FileType("persist_full.xml.tmp" + String::FromInt(int32_t(getpid()))), FILETYPE_NONE);
+    EXPECT_TRUE(p->SerializeToFile(big, "persist_full.xml"));  // with room again
+    DeleteFile("persist_full.xml");
 }
 
 TEST(Persistence, BuilderEquipsEachPersistenceOnItsOwn) {

@@ -148,6 +148,7 @@ Figures Run(const Fixture& fixture) {
         while (match.ticks < f.peakTick) match.Tick();
         String path = TSaveGame::GetSavegameURI("quicksave");
         CollectFully();
+        f.rssBeforeCyclesMB = ResidentMB();
         size_t heapBefore = CollectorHeapSize();
         Clock::time_point t0 = Clock::now();
         TSaveGame::Save(path);
@@ -166,10 +167,8 @@ Figures Run(const Fixture& fixture) {
         TSaveGame::Load(path);
         f.loadMs = MillisecondsSince(t0);
 
-        // Quicksave and quickload three times over, as a player would, and what stays behind.
-        CollectFully();
-        f.rssBeforeCyclesMB = ResidentMB();
-        for (int32_t i = 0; i < 3; ++i) {
+        // Two more quicksaves and loads, as a player would make them, and what stays behind.
+        for (int32_t i = 0; i < 2; ++i) {
             TSaveGame::Save(path);
             TSaveGame::Load(path);
         }

@@ -1,5 +1,6 @@
 #include "framework/platform/xml.h"
 
+#include <malloc.h>
 #include <mxml.h>
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include "framework/platform/stream.h"
 
 namespace {
+
+// Documents parsed from this many bytes or more give their memory back when freed.
+constexpr size_t kLargeDocument = 1 << 20;
 
 thread_local std::string lastError;
 
@@ -319,7 +323,9 @@ TXmlDoc* TXmlDoc::ParseBytes(const std::string& text) {
     }
     if (!IsDeclaration(NextElementOrDirective(mxmlGetFirstChild(container))))
         mxmlAdd(container, MXML_ADD_BEFORE, MXML_ADD_TO_PARENT, mxmlNewXML("1.0"));
-    return Adopt(container);
+    TXmlDoc* doc = Adopt(container);
+    doc->_parsedBytes = size;
+    return doc;
 }
 
 TXmlDoc* TXmlDoc::ParseFile(const String& path) {
@@ -386,6 +392,9 @@ void TXmlDoc::Free() {
     for (mxml_node_t* node : _detached) mxmlDelete(node);
     _detached.clear();
     _handles.clear();
+    // The tree of a large file takes many times its size; that memory goes back to the system
+    // instead of staying with the process.
+    if (_parsedBytes >= kLargeDocument) malloc_trim(0);
 }
 
 // TXmlNode ------------------------------------------------------------------------------------

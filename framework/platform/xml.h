@@ -59,6 +59,7 @@ private:
     TXmlNode* Wrap(_mxml_node_s* node);
 
     _mxml_node_s* _top = nullptr;                   // container of the declaration and the root
+    size_t _parsedBytes = 0;                        // the size of the text parsed, 0 for a new document
     GcVector<TXmlNode*> _handles;                   // every handle made (each element has at most one)
     GcVector<_mxml_node_s*> _detached;              // removed subtrees, deleted by Free
 };

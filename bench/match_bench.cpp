@@ -1,12 +1,14 @@
 // How fast the simulation runs whole matches without a window: three seeded matches of computer
 // players, tick by tick on the virtual clock, with tick times, crafts in flight, the collector's
-// work and the cost of a quicksave, a load and a summary at the busiest moment. Prints one table;
-// nothing is asserted.
+// work and the cost of a quicksave, a load and a summary at the busiest moment, with the memory a
+// quicksave and three quicksave and load cycles leave behind. Prints one table; nothing is asserted.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/headless_match.h"
 #include "framework/base/events.h"
@@ -47,7 +49,19 @@ struct Figures {
     double garbagePerTick = 0, garbagePerShipTick = 0;
     int64_t saveBytes = 0;
     double saveMs = 0, loadMs = 0, summaryMs = 0;
+    double heapKeptBySaveMB = 0;
+    double rssBeforeCyclesMB = 0, rssAfterCyclesMB = 0;
 };
+
+// The resident set of the process.
+double ResidentMB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
 
 // The collector's pauses, timed from its start and end events.
 Clock::time_point g_collectionStart;
@@ -133,10 +147,15 @@ Figures Run(const Fixture& fixture) {
         HeadlessMatch match(fixture.setup);
         while (match.ticks < f.peakTick) match.Tick();
         String path = TSaveGame::GetSavegameURI("quicksave");
+        CollectFully();
+        f.rssBeforeCyclesMB = ResidentMB();
+        size_t heapBefore = CollectorHeapSize();
         Clock::time_point t0 = Clock::now();
         TSaveGame::Save(path);
         f.saveMs = MillisecondsSince(t0);
         f.saveBytes = FileSize(path);
+        CollectFully();
+        f.heapKeptBySaveMB = (double(CollectorHeapSize()) - double(heapBefore)) / 1048576.0;
         // The best of five, as the load window reads a summary while nothing else runs.
         f.summaryMs = 1e9;
         for (int32_t i = 0; i < 5; ++i) {
@@ -147,12 +166,20 @@ Figures Run(const Fixture& fixture) {
         t0 = Clock::now();
         TSaveGame::Load(path);
         f.loadMs = MillisecondsSince(t0);
+
+        // Two more quicksaves and loads, as a player would make them, and what stays behind.
+        for (int32_t i = 0; i < 2; ++i) {
+            TSaveGame::Save(path);
+            TSaveGame::Load(path);
+        }
+        CollectFully();
+        f.rssAfterCyclesMB = ResidentMB();
     }
     return f;
 }
 
 void Row(const char* label, const std::vector<Figures>& all, std::string (*cell)(const Figures&)) {
-    std::printf("%-40s", label);
+    std::printf("%-58s", label);
     for (const Figures& f : all) std::printf("%16s", cell(f).c_str());
     std::printf("\n");
 }
@@ -194,7 +221,7 @@ int main() {
 
     std::printf("Headless matches of 6 computer players (A: 518 x 370, 15 planets, to the winner; B: 777 x 370,\n"
                 "99 planets, difficulty 200, at most 18,000 ticks; C: B at game speed 3). One core, virtual clock.\n\n");
-    std::printf("%-40s%16s%16s%16s\n", "", "A", "B", "C");
+    std::printf("%-58s%16s%16s%16s\n", "", "A", "B", "C");
     Row("ticks per second (wall)", all, [](const Figures& f) { return Fmt("%.0f", f.ticks / (f.wallMs / 1000.0)); });
     Row("  headroom over 30 per second", all,
         [](const Figures& f) { return Fmt("%.1fx", f.ticks / (f.wallMs / 1000.0) / 30.0); });
@@ -221,5 +248,9 @@ int main() {
     Row("  quicksave time (ms)", all, [](const Figures& f) { return Fmt("%.1f", f.saveMs); });
     Row("  load time (ms)", all, [](const Figures& f) { return Fmt("%.1f", f.loadMs); });
     Row("  summary time, best of 5 (ms)", all, [](const Figures& f) { return Fmt("%.2f", f.summaryMs); });
+    Row("  heap kept after a quicksave (MB)", all, [](const Figures& f) { return Fmt("%.1f", f.heapKeptBySaveMB); });
+    Row("  RSS after 3 save and load cycles (MB, before -> after)", all, [](const Figures& f) {
+        return Fmt("%.0f", f.rssBeforeCyclesMB) + " -> " + Fmt("%.0f", f.rssAfterCyclesMB);
+    });
     return 0;
 }

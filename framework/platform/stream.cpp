@@ -68,6 +68,8 @@ String TStream::ReadLine() {
 std::string TStream::ReadAllBytes() {
     std::string out;
     if (!_file) return out;
+    int64_t left = Size() - Position();
+    if (left > 0) out.reserve(size_t(left));
     char buffer[65536];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, _file)) > 0;) out.append(buffer, n);
     return out;
@@ -125,14 +127,39 @@ String LoadText(const String& path) {
     return DecodeText(bytes);
 }
 
-bool SaveTextAtomically(const String& path, const String& text) {
-    String temp = path + ".tmp" + String::FromInt(int32_t(getpid()));
-    TStream* s = TStream::OpenWrite(temp);
-    if (!s) return false;
-    bool ok = s->WriteString(text);
-    ok = s->Sync() && ok;
-    ok = s->Close() && ok;
-    if (ok) ok = RenameFile(temp, path);
-    if (!ok) DeleteFile(temp);
+bool SaveTextAtomically(const String& path, const String& text) { return SaveBytesAtomically(path, text.ToUTF8()); }
+
+bool SaveBytesAtomically(const String& path, std::string_view bytes) {
+    AtomicFileWriter file(path);
+    file.Write(bytes.data(), bytes.size());
+    return file.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const String& path)
+    : _path(NativePath(path)), _temp(NativePath(path + ".tmp" + String::FromInt(int32_t(getpid())))) {
+    _file = std::fopen(_temp.c_str(), "wb");
+    _failed = _file == nullptr;
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!_file) return;
+    std::fclose(_file);
+    std::remove(_temp.c_str());
+}
+
+bool AtomicFileWriter::Write(const void* bytes, size_t count) {
+    if (_failed) return false;
+    if (count > 0 && std::fwrite(bytes, 1, count, _file) != count) _failed = true;
+    return !_failed;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (!_file) return false;
+    bool ok = !_failed && std::fflush(_file) == 0 && fsync(fileno(_file)) == 0;
+    ok = std::fclose(_file) == 0 && ok;
+    _file = nullptr;
+    ok = ok && std::rename(_temp.c_str(), _path.c_str()) == 0;
+    if (!ok) std::remove(_temp.c_str());
+    _failed = true;  // nothing more goes into a committed (or failed) file
     return ok;
 }

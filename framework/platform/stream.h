@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "framework/platform/object.h"
 #include "framework/platform/string.h"
@@ -53,3 +54,28 @@ String DecodeText(const std::string& bytes);
 // Writes the text as UTF-8 to a temporary file beside the target and renames it over the target,
 // so the old file survives any failure; false on failure.
 bool SaveTextAtomically(const String& path, const String& text);
+// The same for bytes.
+bool SaveBytesAtomically(const String& path, std::string_view bytes);
+
+// A file written in pieces under a temporary name beside its target (target + ".tmp" + the process
+// id) and renamed over the target by Commit once it is complete and on the disk, so that a failed
+// or abandoned write keeps the previous file. The temporary file is deleted on every failure and
+// when the writer goes out of scope uncommitted.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const String& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once anything could not be written (or the file not be created); later writes do nothing.
+    bool Write(const void* bytes, size_t count);
+    // Flushes, waits for the disk, closes and renames; false when any step or an earlier write failed.
+    bool Commit();
+
+private:
+    std::string _path;
+    std::string _temp;
+    FILE* _file = nullptr;
+    bool _failed = false;
+};

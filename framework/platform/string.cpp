@@ -273,6 +273,11 @@ double String::ToDouble() const { return ParseDouble(Data(), Length()); }
 std::string String::ToUTF8() const {
     std::string out;
     out.reserve(size_t(Length()));
+    AppendUTF8(out);
+    return out;
+}
+
+void String::AppendUTF8(std::string& out) const {
     for (int32_t i = 0; i < Length(); ++i) {
         uint32_t c = Data()[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Length() && Data()[i + 1] >= 0xDC00 && Data()[i + 1] <= 0xDFFF) {
@@ -295,7 +300,6 @@ std::string String::ToUTF8() const {
             out += char(0x80 | (c & 0x3F));
         }
     }
-    return out;
 }
 
 std::string String::ToBytes() const {

@@ -93,6 +93,8 @@ public:
     double ToDouble() const;
 
     std::string ToUTF8() const;
+    // Appends the UTF-8 form to out.
+    void AppendUTF8(std::string& out) const;
     // The low byte of each code unit.
     std::string ToBytes() const;
     std::u16string ToU16() const { return std::u16string(Data(), size_t(Length())); }

@@ -1,15 +1,20 @@
 #include "framework/platform/xml.h"
 
+#include <malloc.h>
 #include <mxml.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <stdio_ext.h>
 #include <cstring>
 #include <string>
 
 #include "framework/platform/stream.h"
 
 namespace {
+
+// Documents parsed from this many bytes or more give their memory back when freed.
+constexpr size_t kLargeDocument = 1 << 20;
 
 thread_local std::string lastError;
 
@@ -122,9 +127,9 @@ bool HasOneRoot(mxml_node_t* container) {
 // written reads back.
 bool Unwritable(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
-void AppendText(std::string& out, const char* text) {
-    for (; *text; ++text) {
-        auto c = static_cast<unsigned char>(*text);
+void AppendText(std::string& out, std::string_view text) {
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -137,9 +142,9 @@ void AppendText(std::string& out, const char* text) {
 
 // In attribute values white space other than the blank is written as character references,
 // since readers normalise it to blanks otherwise.
-void AppendAttributeValue(std::string& out, const char* text) {
-    for (; *text; ++text) {
-        auto c = static_cast<unsigned char>(*text);
+void AppendAttributeValue(std::string& out, std::string_view text) {
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -154,7 +159,21 @@ void AppendAttributeValue(std::string& out, const char* text) {
     }
 }
 
-void AppendIndent(std::string& out, int depth) { out.append(size_t(depth) * 2, ' '); }
+void AppendIndent(std::string& out, size_t depth) { out.append(depth * 2, ' '); }
+
+// Names as Mini-XML keeps them: without NUL bytes.
+void AppendName(std::string& out, std::string_view name) {
+    for (char c : name)
+        if (c != '\0') out += c;
+}
+
+std::string WithoutNul(std::string_view text) {
+    std::string bytes(text);
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    return bytes;
+}
+
+constexpr const char* kDeclaration = "?xml version=\"1.0\" encoding=\"utf-8\"?";
 
 class Writer {
 public:
@@ -183,7 +202,7 @@ private:
 
     // The children of node; block children go on lines of their own at depth, and the blank text
     // between them (kept from a parsed file) is replaced by that layout.
-    void Children(mxml_node_t* node, int depth) {
+    void Children(mxml_node_t* node, size_t depth) {
         bool layout = _indent && HasBlockChild(node);
         for (mxml_node_t* c = mxmlGetFirstChild(node); c; c = mxmlGetNextSibling(c)) {
             if (layout && IsText(c) && IsBlank(TextOf(c))) continue;
@@ -195,7 +214,7 @@ private:
         }
     }
 
-    void Node(mxml_node_t* node, int depth) {
+    void Node(mxml_node_t* node, size_t depth) {
         if (IsText(node)) {
             AppendText(_out, TextOf(node));
             return;
@@ -261,25 +280,36 @@ TXmlDoc* TXmlDoc::Adopt(mxml_node_t* top) {
     return doc;
 }
 
-TXmlDoc* TXmlDoc::ParseBytes(const char* bytes, size_t size) {
+TXmlDoc* TXmlDoc::ParseBytes(const std::string& text) {
+    const char* bytes = text.data();
+    size_t size = text.size();
     lastError.clear();
     if (size == 0) {
         lastError = "empty document";
         return nullptr;
     }
     // Read through a stream so that Mini-XML sees NUL bytes and UTF-16 byte-order marks.
-    FILE* in = fmemopen(const_cast<char*>(bytes), size, "rb");
-    if (!in) {
-        lastError = "cannot open the text for reading";
-        return nullptr;
-    }
     // Loading into a container of our own keeps the nodes Mini-XML leaves behind after some errors
     // in a tree that we delete, and lets comments stand before the root.
     mxml_node_t* container = NewContainer();
     ParseState state;
     mxmlSetErrorCallback(RecordError);
-    mxml_node_t* loaded = mxmlSAXLoadFile(container, in, MXML_OPAQUE_CALLBACK, KeepNode, &state);
-    std::fclose(in);
+    mxml_node_t* loaded = nullptr;
+    if (std::memchr(bytes, '\0', size) == nullptr) {
+        // Without NUL bytes (so in UTF-8) the text is read in place, faster than through a stream.
+        loaded = mxmlSAXLoadString(container, bytes, MXML_OPAQUE_CALLBACK, KeepNode, &state);
+    } else {
+        FILE* in = fmemopen(const_cast<char*>(bytes), size, "rb");
+        if (!in) {
+            mxmlDelete(container);
+            lastError = "cannot open the text for reading";
+            return nullptr;
+        }
+        // Mini-XML reads one character at a time; the stream is this thread's alone, so unlocked.
+        __fsetlocking(in, FSETLOCKING_BYCALLER);
+        loaded = mxmlSAXLoadFile(container, in, MXML_OPAQUE_CALLBACK, KeepNode, &state);
+        std::fclose(in);
+    }
     // Mini-XML can also hand back what it read so far after an error.
     bool ok = loaded && lastError.empty() && state.depth == 0 && EndsWithTag(bytes, size);
     if (ok && !HasOneRoot(container)) {
@@ -293,7 +323,9 @@ TXmlDoc* TXmlDoc::ParseBytes(const char* bytes, size_t size) {
     }
     if (!IsDeclaration(NextElementOrDirective(mxmlGetFirstChild(container))))
         mxmlAdd(container, MXML_ADD_BEFORE, MXML_ADD_TO_PARENT, mxmlNewXML("1.0"));
-    return Adopt(container);
+    TXmlDoc* doc = Adopt(container);
+    doc->_parsedBytes = size;
+    return doc;
 }
 
 TXmlDoc* TXmlDoc::ParseFile(const String& path) {
@@ -302,7 +334,7 @@ TXmlDoc* TXmlDoc::ParseFile(const String& path) {
         lastError = "cannot read " + path.ToUTF8();
         return nullptr;
     }
-    return ParseBytes(bytes.data(), bytes.size());
+    return ParseBytes(bytes);
 }
 
 TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
@@ -311,24 +343,25 @@ TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
         return nullptr;
     }
     std::string bytes = stream->ReadAllBytes();
-    return ParseBytes(bytes.data(), bytes.size());
+    return ParseBytes(bytes);
 }
 
 TXmlDoc* TXmlDoc::ParseText(const String& text) {
     std::string bytes = text.ToUTF8();
-    return ParseBytes(bytes.data(), bytes.size());
+    return ParseBytes(bytes);
 }
 
 String TXmlDoc::LastError() { return String(lastError); }
 
 TXmlNode* TXmlDoc::Wrap(mxml_node_t* node) {
     if (!node || IsFreed()) return nullptr;
-    auto it = _handles.find(node);
-    if (it != _handles.end()) return it->second;
+    // A node points at its handle; the list keeps the handles alive while the document lives.
+    if (auto* known = static_cast<TXmlNode*>(mxmlGetUserData(node))) return known;
     auto* handle = new TXmlNode();
     handle->_doc = this;
     handle->_node = node;
-    _handles[node] = handle;
+    mxmlSetUserData(node, handle);
+    _handles.push_back(handle);
     return handle;
 }
 
@@ -359,6 +392,9 @@ void TXmlDoc::Free() {
     for (mxml_node_t* node : _detached) mxmlDelete(node);
     _detached.clear();
     _handles.clear();
+    // The tree of a large file takes many times its size; that memory goes back to the system
+    // instead of staying with the process.
+    if (_parsedBytes >= kLargeDocument) malloc_trim(0);
 }
 
 // TXmlNode ------------------------------------------------------------------------------------
@@ -400,14 +436,22 @@ TList* TXmlNode::ChildElements() {
     return list;
 }
 
-String TXmlNode::Attribute(const String& name) {
+String TXmlNode::Attribute(const String& name) { return Attribute(ToMxml(name).c_str()); }
+
+String TXmlNode::Attribute(const char* name) {
     if (!Live()) return String();
-    const char* value = mxmlElementGetAttr(_node, ToMxml(name).c_str());
+    const char* value = mxmlElementGetAttr(_node, name);
     return value ? String(value) : String();
 }
 
-bool TXmlNode::HasAttribute(const String& name) {
-    return Live() && mxmlElementGetAttr(_node, ToMxml(name).c_str()) != nullptr;
+bool TXmlNode::HasAttribute(const String& name) { return HasAttribute(ToMxml(name).c_str()); }
+
+bool TXmlNode::HasAttribute(const char* name) { return Live() && mxmlElementGetAttr(_node, name) != nullptr; }
+
+bool TXmlNode::HasName(const char* name) {
+    if (!Live()) return false;
+    const char* own = mxmlGetElement(_node);
+    return own && std::strcmp(own, name) == 0;
 }
 
 void TXmlNode::SetAttribute(const String& name, const String& value) {
@@ -469,4 +513,119 @@ void TXmlNode::Remove() {
     if (!Live() || !mxmlGetParent(_node)) return;
     mxmlRemove(_node);
     _doc->_detached.push_back(_node);
+}
+
+// XmlText ---------------------------------------------------------------------------------------
+
+std::string_view XmlText::Utf8(std::string& scratch) const {
+    if (!_text) return _utf8;
+    scratch.clear();
+    _text->AppendUTF8(scratch);
+    return scratch;
+}
+
+// XmlWriter -------------------------------------------------------------------------------------
+
+namespace {
+constexpr size_t kPieceSize = 65536;
+}
+
+XmlWriter::XmlWriter(bool indent, Sink sink) : _indent(indent), _sink(std::move(sink)) {
+    _out += '<';
+    _out += kDeclaration;
+    _out += '>';
+}
+
+void XmlWriter::CloseStartTag() {
+    Open& open = _open.back();
+    if (!open.startTagOpen) return;
+    _out += '>';
+    open.startTagOpen = false;
+}
+
+void XmlWriter::StartElement(XmlText name) {
+    if (!_open.empty()) {
+        CloseStartTag();
+        _open.back().hasElements = true;
+    }
+    if (_indent) {
+        _out += '\n';
+        AppendIndent(_out, _open.size());
+    }
+    std::string_view bytes = name.Utf8(_scratch);
+    _out += '<';
+    AppendName(_out, bytes);
+    _open.push_back({_names.size(), true, false});
+    AppendName(_names, bytes);
+}
+
+void XmlWriter::Attribute(XmlText name, XmlText value) {
+    _out += ' ';
+    AppendName(_out, name.Utf8(_scratch));
+    _out += "=\"";
+    AppendAttributeValue(_out, value.Utf8(_scratch));
+    _out += '"';
+}
+
+void XmlWriter::Text(XmlText text) {
+    std::string_view bytes = text.Utf8(_scratch);
+    if (bytes.empty() || _open.empty()) return;
+    CloseStartTag();
+    AppendText(_out, bytes);
+}
+
+void XmlWriter::EndElement() {
+    if (_open.empty()) return;
+    Open open = _open.back();
+    _open.pop_back();
+    if (open.startTagOpen) {
+        _out += " />";
+    } else {
+        if (_indent && open.hasElements) {
+            _out += '\n';
+            AppendIndent(_out, _open.size());
+        }
+        _out += "</";
+        _out.append(_names, open.nameStart, std::string::npos);
+        _out += '>';
+    }
+    _names.resize(open.nameStart);
+    if (_open.empty() && _indent) _out += '\n';
+    if (_out.size() >= kPieceSize) Drain();
+}
+
+void XmlWriter::Drain() {
+    if (!_sink) return;
+    if (!_sinkFailed && !_out.empty()) _sinkFailed = !_sink(_out);
+    _out.clear();
+}
+
+bool XmlWriter::Finish() {
+    Drain();
+    return !_sinkFailed;
+}
+
+// XmlDocBuilder ---------------------------------------------------------------------------------
+
+void XmlDocBuilder::StartElement(XmlText name) {
+    if (_doc->IsFreed()) return;
+    _open = mxmlNewElement(_open ? _open : _doc->_top, WithoutNul(name.Utf8(_scratch)).c_str());
+}
+
+void XmlDocBuilder::Attribute(XmlText name, XmlText value) {
+    if (!_open || _doc->IsFreed()) return;
+    std::string attribute = WithoutNul(name.Utf8(_scratch));
+    mxmlElementSetAttr(_open, attribute.c_str(), WithoutNul(value.Utf8(_scratch)).c_str());
+}
+
+void XmlDocBuilder::Text(XmlText text) {
+    std::string_view bytes = text.Utf8(_scratch);
+    if (!_open || bytes.empty() || _doc->IsFreed()) return;
+    mxmlNewOpaque(_open, WithoutNul(bytes).c_str());
+}
+
+void XmlDocBuilder::EndElement() {
+    if (!_open || _doc->IsFreed()) return;
+    mxml_node_t* parent = mxmlGetParent(_open);
+    _open = parent == _doc->_top ? nullptr : parent;
 }

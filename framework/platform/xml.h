@@ -7,6 +7,11 @@
 // After Free() its nodes are dead: every node operation then does nothing and reads as empty or null.
 // Node handles are unique per element, so two handles of one element are the same object.
 #pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "framework/platform/gc.h"
 #include "framework/platform/list.h"
 #include "framework/platform/object.h"
@@ -48,12 +53,14 @@ public:
 
 private:
     friend class TXmlNode;
+    friend class XmlDocBuilder;
     static TXmlDoc* Adopt(_mxml_node_s* top);
-    static TXmlDoc* ParseBytes(const char* bytes, size_t size);
+    static TXmlDoc* ParseBytes(const std::string& text);
     TXmlNode* Wrap(_mxml_node_s* node);
 
     _mxml_node_s* _top = nullptr;                   // container of the declaration and the root
-    GcMap<_mxml_node_s*, TXmlNode*> _handles;       // one handle per element
+    size_t _parsedBytes = 0;                        // the size of the text parsed, 0 for a new document
+    GcVector<TXmlNode*> _handles;                   // every handle made (each element has at most one)
     GcVector<_mxml_node_s*> _detached;              // removed subtrees, deleted by Free
 };
 
@@ -62,6 +69,8 @@ private:
 class TXmlNode final : public Object {
 public:
     String Name();
+    // Whether the element's name is exactly name (UTF-8).
+    bool HasName(const char* name);
     TXmlDoc* Document() const { return _doc; }
     // The parent element; null for the root, a removed node and in a freed document.
     TXmlNode* Parent();
@@ -75,7 +84,9 @@ public:
 
     // The value of the attribute named exactly name; "" when missing.
     String Attribute(const String& name);
+    String Attribute(const char* name);
     bool HasAttribute(const String& name);
+    bool HasAttribute(const char* name);
     // Sets or replaces an attribute.
     void SetAttribute(const String& name, const String& value);
     void RemoveAttribute(const String& name);
@@ -101,6 +112,87 @@ private:
     bool Live() const { return _doc && !_doc->IsFreed(); }
     TXmlDoc* _doc = nullptr;
     _mxml_node_s* _node = nullptr;
+};
+
+// A name or a text handed to an XmlOutput: UTF-8 bytes or a String.
+class XmlText {
+public:
+    XmlText(const char* utf8) : _utf8(utf8) {}              // NOLINT: all convert implicitly
+    XmlText(std::string_view utf8) : _utf8(utf8) {}         // NOLINT
+    XmlText(const std::string& utf8) : _utf8(utf8) {}       // NOLINT
+    XmlText(const String& text) : _text(&text) {}           // NOLINT
+    // The UTF-8 bytes; a String is converted into scratch.
+    std::string_view Utf8(std::string& scratch) const;
+
+private:
+    std::string_view _utf8;
+    const String* _text = nullptr;
+};
+
+// Receives a document from its start to its end, element by element. Elements nest as they are
+// started and ended; attributes belong to the element started last and come before its content
+// and its children; text is added to the content of the element open last.
+class XmlOutput {
+public:
+    virtual void StartElement(XmlText name) = 0;
+    virtual void Attribute(XmlText name, XmlText value) = 0;
+    virtual void Text(XmlText text) = 0;
+    virtual void EndElement() = 0;
+
+protected:
+    XmlOutput() = default;
+    ~XmlOutput() = default;
+};
+
+// Writes a document as text while it is received, byte for byte as TXmlDoc::ToText writes the
+// same tree when no element holds both text and elements (with the declaration of a document of
+// version "1.0"), without ever holding the tree: into a text, or piece by piece into a sink.
+class XmlWriter final : public XmlOutput {
+public:
+    // Takes the text made so far (in pieces of about 64 KB); false stops the writing.
+    using Sink = std::function<bool(std::string_view)>;
+
+    explicit XmlWriter(bool indent, Sink sink = nullptr);
+    void StartElement(XmlText name) override;
+    void Attribute(XmlText name, XmlText value) override;
+    void Text(XmlText text) override;
+    void EndElement() override;
+    // Hands the rest to the sink; false when the sink refused a piece.
+    bool Finish();
+    // The text written, without a sink.
+    const std::string& Result() const { return _out; }
+
+private:
+    struct Open {
+        size_t nameStart;
+        bool startTagOpen;
+        bool hasElements;
+    };
+    void CloseStartTag();
+    void Drain();
+
+    bool _indent;
+    Sink _sink;
+    bool _sinkFailed = false;
+    std::string _out;
+    std::string _names;  // the open elements' names, one after another
+    std::vector<Open> _open;
+    std::string _scratch;
+};
+
+// Builds a document's tree from what it receives; the first element becomes its root.
+class XmlDocBuilder final : public XmlOutput {
+public:
+    explicit XmlDocBuilder(TXmlDoc* doc) : _doc(doc) {}
+    void StartElement(XmlText name) override;
+    void Attribute(XmlText name, XmlText value) override;
+    void Text(XmlText text) override;
+    void EndElement() override;
+
+private:
+    TXmlDoc* _doc;
+    _mxml_node_s* _open = nullptr;
+    std::string _scratch;
 };
 
 // Frees a document when the scope ends (for documents that are only read).

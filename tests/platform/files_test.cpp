@@ -1,5 +1,11 @@
 // Files, directories, streams and whole-file text loading.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
 
 #include "framework/platform/files.h"
 #include "framework/platform/stream.h"
@@ -105,6 +111,66 @@ TEST(Streams, BuildDateIsAnInMemoryFile) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->ReadLine().Trim(), date);
     s->Close();
+}
+
+// Lets files of this process grow to at most limit bytes for one scope: a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = _saved;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit _saved{};
+    void (*_oldHandler)(int) = nullptr;
+};
+
+TEST(Streams, AtomicFileWriterReplacesTheFileOnlyWhenCommitted) {
+    ASSERT_TRUE(CreateDir("atomic_writer"));
+    const String path = "atomic_writer/slot.xml";
+    const String temp = path + ".tmp" + String::FromInt(int32_t(getpid()));
+    const std::string piece(100000, 'x');
+    struct Row {
+        const char* name;
+        bool commit;
+        rlim_t sizeLimit;  // 0: none
+        bool replaced;
+    };
+    const Row rows[] = {
+        {"committed", true, 0, true},
+        {"abandoned", false, 0, false},
+        {"disk full", true, 4096, false},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(SaveTextAtomically(path, "old")) << row.name;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (row.sizeLimit) limit.emplace(row.sizeLimit);
+            AtomicFileWriter file(path);
+            EXPECT_EQ(FileType(temp), FILETYPE_FILE) << row.name << ": written beside the target";
+            bool written = file.Write(piece.data(), piece.size()) && file.Write("end", 3);
+            if (row.commit) EXPECT_EQ(file.Commit(), row.replaced) << row.name;
+            else EXPECT_TRUE(written) << row.name;
+        }
+        std::string bytes;
+        ASSERT_TRUE(LoadBytes(path, bytes)) << row.name;
+        EXPECT_EQ(bytes, row.replaced ? piece + "end" : std::string("old")) << row.name;
+        EXPECT_EQ(FileType(temp), FILETYPE_NONE) << row.name << ": the temporary file is gone";
+    }
+    AtomicFileWriter nowhere("atomic_writer/no_such_dir/slot.xml");
+    EXPECT_FALSE(nowhere.Write("x", 1));
+    EXPECT_FALSE(nowhere.Commit());
+    DeleteDir("atomic_writer", true);
 }
 
 TEST(Streams, AtomicSaveKeepsTheOldFileOnFailure) {

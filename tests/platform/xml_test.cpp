@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/platform/files.h"
 #include "framework/platform/memfile.h"
@@ -388,6 +390,88 @@ TEST(XmlDoc, ParsedDocumentWithoutDeclarationGetsOne) {
     EXPECT_EQ(doc.Get()->Root()->Content(), String(u"\U0001F600"));
     EXPECT_EQ(doc.Get()->ToText(true).ToUTF8(),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>\xf0\x9f\x98\x80</r>\n");
+}
+
+// What a writer is told, in order: "<name" starts an element, "@name=value" sets an attribute,
+// "/" ends the open element, anything else is text.
+using Script = std::vector<std::string>;
+
+void Play(const Script& script, XmlOutput* out) {
+    for (const std::string& step : script) {
+        if (step == "/") {
+            out->EndElement();
+        } else if (step[0] == '<') {
+            out->StartElement(String(step.substr(1)));  // as a String, the way the persistence names types
+        } else if (step[0] == '@') {
+            size_t equals = step.find('=');
+            out->Attribute(std::string_view(step).substr(1, equals - 1), Utf8(step.substr(equals + 1)));
+        } else {
+            out->Text(step);
+        }
+    }
+}
+
+// The writer lays a document out exactly as the document's own writer lays out the same tree.
+TEST(XmlWriter, WritesWhatTheDocumentWouldWrite) {
+    const std::string awkward = std::string("x <a & b> \"q\" 'x'\t\r\n\x01\x1f") + '\0' + "\xc3\xa9\xf0\x9f\x98\x80 end";
+    const std::pair<const char*, Script> rows[] = {
+        {"an empty root", {"<bmo", "/"}},
+        {"a root with an attribute", {"<bmo", "@ver=8", "/"}},
+        {"nesting, siblings and empty elements",
+         {"<bmo", "@ver=8", "<T", "@id=1", "<field", "@name=a", "@type=int", "5", "/", "<field", "@name=b", "/",
+          "<field", "@name=c", "<U", "@id=2", "<e", "/", "/", "/", "/", "/"}},
+        {"awkward text", {"<r", "<s", awkward, "/", "/"}},
+        {"awkward attribute", {"<r", "<s", "@serialized=" + awkward, "/", "/"}},
+        {"text in pieces", {"<r", "<s", "1 2", " ", "3", "/", "/"}},
+        {"empty text leaves an empty element", {"<r", "<s", "", "/", "/"}},
+        {"white space as text", {"<r", "<s", "   ", "/", "<t", "\n", "/", "/"}},
+        {"text that vanishes when written", {"<r", "<s", "\x01", "/", "/"}},
+        {"deep nesting", {"<a", "<b", "<c", "<d", "x", "/", "<d", "/", "/", "/", "<b", "/", "/"}},
+    };
+    for (const auto& [name, script] : rows) {
+        for (bool indent : {true, false}) {
+            XmlWriter writer(indent);
+            Play(script, &writer);
+            EXPECT_TRUE(writer.Finish());
+            XmlDocGuard doc(TXmlDoc::Create("1.0"));
+            XmlDocBuilder builder(doc.Get());
+            Play(script, &builder);
+            EXPECT_EQ(writer.Result(), doc.Get()->ToText(indent).ToUTF8()) << name << (indent ? ", indented" : ", compact");
+        }
+    }
+}
+
+TEST(XmlWriter, ASinkGetsTheTextInPiecesAndCanStopIt) {
+    Script script = {"<bmo"};
+    for (int32_t i = 0; i < 20000; ++i) {
+        for (const char* step : {"<field", "@name=x", "12345", "/"}) script.push_back(step);
+    }
+    script.push_back("/");
+    XmlWriter whole(true);
+    Play(script, &whole);
+    ASSERT_TRUE(whole.Finish());
+    ASSERT_GT(whole.Result().size(), 200000u);
+
+    std::string joined;
+    int32_t pieces = 0;
+    XmlWriter piecewise(true, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+        return true;
+    });
+    Play(script, &piecewise);
+    EXPECT_TRUE(piecewise.Finish());
+    EXPECT_EQ(joined, whole.Result());
+    EXPECT_GT(pieces, 1);
+
+    int32_t offered = 0;
+    XmlWriter refused(true, [&](std::string_view) {
+        ++offered;
+        return false;
+    });
+    Play(script, &refused);
+    EXPECT_FALSE(refused.Finish());
+    EXPECT_EQ(offered, 1);  // nothing more is offered after a refusal
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "framework/base/logger.h"
 #include "framework/base/persistence/xmlserializers.h"
+#include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
 
@@ -28,6 +29,15 @@ bool IsEmptyValue(Object* o) {
 
 bool HasMeta(const String& value) { return !value.IsEmpty(); }
 
+// Whether the text is the ASCII word (or, with prefix set, starts with it), without making a String.
+bool Is(const String& text, const char* ascii, bool prefix = false) {
+    const char16_t* chars = text.Data();
+    int32_t i = 0;
+    for (; ascii[i]; ++i)
+        if (i >= text.Length() || chars[i] != char16_t(ascii[i])) return false;
+    return prefix || i == text.Length();
+}
+
 // A count from the file: digits only, at most kMaxArrayLength.
 int32_t ReadCount(const String& text, const char* what) {
     String digits = text.Trim();
@@ -37,13 +47,13 @@ int32_t ReadCount(const String& text, const char* what) {
     Fail(String("Bad array ") + what + " : " + text);
 }
 
-String FloatText(float v) {
+std::string FloatText(float v) {
     // Whole values below 2^31 are written as integers; the rest (and NaN) in the float form.
-    if (std::floor(v) == v && std::fabs(v) < 2147483648.0f) return String::FromLong(int64_t(v));
-    return String::FromFloat(v);
+    if (std::floor(v) == v && std::fabs(v) < 2147483648.0f) return FormatLong(int64_t(v));
+    return FormatFloat(v);
 }
 
-String NumericTypeName(TTypeId::Kind kind) {
+const char* NumericTypeName(TTypeId::Kind kind) {
     switch (kind) {
         case TTypeId::Kind::Byte: return "byte";
         case TTypeId::Kind::Short: return "short";
@@ -127,9 +137,9 @@ void TPersistCollisionException::Describe(TTypeBuilder<TPersistCollisionExceptio
 
 // --- TXMLSerializer --------------------------------------------------------------------------
 
-TXmlNode* TXMLSerializer::SerializeObject(Object* object, TXmlNode* node) { return persist->SerializeObject(object, node); }
-void TXMLSerializer::SerializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
-    persist->SerializeFields(typeId, object, node);
+bool TXMLSerializer::SerializeObject(Object* object, XmlOutput* out) { return persist->SerializeObject(object, out); }
+void TXMLSerializer::SerializeFields(TTypeId* typeId, Object* object, XmlOutput* out) {
+    persist->SerializeFields(typeId, object, out);
 }
 int32_t TXMLSerializer::GetFileVersion() { return persist->fileVersion; }
 Object* TXMLSerializer::DeserializeObject(TXmlNode* node, int32_t isObjectNode) {
@@ -145,8 +155,8 @@ int32_t TXMLSerializer::AddObjectRefAsRequired(const String& ref, Object* object
 void TXMLSerializer::AddObjectRefNode(TXmlNode* node, Object* object) { persist->AddObjectRef(object, node); }
 String TXMLSerializer::GetObjRef(Object* object) { return persist->GetObjRef(object); }
 Object* TXMLSerializer::GetReferencedObj(const String& ref) { return persist->GetReferencedObj(ref); }
-void TXMLSerializer::SerializeField(TField* field, Object* object, TXmlNode* node) {
-    persist->SerializeField(field, object, node);
+void TXMLSerializer::SerializeField(TField* field, Object* object, XmlOutput* out) {
+    persist->SerializeField(field, object, out);
 }
 Object* TXMLSerializer::CreateObjectInstance(TTypeId* typeId, TXmlNode* node) {
     return persist->CreateObjectInstance(typeId, node);
@@ -213,6 +223,13 @@ void TPersist::AddSerializer(TXMLSerializer* s) {
     s->persist = this;
 }
 
+TField* TPersist::FieldNamed(TTypeId* type, const String& name) {
+    auto key = std::make_pair(type, name);
+    auto it = _fields.find(key);
+    if (it != _fields.end()) return it->second;
+    return _fields.emplace(key, type->FindField(name)).first->second;
+}
+
 const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
     auto it = _hooks.find(type);
     if (it != _hooks.end()) return it->second;
@@ -226,18 +243,29 @@ const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
 
 String TPersist::Serialize(Object* object) { return SerializeToString(object); }
 
+void TPersist::WriteDocument(Object* object, XmlOutput* out) {
+    out->StartElement("bmo");
+    out->Attribute("ver", FormatInt(BMO_VERSION));
+    SerializeObject(object, out);
+    out->EndElement();
+}
+
 String TPersist::SerializeToString(Object* object) {
     CheckInited();
     Free();
-    SerializeObject(object, nullptr);
+    doc = TXmlDoc::Create("1.0");
+    XmlDocBuilder builder(doc);
+    WriteDocument(object, &builder);
     return ToString();
 }
 
 bool TPersist::SerializeToFile(Object* object, const String& path) {
     CheckInited();
     Free();
-    SerializeObject(object, nullptr);
-    bool saved = doc->SaveFile(path, format == 1);
+    AtomicFileWriter file(path);
+    XmlWriter writer(format == 1, [&file](std::string_view piece) { return file.Write(piece.data(), piece.size()); });
+    WriteDocument(object, &writer);
+    bool saved = writer.Finish() && file.Commit();
     Free();
     return saved;
 }
@@ -245,9 +273,9 @@ bool TPersist::SerializeToFile(Object* object, const String& path) {
 TXmlDoc* TPersist::SerializeToDoc(Object* object) {
     CheckInited();
     Free();
-    SerializeObject(object, nullptr);
-    TXmlDoc* out = doc;
-    doc = nullptr;
+    TXmlDoc* out = TXmlDoc::Create("1.0");
+    XmlDocBuilder builder(out);
+    WriteDocument(object, &builder);
     Free();
     return out;
 }
@@ -255,86 +283,87 @@ TXmlDoc* TPersist::SerializeToDoc(Object* object) {
 bool TPersist::SerializeToStream(Object* object, TStream* stream) {
     CheckInited();
     Free();
-    SerializeObject(object, nullptr);
-    bool written = stream && stream->WriteString(ToString());
+    XmlWriter writer(format == 1,
+                     [stream](std::string_view piece) { return stream && stream->WriteBytes(piece.data(), piece.size()); });
+    WriteDocument(object, &writer);
+    bool written = writer.Finish();
     Free();
     return written;
 }
 
-TXmlNode* TPersist::SerializeObject(Object* object, TXmlNode* parent) {
-    if (!doc) {
-        doc = TXmlDoc::Create("1.0");
-        parent = doc->CreateRoot("bmo");
-        parent->SetAttribute("ver", String::FromInt(BMO_VERSION));
-    } else if (!parent) {
-        parent = doc->Root();
-    }
-    if (IsEmptyValue(object)) return nullptr;
+bool TPersist::SerializeObject(Object* object, XmlOutput* out) {
+    if (IsEmptyValue(object)) return false;
     TTypeId* type = TTypeId::ForObject(object);
     if (!type) {
         TLogger::Log("TPersist.SerializeObject()",
                      String("An object of the unregistered class ") + typeid(*object).name() + " is not written.",
                      LOG_SAVELOAD | LOG_WARNING);
-        return nullptr;
+        return false;
     }
-    if (type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"))) return nullptr;
+    if (type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"))) return false;
 
     auto* array = Cast<TArrayBase>(object);
-    TXmlNode* node = parent->AddChild(array ? String("_array_") : type->Name());
+    String name = array ? String() : type->Name();
+    if (array) out->StartElement("_array_");
+    else out->StartElement(name);
     String ref = GetObjRef(object);
     if (Contains(ref, object)) {
-        node->SetAttribute("ref", ref);
-        return node;
+        out->Attribute("ref", ref);
+        out->EndElement();
+        return true;
     }
-    node->SetAttribute("id", ref);
+    out->Attribute("id", ref);
     objectMap->Insert(ref, object);
     if (auto* text = Cast<TStringObject>(object)) {
-        node->SetContent(String::FromObject(text));
+        out->Text(String::FromObject(text));
     } else if (array) {
         TTypeId* element = type->ElementType();
-        node->SetAttribute("type", element ? element->Name() : String("Object"));
-        node->SetAttribute("size", String::FromInt(array->Length()));
-        ProcessArray(array, array->Length(), node, type);
+        out->Attribute("type", element ? element->Name() : String("Object"));
+        out->Attribute("size", FormatInt(array->Length()));
+        ProcessArray(array, array->Length(), out, type);
     } else {
-        SerializeByType(type, object, node);
+        SerializeByType(type, object, out);
     }
-    return node;
+    out->EndElement();
+    return true;
 }
 
-void TPersist::ProcessArray(TArrayBase* array, int32_t size, TXmlNode* node, TTypeId* arrayType) {
+void TPersist::ProcessArray(TArrayBase* array, int32_t size, XmlOutput* out, TTypeId* arrayType) {
     if (!array || size <= 0) return;
     if (size > array->Length()) size = array->Length();
     TTypeId* element = arrayType ? arrayType->ElementType() : nullptr;
     if (element && element->IsNumeric()) {
-        auto* parts = TArray<String>::Create(size);
-        for (int32_t i = 0; i < size; ++i) (*parts)[i] = array->GetAsString(i);
-        node->SetContent(String(" ").Join(parts));
+        std::string numbers;
+        for (int32_t i = 0; i < size; ++i) {
+            if (i > 0) numbers += ' ';
+            array->GetAsString(i).AppendUTF8(numbers);
+        }
+        out->Text(numbers);
         return;
     }
     const bool texts = element && element->GetKind() == TTypeId::Kind::String;
     for (int32_t i = 0; i < size; ++i) {
-        TXmlNode* val = node->AddChild("val");
+        out->StartElement("val");
         if (texts) {
-            val->SetContent(array->GetAsString(i));
-            continue;
+            out->Text(array->GetAsString(i));
+        } else if (Object* item = array->GetAsObject(i); !IsEmptyValue(item)) {
+            String ref = GetObjRef(item);
+            if (Contains(ref, item)) out->Attribute("ref", ref);
+            else SerializeObject(item, out);
         }
-        Object* item = array->GetAsObject(i);
-        if (IsEmptyValue(item)) continue;
-        String ref = GetObjRef(item);
-        if (Contains(ref, item)) val->SetAttribute("ref", ref);
-        else SerializeObject(item, val);
+        out->EndElement();
     }
 }
 
-void TPersist::SerializeByType(TTypeId* typeId, Object* object, TXmlNode* node) {
+void TPersist::SerializeByType(TTypeId* typeId, Object* object, XmlOutput* out) {
     if (auto* s = Cast<TXMLSerializer>(serializers->ValueForKey(typeId->Name()))) {
-        s->Serialize(typeId, object, node);
+        s->Serialize(typeId, object, out);
         return;
     }
-    if (!CustomSerializeByType(typeId, object, node)) SerializeFields(typeId, object, node);
+    if (!CustomSerializeByType(typeId, object, out)) SerializeFields(typeId, object, out);
 }
 
-int32_t TPersist::CustomSerializeByType(TTypeId* typeId, Object* object, TXmlNode* node) {
+int32_t TPersist::CustomSerializeByType(TTypeId* typeId, Object* object, XmlOutput* out) {
     if (serializer) {
         if (!serializerTypeID) serializerTypeID = TTypeId::ForObject(serializer);
         // The supplier's hooks are named after the type they convert.
@@ -343,72 +372,80 @@ int32_t TPersist::CustomSerializeByType(TTypeId* typeId, Object* object, TXmlNod
         if (write && read) {
             String text = String::FromObject(write->Invoke(serializer, TArray<Object*>::Of({object})));
             if (!text.IsEmpty()) {
-                node->SetAttribute("serialized", text);
+                out->Attribute("serialized", text);
                 return 1;
             }
         }
     }
     const Hooks& hooks = HooksOf(typeId);
     if (!hooks.serialize || !hooks.deserialize) return 0;
-    node->SetAttribute("serialized", String::FromObject(hooks.serialize->Invoke(object, nullptr)));
+    out->Attribute("serialized", String::FromObject(hooks.serialize->Invoke(object, nullptr)));
     return 1;
 }
 
-void TPersist::SerializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
-    for (TField* field : typeId->EnumFields()) SerializeField(field, object, node);
+void TPersist::SerializeFields(TTypeId* typeId, Object* object, XmlOutput* out) {
+    for (TField* field : typeId->EnumFields()) SerializeField(field, object, out);
 }
 
-TXmlNode* TPersist::CreateSerializedFieldNode(TField* field, TXmlNode* node) {
-    TXmlNode* fieldNode = node->AddChild("field");
-    fieldNode->SetAttribute("name", field->Name());
-    return fieldNode;
+void TPersist::CreateSerializedFieldNode(TField* field, XmlOutput* out) {
+    out->StartElement("field");
+    out->Attribute("name", field->Name());
 }
 
-void TPersist::SerializeField(TField* field, Object* object, TXmlNode* parent) {
+void TPersist::SerializeField(TField* field, Object* object, XmlOutput* out) {
     if (HasMeta(field->MetaData("nopersist")) || HasMeta(field->MetaData("nosave"))) return;
     TTypeId* type = field->TypeId();
     if (!type) return;
-    TXmlNode* node = CreateSerializedFieldNode(field, parent);
-    String typeName;
+    CreateSerializedFieldNode(field, out);
+    // The element's attributes: name, then scales or ref where there is one, last type.
     switch (type->GetKind()) {
         case TTypeId::Kind::Byte:
         case TTypeId::Kind::Short:
         case TTypeId::Kind::Int:
         case TTypeId::Kind::Long:
-            typeName = NumericTypeName(type->GetKind());
-            node->SetContent(String::FromLong(field->GetLong(object)));
+            out->Attribute("type", NumericTypeName(type->GetKind()));
+            out->Text(FormatLong(field->GetLong(object)));
             break;
         case TTypeId::Kind::Float:
-            typeName = NumericTypeName(type->GetKind());
-            node->SetContent(FloatText(field->GetFloat(object)));
+            out->Attribute("type", NumericTypeName(type->GetKind()));
+            out->Text(FloatText(field->GetFloat(object)));
             break;
         case TTypeId::Kind::Double:
-            typeName = NumericTypeName(type->GetKind());
-            node->SetContent(String::FromDouble(field->GetDouble(object)));
+            out->Attribute("type", NumericTypeName(type->GetKind()));
+            out->Text(FormatDouble(field->GetDouble(object)));
             break;
         case TTypeId::Kind::Array: {
-            typeName = "array:" + type->Name();
             auto* array = Cast<TArrayBase>(field->Get(object));
             if (array && array->Dimensions() > 1) {
-                GcVector<int32_t> scales = array->Scales();
-                auto* parts = TArray<String>::Create(int32_t(scales.size()));
-                for (int32_t i = 0; i < parts->Length(); ++i) (*parts)[i] = String::FromInt(scales[size_t(i)]);
-                node->SetAttribute("scales", String(",").Join(parts));
+                std::string scales;
+                for (int32_t scale : array->Scales()) {
+                    if (!scales.empty()) scales += ',';
+                    scales += FormatInt(scale);
+                }
+                out->Attribute("scales", scales);
             }
-            if (array) ProcessArray(array, array->Length(), node, type);
+            out->Attribute("type", "array:" + type->Name());
+            if (array) ProcessArray(array, array->Length(), out, type);
             break;
         }
         default: {
-            typeName = type->Name();
             Object* value = field->Get(object);
-            if (IsEmptyValue(value)) break;
+            if (IsEmptyValue(value)) {
+                out->Attribute("type", type->Name());
+                break;
+            }
             String ref = GetObjRef(value);
-            if (Contains(ref, value)) node->SetAttribute("ref", ref);
-            else SerializeObject(value, node);
+            if (Contains(ref, value)) {
+                out->Attribute("ref", ref);
+                out->Attribute("type", type->Name());
+            } else {
+                out->Attribute("type", type->Name());
+                SerializeObject(value, out);
+            }
             break;
         }
     }
-    node->SetAttribute("type", typeName);
+    out->EndElement();
 }
 
 // --- TPersist: reading -----------------------------------------------------------------------
@@ -522,8 +559,7 @@ Object* TPersist::ReadElement(TXmlNode* element) {
     String ref = element->Attribute("ref");
     if (!ref.IsEmpty()) return GetReferencedObj(ref);
 
-    String name = element->Name();
-    if (name == "_array_") {
+    if (element->HasName("_array_")) {
         String elementName = element->Attribute("type");
         if (elementName == "Null") elementName = "Object";
         TTypeId* elementType = TTypeId::ForName(elementName);
@@ -549,6 +585,7 @@ Object* TPersist::ReadElement(TXmlNode* element) {
         return array;
     }
 
+    String name = element->Name();
     TTypeId* type = TTypeId::ForName(name);
     if (!type || !type->IsClass()) Fail("Unknown type : " + name);
     if (type->GetKind() == TTypeId::Kind::String) {
@@ -642,10 +679,10 @@ TArrayBase* TPersist::ReadArrayField(TField* field, TXmlNode* node) {
 
 void TPersist::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
     for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-        if (child->Name() != "field") continue;
+        if (!child->HasName("field")) continue;
         String name = child->Attribute("name");
         String type = child->Attribute("type");
-        TField* field = typeId->FindField(name);
+        TField* field = FieldNamed(typeId, name);
         if (!field) {
             if (strictMode == 0 && TTypeId::ForName(type)) {
                 PrintLine("[WARNING] TPersistence: field \"" + name + "\" is no longer available. Created WorkAround-Storage.");
@@ -659,17 +696,17 @@ void TPersist::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node
         TTypeId* fieldType = field->TypeId();
         if (!fieldType) continue;
 
-        if (type == "byte" || type == "short" || type == "int") {
+        if (Is(type, "byte") || Is(type, "short") || Is(type, "int")) {
             field->SetInt(object, child->Content().ToInt());
-        } else if (type == "long") {
+        } else if (Is(type, "long")) {
             field->SetLong(object, child->Content().ToLong());
-        } else if (type == "float") {
+        } else if (Is(type, "float")) {
             field->SetFloat(object, child->Content().ToFloat());
-        } else if (type == "double") {
+        } else if (Is(type, "double")) {
             field->SetDouble(object, child->Content().ToDouble());
-        } else if (type.StartsWith("array:")) {
+        } else if (Is(type, "array:", true)) {
             if (fieldType->GetKind() == TTypeId::Kind::Array) SetFieldValue(field, object, ReadArrayField(field, child));
-        } else if (type == "string" && fileVersion < 8) {
+        } else if (Is(type, "string") && fileVersion < 8) {
             field->SetString(object, child->Content());
         } else {
             String ref = child->Attribute("ref");
@@ -691,6 +728,7 @@ void TPersist::Describe(TTypeBuilder<TPersist>& t) {
         .Internal("_lastRef", &TPersist::_lastRef)
         .Internal("_refs", &TPersist::_refs)
         .Internal("_hooks", &TPersist::_hooks)
+        .Internal("_fields", &TPersist::_fields)
         .Internal("_readDepth", &TPersist::_readDepth)
         .Internal("_stackFloor", &TPersist::_stackFloor);
 }

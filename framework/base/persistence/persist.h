@@ -43,16 +43,16 @@ class TXMLSerializer : public Object {
 public:
     // The registry name of the type handled.
     virtual String TypeName() = 0;
-    // Writes the object's content into its element.
-    virtual void Serialize(TTypeId* typeId, Object* object, TXmlNode* node) = 0;
+    // Writes the object's content into its element, the element out holds open.
+    virtual void Serialize(TTypeId* typeId, Object* object, XmlOutput* out) = 0;
     // Builds the object from its element (registering it under the element's id first).
     virtual Object* Deserialize(TTypeId* typeId, TXmlNode* node) = 0;
     // A fresh serializer of the same class.
     virtual TXMLSerializer* Clone() = 0;
 
     // Forwarders to the owning persistence.
-    TXmlNode* SerializeObject(Object* object, TXmlNode* node);
-    void SerializeFields(TTypeId* typeId, Object* object, TXmlNode* node);
+    bool SerializeObject(Object* object, XmlOutput* out);
+    void SerializeFields(TTypeId* typeId, Object* object, XmlOutput* out);
     int32_t GetFileVersion();
     // The object of the element below a wrapper (isObjectNode 0) or of the element itself; null for no node.
     Object* DeserializeObject(TXmlNode* node, int32_t isObjectNode);
@@ -65,7 +65,7 @@ public:
     String GetObjRef(Object* object);
     // The object read under the reference; throws when none is.
     Object* GetReferencedObj(const String& ref);
-    void SerializeField(TField* field, Object* object, TXmlNode* node);
+    void SerializeField(TField* field, Object* object, XmlOutput* out);
     Object* CreateObjectInstance(TTypeId* typeId, TXmlNode* node);
     void DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node);
 
@@ -91,28 +91,31 @@ public:
     virtual void Free();
     // The document of the object as text (the document stays until Free).
     virtual String SerializeToString(Object* object);
-    // Writes the document to a temporary file and renames it over path, so a failed write keeps
-    // the previous file; false when the file could not be written.
+    // Writes the document straight into a temporary file as it is made (no document is built) and
+    // renames it over path, so a failed write keeps the previous file; false when the file could
+    // not be written.
     virtual bool SerializeToFile(Object* object, const String& path);
     // The document of the object; the caller owns (and frees) it.
     virtual TXmlDoc* SerializeToDoc(Object* object);
-    // Writes the document text to the stream; false when that fails.
+    // Writes the document text into the stream as it is made (no document is built); false when
+    // that fails.
     virtual bool SerializeToStream(Object* object, TStream* stream);
-    // Writes the first size elements: numbers as one blank-separated text, others as "val" children.
-    virtual void ProcessArray(TArrayBase* array, int32_t size, TXmlNode* node, TTypeId* arrayType);
+    // Writes the first size elements into the open element: numbers as one blank-separated text,
+    // others as "val" children.
+    virtual void ProcessArray(TArrayBase* array, int32_t size, XmlOutput* out, TTypeId* arrayType);
     // One "field" element per persisted field, base class fields first.
-    virtual void SerializeFields(TTypeId* typeId, Object* object, TXmlNode* node);
-    // A "field" element carrying the field's name.
-    virtual TXmlNode* CreateSerializedFieldNode(TField* field, TXmlNode* node);
+    virtual void SerializeFields(TTypeId* typeId, Object* object, XmlOutput* out);
+    // Starts a "field" element carrying the field's name.
+    virtual void CreateSerializedFieldNode(TField* field, XmlOutput* out);
     // Writes one field (nothing for fields marked "nopersist" or "nosave").
-    virtual void SerializeField(TField* field, Object* object, TXmlNode* node);
+    virtual void SerializeField(TField* field, Object* object, XmlOutput* out);
     // The content of an object element: its serializer, its text hooks or its fields.
-    virtual void SerializeByType(TTypeId* typeId, Object* object, TXmlNode* node);
+    virtual void SerializeByType(TTypeId* typeId, Object* object, XmlOutput* out);
     // Writes the text of a hook as "serialized"; 1 when a hook was used.
-    virtual int32_t CustomSerializeByType(TTypeId* typeId, Object* object, TXmlNode* node);
-    // Writes the object's element below parent (the root when null; a new document when there is
-    // none); null for null, the empty text, empty arrays, types marked "nosave" and unregistered types.
-    virtual TXmlNode* SerializeObject(Object* object, TXmlNode* parent);
+    virtual int32_t CustomSerializeByType(TTypeId* typeId, Object* object, XmlOutput* out);
+    // Writes the object's element into the element out holds open; false (nothing written) for
+    // null, the empty text, empty arrays, types marked "nosave" and unregistered types.
+    virtual bool SerializeObject(Object* object, XmlOutput* out);
     // 0 when ref is unknown, 1 when it stands for this object; throws a collision for another object.
     virtual int32_t Contains(const String& ref, Object* object);
 
@@ -171,15 +174,20 @@ private:
     };
     void CheckInited();
     const Hooks& HooksOf(TTypeId* type);
+    // The type's field of that name as the type registry finds it, remembered per type and name.
+    TField* FieldNamed(TTypeId* type, const String& name);
     Object* ReadElement(TXmlNode* element);
     void ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* child, TTypeId* elementType);
     TArrayBase* ReadArrayField(TField* field, TXmlNode* node);
     void SetFieldValue(TField* field, Object* object, Object* value);
     void StartDocument(TXmlDoc* document);
+    // The whole document of the object: the root "bmo" holding its element.
+    void WriteDocument(Object* object, XmlOutput* out);
 
     uint64_t _lastRef = 0;                       // counter behind references of the current write
     GcMap<Object*, uint64_t> _refs;              // object -> its number in the current write
     GcMap<TTypeId*, Hooks> _hooks;               // text hooks found per type
+    GcMap<std::pair<TTypeId*, String>, TField*> _fields;  // fields found per type and name read
     int32_t _readDepth = 0;                      // nesting of objects being read
     const char* _stackFloor = nullptr;           // the stack a read may not grow beyond
 };

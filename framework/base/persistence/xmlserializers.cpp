@@ -2,18 +2,20 @@
 
 #include "framework/platform/list.h"
 #include "framework/platform/map.h"
+#include "framework/platform/numbers.h"
 
 // --- TIntMap: <e index="key">value</e> ---------------------------------------------------------
 
 String TIntMapXMLSerializer::TypeName() { return "TIntMap"; }
 
-void TIntMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+void TIntMapXMLSerializer::Serialize(TTypeId*, Object* object, XmlOutput* out) {
     auto* map = Cast<TIntMap>(object);
     if (!map) return;
     for (auto& [key, value] : *map) {
-        TXmlNode* entry = node->AddChild("e");
-        SerializeObject(value, entry);
-        entry->SetAttribute("index", String::FromInt(key));
+        out->StartElement("e");
+        out->Attribute("index", FormatInt(key));
+        SerializeObject(value, out);
+        out->EndElement();
     }
 }
 
@@ -21,7 +23,7 @@ Object* TIntMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
     auto* map = new TIntMap();
     AddObjectRefNode(node, map);
     for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
-        if (entry->Name() != "e") continue;
+        if (!entry->HasName("e")) continue;
         map->Insert(entry->Attribute("index").ToInt(), DeserializeObject(entry, 0));
     }
     return map;
@@ -33,21 +35,33 @@ TXMLSerializer* TIntMapXMLSerializer::Clone() { return new TIntMapXMLSerializer(
 
 String TStringMapXMLSerializer::TypeName() { return "TStringMap"; }
 
-void TStringMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+namespace {
+
+// Writes <n><k>key</k><v>value</v></n>.
+void WriteEntry(TXMLSerializer* serializer, Object* key, Object* value, XmlOutput* out) {
+    out->StartElement("n");
+    out->StartElement("k");
+    serializer->SerializeObject(key, out);
+    out->EndElement();
+    out->StartElement("v");
+    serializer->SerializeObject(value, out);
+    out->EndElement();
+    out->EndElement();
+}
+
+}  // namespace
+
+void TStringMapXMLSerializer::Serialize(TTypeId*, Object* object, XmlOutput* out) {
     auto* map = Cast<TStringMap>(object);
     if (!map) return;
-    for (auto& [key, value] : *map) {
-        TXmlNode* entry = node->AddChild("n");
-        SerializeObject(key.AsObject(), entry->AddChild("k"));
-        SerializeObject(value, entry->AddChild("v"));
-    }
+    for (auto& [key, value] : *map) WriteEntry(this, key.AsObject(), value, out);
 }
 
 Object* TStringMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
     auto* map = new TStringMap();
     AddObjectRefNode(node, map);
     for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
-        if (entry->Name() != "n") continue;
+        if (!entry->HasName("n")) continue;
         String key = String::FromObject(DeserializeObject(entry->FirstChild(), 0));
         map->Insert(key, DeserializeObject(entry->LastChild(), 0));
     }
@@ -60,21 +74,17 @@ TXMLSerializer* TStringMapXMLSerializer::Clone() { return new TStringMapXMLSeria
 
 String TMapXMLSerializer::TypeName() { return "TMap"; }
 
-void TMapXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+void TMapXMLSerializer::Serialize(TTypeId*, Object* object, XmlOutput* out) {
     auto* map = Cast<TMap>(object);
     if (!map) return;
-    for (auto& [key, value] : *map) {
-        TXmlNode* entry = node->AddChild("n");
-        SerializeObject(key, entry->AddChild("k"));
-        SerializeObject(value, entry->AddChild("v"));
-    }
+    for (auto& [key, value] : *map) WriteEntry(this, key, value, out);
 }
 
 Object* TMapXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
     auto* map = new TMap();
     AddObjectRefNode(node, map);
     for (TXmlNode* entry = node->FirstChild(); entry; entry = entry->NextSibling()) {
-        if (entry->Name() != "n") continue;
+        if (!entry->HasName("n")) continue;
         Object* key = DeserializeObject(entry->FirstChild(), 0);
         map->Insert(key, DeserializeObject(entry->LastChild(), 0));
     }
@@ -87,11 +97,11 @@ TXMLSerializer* TMapXMLSerializer::Clone() { return new TMapXMLSerializer(); }
 
 String TListXMLSerializer::TypeName() { return "TList"; }
 
-void TListXMLSerializer::Serialize(TTypeId*, Object* object, TXmlNode* node) {
+void TListXMLSerializer::Serialize(TTypeId*, Object* object, XmlOutput* out) {
     auto* list = Cast<TList>(object);
     if (!list) return;
     for (Object* item : *list)
-        if (item) SerializeObject(item, node);
+        if (item) SerializeObject(item, out);
 }
 
 Object* TListXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {

@@ -7,7 +7,7 @@
 class TIntMapXMLSerializer : public TXMLSerializer {
 public:
     String TypeName() override;
-    void Serialize(TTypeId* typeId, Object* object, TXmlNode* node) override;
+    void Serialize(TTypeId* typeId, Object* object, XmlOutput* out) override;
     Object* Deserialize(TTypeId* typeId, TXmlNode* node) override;
     TXMLSerializer* Clone() override;
 };
@@ -15,7 +15,7 @@ public:
 class TStringMapXMLSerializer : public TXMLSerializer {
 public:
     String TypeName() override;
-    void Serialize(TTypeId* typeId, Object* object, TXmlNode* node) override;
+    void Serialize(TTypeId* typeId, Object* object, XmlOutput* out) override;
     Object* Deserialize(TTypeId* typeId, TXmlNode* node) override;
     TXMLSerializer* Clone() override;
 };
@@ -23,7 +23,7 @@ public:
 class TMapXMLSerializer : public TXMLSerializer {
 public:
     String TypeName() override;
-    void Serialize(TTypeId* typeId, Object* object, TXmlNode* node) override;
+    void Serialize(TTypeId* typeId, Object* object, XmlOutput* out) override;
     Object* Deserialize(TTypeId* typeId, TXmlNode* node) override;
     TXMLSerializer* Clone() override;
 };
@@ -31,7 +31,7 @@ public:
 class TListXMLSerializer : public TXMLSerializer {
 public:
     String TypeName() override;
-    void Serialize(TTypeId* typeId, Object* object, TXmlNode* node) override;
+    void Serialize(TTypeId* typeId, Object* object, XmlOutput* out) override;
     Object* Deserialize(TTypeId* typeId, TXmlNode* node) override;
     TXMLSerializer* Clone() override;
 };

@@ -2,9 +2,12 @@
 // layout, fields that came or went between versions, text hooks, and damaged documents that must
 // end in a caught TPersistException instead of a crash.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -230,6 +233,76 @@ TPersistGraph* MakeGraph() {
     g->anyArray = TArray<String>::Of({"x", "", "y"});
     g->unsaved = 8;
     return g;
+}
+
+// Texts that XML cannot hold as they are: markup characters, white space, control characters
+// (dropped) and a NUL (dropped), in contents and, through a supplier's hook, in attributes.
+TPersistTiny* MakeAwkwardTexts() {
+    const char16_t awkward[] = u"<a & b> \"quoted\" 'single'\t\r\n\u0001\u001f\u00e9\u2603\U0001F600 \xD800 end";
+    String text(awkward, int32_t(std::size(awkward) - 1));
+    String withNul = String(u"before") + String(u"\0", 1) + String(u"after");
+    auto* root = new TPersistTiny();
+    root->s = text;
+    root->list = new TList();
+    root->list->AddLast(new TPersistItem(text, 1));
+    root->list->AddLast(String("   ").AsObject());
+    root->list->AddLast(withNul.AsObject());
+    root->list->AddLast(new TList());
+    root->other = new TPersistTiny();
+    root->other->s = "\n";
+    return root;
+}
+
+// The bytes of a fixture file (the layout is compared byte for byte, so no decoding).
+std::string FixtureBytes(const char* name) {
+    std::string bytes;
+    LoadBytes(String(OSTRAVEL_TEST_DATA) + "/persistence/" + name, bytes);
+    return bytes;
+}
+
+// What older versions of the program wrote for these graphs, compared byte for byte: through a
+// text, a file and a stream, indented and compact.
+TEST(Persistence, WrittenBytesMatchTheStoredFiles) {
+    RegisterTestTypes();
+    struct Row {
+        const char* fixture;
+        int32_t format;
+        bool codec;
+        Object* (*make)();
+    };
+    const Row rows[] = {
+        {"graph.xml", 1, false, [] { return static_cast<Object*>(MakeGraph()); }},
+        {"graph_compact.xml", 0, false, [] { return static_cast<Object*>(MakeGraph()); }},
+        {"awkward_texts.xml", 1, true, [] { return static_cast<Object*>(MakeAwkwardTexts()); }},
+        {"awkward_texts_compact.xml", 0, true, [] { return static_cast<Object*>(MakeAwkwardTexts()); }},
+    };
+    for (const Row& row : rows) {
+        std::string expected = FixtureBytes(row.fixture);
+        ASSERT_FALSE(expected.empty()) << row.fixture;
+        FormatScope scope(row.format);
+        TPersist* p = NewPersist();
+        if (row.codec) p->serializer = new TPersistItemCodec();
+
+        EXPECT_EQ(p->SerializeToString(row.make()).ToUTF8(), expected) << row.fixture << " as a text";
+
+        ASSERT_TRUE(p->SerializeToFile(row.make(), "persist_bytes.xml")) << row.fixture;
+        std::string written;
+        ASSERT_TRUE(LoadBytes("persist_bytes.xml", written));
+        EXPECT_EQ(written, expected) << row.fixture << " as a file";
+
+        TStream* out = TStream::OpenWrite("persist_bytes.xml");
+        ASSERT_NE(out, nullptr);
+        EXPECT_TRUE(p->SerializeToStream(row.make(), out));
+        out->Close();
+        ASSERT_TRUE(LoadBytes("persist_bytes.xml", written));
+        EXPECT_EQ(written, expected) << row.fixture << " through a stream";
+
+        TXmlDoc* doc = p->SerializeToDoc(row.make());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->ToText(row.format == 1).ToUTF8(), expected) << row.fixture << " as a document";
+        doc->Free();
+        DeleteFile("persist_bytes.xml");
+    }
 }
 
 TEST(Persistence, GraphReadsBackEqualAndShared) {
@@ -722,6 +795,49 @@ TEST(Persistence, FilesAndStreamsRoundTrip) {
     } catch (Object* e) {
         EXPECT_NE(Cast<TPersistException>(e), nullptr) << String::FromObject(e).ToUTF8();
     }
+}
+
+// Lets files of this process grow to at most limit bytes for one scope: a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = _saved;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit _saved{};
+    void (*_oldHandler)(int) = nullptr;
+};
+
+TEST(Persistence, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
+    RegisterTestTypes();
+    TPersist* p = NewPersist();
+    ASSERT_TRUE(p->SerializeToFile(new TPersistItem("old", 1), "persist_full.xml"));
+    std::string old;
+    ASSERT_TRUE(LoadBytes("persist_full.xml", old));
+    auto* big = new TPersistTiny();
+    big->list = new TList();
+    for (int32_t i = 0; i < 5000; ++i) big->list->AddLast(new TPersistItem("item", i));
+    {
+        FileSizeLimit full(8192);
+        EXPECT_FALSE(p->SerializeToFile(big, "persist_full.xml"));
+    }
+    std::string kept;
+    ASSERT_TRUE(LoadBytes("persist_full.xml", kept));
+    EXPECT_EQ(kept, old);
+    EXPECT_EQ(FileType("persist_full.xml.tmp" + String::FromInt(int32_t(getpid()))), FILETYPE_NONE);
+    EXPECT_TRUE(p->SerializeToFile(big, "persist_full.xml"));  // with room again
+    DeleteFile("persist_full.xml");
 }
 
 TEST(Persistence, BuilderEquipsEachPersistenceOnItsOwn) {

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "framework/base/logger.h"
+#include "source/sim/gamecolor.h"
+#include "tests/sim/test_game.h"
 
 namespace {
 
@@ -256,6 +261,107 @@ TEST(MapData, AddEventAppendsInOrder) {
     ASSERT_EQ(Len(map->events), 2);
     EXPECT_EQ((*map->events)[0], a);
     EXPECT_EQ((*map->events)[1], b);
+}
+
+// The campaign files the game ships, as it reads them.
+TCampaignCollection* ShippedCampaigns() {
+    auto* shipped = new TCampaignCollection();
+    shipped->LoadCampaignsInDirectory(String(OSTRAVEL_TEST_DATA) + "/../../assets/maps");
+    return shipped;
+}
+
+// Every text of the map the player reads (description, story messages, event notices), with
+// where it stands.
+std::vector<std::pair<std::string, std::string>> PlayerTexts(TMapData* map) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    const std::string at = map->campaignGUID.ToUTF8() + "/" + map->guid.ToUTF8();
+    texts.push_back({at + " description", Text(map->description, "en")});
+    for (int32_t i = 0; i < Len(map->messageTexts); ++i) {
+        texts.push_back({at + " message " + std::to_string(i + 1), Text((*map->messageTexts)[i], "en")});
+    }
+    for (int32_t i = 0; i < Len(map->events); ++i) {
+        texts.push_back({at + " event " + std::to_string(i + 1), Text((*map->events)[i]->text, "en")});
+    }
+    return texts;
+}
+
+TEST(ShippedCampaigns, AColourWordIsHighlightedInThePaletteColourItNames) {
+    using Test = std::function<bool(const TGameColor*)>;
+    const Test grey = [](const TGameColor* c) { return c->r == c->g && c->g == c->b && c->r > 0 && c->r < 255; };
+    const struct {
+        const char* word;
+        Test names;
+    } words[] = {
+        {"grey", grey},
+        {"gray", grey},
+        {"yellow", [](const TGameColor* c) { return c->r > 150 && c->g > 150 && c->b + 50 < c->g; }},
+        {"white", [](const TGameColor* c) { return c->r == 255 && c->g == 255 && c->b == 255; }},
+    };
+    ASSERT_TRUE(GameColorCollection);
+    const std::regex highlight(R"(\|color=(\d+)\|([^|]*)\|/color\|)");
+    TCampaignCollection* shipped = ShippedCampaigns();
+    ASSERT_GT(Len(shipped->campaigns), 0);
+    int32_t highlighted = 0;
+    for (TCampaignData* campaign : *shipped->campaigns) {
+        for (TMapData* map : *campaign->maps) {
+            for (const auto& [at, text] : PlayerTexts(map)) {
+                for (std::sregex_iterator m(text.begin(), text.end(), highlight), end; m != end; ++m) {
+                    const int32_t entry = std::stoi((*m)[1]);
+                    const std::string word = (*m)[2];
+                    ASSERT_TRUE(entry >= 0 && entry < Len(GameColorCollection->basePalette)) << at << ": " << entry;
+                    for (const auto& w : words) {
+                        if (word != w.word) continue;
+                        ++highlighted;
+                        EXPECT_TRUE(w.names((*GameColorCollection->basePalette)[entry]))
+                            << at << ": \"" << word << "\" in palette entry " << entry;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(highlighted, 0);  // the check saw a colour word
+}
+
+TEST(ShippedCampaigns, ATimeLimitIsTheTimeToWinWithinAsTheDescriptionSays) {
+    const char* const numbers[] = {"zero", "one", "two",   "three", "four", "five",
+                                   "six",  "seven", "eight", "nine", "ten"};
+    TCampaignCollection* shipped = ShippedCampaigns();
+    int32_t checked = 0;
+    for (TCampaignData* campaign : *shipped->campaigns) {
+        for (TMapData* map : *campaign->maps) {
+            const std::string description = Text(map->description, "en");
+            if (map->time <= 0 || description.find("minute") == std::string::npos) continue;
+            ++checked;
+            // The human loses when the time runs out: the text gives it as a deadline to win by.
+            const int32_t minutes = map->time / 60;
+            ASSERT_TRUE(map->time % 60 == 0 && minutes >= 1 && minutes <= 10) << map->guid.ToUTF8();
+            EXPECT_NE(description.find(std::string("within ") + numbers[minutes] + " minute"), std::string::npos)
+                << map->guid.ToUTF8() << " has a limit of " << map->time << " s: " << description;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(ShippedCampaigns, ARaceNamedAsAFoeIsOneTheHumanFaces) {
+    TestGame match;
+    TCampaignCollection* shipped = ShippedCampaigns();
+    for (TCampaignData* campaign : *shipped->campaigns) {
+        // The races the human meets as computer players anywhere in the campaign.
+        std::vector<std::string> foes;
+        for (TMapData* map : *campaign->maps) {
+            for (TData* player : *map->playerConfigs) {
+                if (player->GetString("control").ToLower() == "human") continue;
+                foes.push_back((*game->racesNames)[player->GetInt("race", 1) - 1].ToUTF8());
+            }
+        }
+        const std::string description = Text(campaign->description, "en");
+        for (int32_t race = 0; race < Len(game->racesNames); ++race) {
+            const std::string name = (*game->racesNames)[race].ToUTF8();
+            if (description.find(name) == std::string::npos) continue;
+            EXPECT_NE(std::find(foes.begin(), foes.end(), name), foes.end())
+                << campaign->guid.ToUTF8() << " names " << name << ", whom the human never faces: " << description;
+        }
+    }
 }
 
 }  // namespace

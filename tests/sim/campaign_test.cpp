@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <regex>
 #include <string>
@@ -261,6 +262,77 @@ TEST(MapData, AddEventAppendsInOrder) {
     ASSERT_EQ(Len(map->events), 2);
     EXPECT_EQ((*map->events)[0], a);
     EXPECT_EQ((*map->events)[1], b);
+}
+
+TEST(CampaignLimits, ValuesThatSizeLaunchesOrTheMapAreCutToTheirLimitsWithALogLine) {
+    g_console.clear();
+    TLogger::SetConsoleWriter(&CaptureConsole);
+    auto* extreme = new TCampaignCollection();
+    extreme->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/extreme/huge.xml");
+    TLogger::SetConsoleWriter(nullptr);
+    TMapData* huge = extreme->GetCampaignMapByGUIDs("extreme", "huge");
+    TMapData* fair = extreme->GetCampaignMapByGUIDs("extreme", "fair");
+    ASSERT_TRUE(huge && fair);
+    ASSERT_EQ(Len(huge->events), 3);
+    ASSERT_EQ(Len(huge->planetConfigs), 6);
+    const struct {
+        const char* what;
+        int64_t read;
+        int64_t expected;
+        const char* logged;  // null: in range, nothing logged
+    } cases[] = {
+        {"support of 2^31 - 1", (*huge->events)[0]->amount, 1000, "amount 2147483647 is out of range, 1000"},
+        {"support beyond the int range", (*huge->events)[1]->amount, 1000, "amount 99999999999 is out of range"},
+        {"support at the limit", (*huge->events)[2]->amount, 1000, nullptr},
+        {"support below 0 (sends none)", (*fair->events)[0]->amount, -5, nullptr},
+        {"width_relative 2^31 - 1", huge->width_relative, 1000, "width_relative 2147483647 is out of range, 1000"},
+        {"height_relative 4000", huge->height_relative, 1000, "height_relative 4000 is out of range, 1000"},
+        {"width_relative at the limit", fair->width_relative, 1000, nullptr},
+        {"height_relative -2^31 (the default size)", fair->height_relative, INT32_MIN, nullptr},
+        {"population 2^31 - 1", (*huge->planetConfigs)[0]->GetInt("population"), 10000,
+         "population 2147483647 of planet 1 is out of range, 10000"},
+        {"population -2^31", (*huge->planetConfigs)[1]->GetInt("population"), 0,
+         "population -2147483648 of planet 2 is out of range, 0"},
+        {"population 10001", (*huge->planetConfigs)[2]->GetInt("population"), 10000, "population 10001 of planet 3"},
+        {"population at the limit", (*huge->planetConfigs)[3]->GetInt("population"), 10000, nullptr},
+        {"population drawn", (*huge->planetConfigs)[4]->GetInt("population"), -1, nullptr},
+        {"population -2", (*huge->planetConfigs)[5]->GetInt("population"), 0, "population -2 of planet 6"},
+    };
+    auto logged = [](const std::string& text) {
+        return std::any_of(g_console.begin(), g_console.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.read, c.expected) << c.what;
+        if (c.logged) {
+            EXPECT_TRUE(logged(std::string("Map \"huge\": ") + c.logged)) << c.what;
+        }
+    }
+    EXPECT_EQ(g_console.size(), 8u);  // one line per value out of range, none for the others
+}
+
+TEST(CampaignLimits, AMapReadsAtMostItsLimitOfPlanets) {
+    const std::string file = "many_planets.xml";
+    {
+        std::string xml = "<campaigns><campaign id=\"c\"><map id=\"many\"><planets>";
+        for (int32_t i = 0; i < TMapData::PLANETS_MAX + 2; ++i) xml += "<planet x=\"20\" y=\"20\" />";
+        xml += "</planets></map></campaign></campaigns>";
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(out);
+        std::fwrite(xml.data(), 1, xml.size(), out);
+        std::fclose(out);
+    }
+    g_console.clear();
+    TLogger::SetConsoleWriter(&CaptureConsole);
+    auto* many = new TCampaignCollection();
+    many->LoadCampaigns(String(file.c_str()));
+    TLogger::SetConsoleWriter(nullptr);
+    std::remove(file.c_str());
+    TMapData* map = many->GetCampaignMapByGUIDs("c", "many");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(Len(map->planetConfigs), TMapData::PLANETS_MAX);
+    ASSERT_EQ(g_console.size(), 1u);
+    EXPECT_NE(g_console[0].find("1001 planet elements, the first 999 are used"), std::string::npos) << g_console[0];
 }
 
 // The campaign files the game ships, as it reads them.

@@ -250,8 +250,9 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
     map->time = TXmlHelper::FindValueInt(config, "time", -1);
     map->width = TXmlHelper::FindValueInt(config, "width", -1);
     map->height = TXmlHelper::FindValueInt(config, "height", -1);
-    map->width_relative = BoundedValue(config, "width_relative", -1, INT32_MIN, TMapData::SIZE_RELATIVE_MAX, map->guid);
-    map->height_relative = BoundedValue(config, "height_relative", -1, INT32_MIN, TMapData::SIZE_RELATIVE_MAX, map->guid);
+    const int32_t relativeMax = TMapData::SIZE_RELATIVE_MAX;
+    map->width_relative = BoundedValue(config, "width_relative", -1, INT32_MIN, relativeMax, map->guid);
+    map->height_relative = BoundedValue(config, "height_relative", -1, INT32_MIN, relativeMax, map->guid);
     map->galaxyName = TXmlHelper::FindValue(config, "galaxy_name");
     map->randomSeed = TXmlHelper::FindValueInt(config, "random_seed", -1);
     map->rebelsTime = TXmlHelper::FindValueInt(config, "rebels_time", -1);

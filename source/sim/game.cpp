@@ -393,7 +393,9 @@ int32_t TGame::BuyMissileForPlanet(int32_t buyerID, int32_t planetID) {
     if (!player || !planet || planet->IsMissileMaxReached() || player->researchPoints <= 0) return 0;
     player->researchPoints -= 1;
     planet->missilesLimit += 1;
-    if (TGameStats* stats = GetPlayerGameStats(player->playerID)) stats->missilesBought = SaturatedAdd(stats->missilesBought, 1);
+    if (TGameStats* stats = GetPlayerGameStats(player->playerID)) {
+        stats->missilesBought = SaturatedAdd(stats->missilesBought, 1);
+    }
     return 1;
 }
 

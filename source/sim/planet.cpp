@@ -71,8 +71,9 @@ TPlanet::TPlanet()
 TRectangle* TPlanet::GetArea() {
     if (area) return area;
     if (!position) return new TRectangle();
-    area = new TRectangle(float(int64_t(position->GetIntX()) - size / 2), float(int64_t(position->GetIntY()) - size / 2),
-                          float(size), float(size));
+    int64_t x = int64_t(position->GetIntX()) - size / 2;
+    int64_t y = int64_t(position->GetIntY()) - size / 2;
+    area = new TRectangle(float(x), float(y), float(size), float(size));
     return area;
 }
 

@@ -12,6 +12,7 @@
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
 #include "source/sim/planet.h"
+#include "source/sim/saturating.h"
 #include "source/sim/space.h"
 
 namespace {
@@ -58,12 +59,14 @@ int32_t TAI::SendShipsToAPlanet() {
 
     // Sources: own planets with ships to spare above their minimum.
     GcVector<TPlanet*> sources;
-    int32_t totalPopulation = 0;
-    int32_t totalAvailable = 0;
+    int64_t totalPopulation = 0;
+    int64_t totalAvailable = 0;
     for (TPlanet* planet : *_planets) {
         if (!planet) continue;
-        int32_t spare = std::max(0, planet->population - GetPlanetPopulationMinimum(planet->ID));
-        int32_t available = planet->GetShipCount(spare);
+        int32_t spare = SaturatedInt(std::max<int64_t>(0, int64_t(planet->population) -
+                                                              GetPlanetPopulationMinimum(planet->ID)));
+        // What one launch order can carry: the rounds below then end within one send per source.
+        int32_t available = std::min(planet->GetShipCount(spare), TPlanet::SHIPS_PER_ORDER_MAX);
         if (available <= 0) continue;
         sources.push_back(planet);
         totalPopulation += planet->population;
@@ -74,8 +77,8 @@ int32_t TAI::SendShipsToAPlanet() {
     // The population-weighted centre of the sources.
     auto* centre = new TVec2D(0, 0);
     for (TPlanet* source : sources) {
-        centre->x += float(source->position->GetIntX() * source->population) / float(totalPopulation);
-        centre->y += float(source->position->GetIntY() * source->population) / float(totalPopulation);
+        centre->x += float(int64_t(source->position->GetIntX()) * source->population) / float(totalPopulation);
+        centre->y += float(int64_t(source->position->GetIntY()) * source->population) / float(totalPopulation);
     }
 
     int32_t planetCount = space->GetPlanetCount(-1);
@@ -94,7 +97,7 @@ int32_t TAI::SendShipsToAPlanet() {
         for (int32_t k = 1; k <= playerCount - 1; ++k) {
             int32_t incoming = planet->GetIncomingShipCountByPlayer(k);
             estimate = DoubleToInt(double(float(estimate) - 0.75f * float(incoming)));
-            if (estimate < 0) estimate = std::abs(incoming);
+            if (estimate < 0) estimate = SaturatedInt(std::abs(int64_t(incoming)));
         }
         float populationAttraction =
             estimate > 0 ? populationAttractionMod / float(estimate) : populationAttractionMod * 1000.0f;
@@ -108,7 +111,7 @@ int32_t TAI::SendShipsToAPlanet() {
     }
     if (!target) return 0;
 
-    int32_t need = target->population + DoubleToInt(3.0 / double(riskyness));
+    int64_t need = int64_t(target->population) + DoubleToInt(3.0 / double(riskyness));
     if (need >= totalAvailable) return 1;
 
     // Sending in rounds: a round that starts with a source sending nothing ends it.
@@ -117,7 +120,7 @@ int32_t TAI::SendShipsToAPlanet() {
     for (;;) {
         if (index == 0) sentThisRound = 0;
         TPlanet* source = sources[index];
-        if (source->population >= 2 * GetPlanetPopulationMinimum(source->ID)) {
+        if (source->population >= 2 * int64_t(GetPlanetPopulationMinimum(source->ID))) {
             int32_t sent = player->SpawnShipsFromPlanet(source, target->ID);
             need -= sent;
             sentThisRound += sent;
@@ -156,7 +159,8 @@ int32_t TAI::HandleTechtree() {
 int32_t TAI::HandlePlanetaryUpgrades() {
     TPlayer* player = PlayerOf(playerID);
     if (!player || !game) return 1;
-    int32_t budget = player->GetResearchPoints();
+    // A player holds at most RESEARCH_POINTS_MAX points: more (from a damaged file) buys no more.
+    int32_t budget = std::min(player->GetResearchPoints(), TPlayer::RESEARCH_POINTS_MAX);
     if (player->GetResearchPointsProductionRate() >= 2) budget = budget / 2;
     GcVector<TPlanet*> candidates;
     for (TPlanet* planet : *_planets) {
@@ -173,7 +177,7 @@ int32_t TAI::HandlePlanetaryUpgrades() {
 
 int32_t TAI::Update() {
     if (nextTickTime > GameTime::GetTimeGone()) return 0;
-    nextTickTime = GameTime::GetTimeGone() + GetTickInterval();
+    nextTickTime = SaturatedAdd64(GameTime::GetTimeGone(), GetTickInterval());
     _planets = space ? space->GetPlanets(playerID) : TArray<TPlanet*>::Create(0);
     _averagePlanetPopulation = space ? space->GetAveragePlanetPopulation(0) : 0;
     if (homePlanetID == -1 && Len(_planets) > 0) homePlanetID = (*_planets)[0]->ID;

@@ -1,5 +1,7 @@
 #include "source/sim/campaign.h"
 
+#include <algorithm>
+
 #include "framework/base/directorytree.h"
 #include "framework/base/logger.h"
 #include "framework/base/lowerstring.h"
@@ -48,7 +50,24 @@ int64_t MillisecondsValue(TXmlNode* node, const String& name) {
     return DoubleToLong(double(ms));
 }
 
-TMapEvent* LoadMapEvent(TXmlNode* node) {
+void LogValue(const String& mapGUID, const String& text) {
+    TLogger::Log("TCampaignCollection.LoadMapData", "Map \"" + mapGUID + "\": " + text, LOG_LOADING | LOG_WARNING);
+}
+
+// A whole number as written (also beyond the int range), cut to lowest..highest; a value outside
+// is logged. Absent: the default as it is.
+int32_t BoundedValue(TXmlNode* node, const String& name, int32_t absent, int64_t lowest, int64_t highest,
+                     const String& mapGUID) {
+    if (!TXmlHelper::HasValue(node, name)) return absent;
+    int64_t value = TXmlHelper::FindValue(node, name).ToLong();
+    if (value >= lowest && value <= highest) return int32_t(value);
+    int32_t bounded = int32_t(std::clamp(value, lowest, highest));
+    LogValue(mapGUID, String(name) + " " + String::FromLong(value) + " is out of range, " + String::FromInt(bounded) +
+                          " is used.");
+    return bounded;
+}
+
+TMapEvent* LoadMapEvent(TXmlNode* node, const String& mapGUID) {
     auto* event = new TMapEvent();
     event->eventType = TXmlHelper::FindValue(node, "type");
     event->title = LocalizedText(node, "title");
@@ -61,20 +80,36 @@ TMapEvent* LoadMapEvent(TXmlNode* node) {
     event->gameTimeFrom = MillisecondsValue(node, "game_time_from");
     event->gameTimeTo = MillisecondsValue(node, "game_time_to");
     event->playerID = TXmlHelper::FindValueInt(node, "player", -1);
-    event->amount = TXmlHelper::FindValueInt(node, "amount", -1);
+    event->amount = BoundedValue(node, "amount", -1, INT32_MIN, TMapData::SUPPORT_AMOUNT_MAX, mapGUID);
     event->amountRelative = TXmlHelper::FindValueInt(node, "amount_relative", 0);
     return event;
 }
 
-// One TData per element of that name in the first list element, holding the named values as texts.
+// One TData per element of that name in the first list element (at most limit of them), holding
+// the named values as texts.
 TArray<TData*>* LoadConfigs(TXmlNode* mapNode, const String& listName, const String& itemName,
-                            TArray<String>* keys) {
+                            TArray<String>* keys, int32_t limit, const String& mapGUID) {
     auto* out = new TArray<TData*>();
     TXmlNode* list = TXmlHelper::FindChild(mapNode, listName);
-    for (TXmlNode* item : ChildrenNamed(list, itemName)) {
-        out->Add(TXmlHelper::LoadValuesToData(item, new TData(), keys));
+    GcVector<TXmlNode*> items = ChildrenNamed(list, itemName);
+    if (int64_t(items.size()) > limit) {
+        LogValue(mapGUID, String::FromLong(int64_t(items.size())) + " " + itemName + " elements, the first " +
+                              String::FromInt(limit) + " are used.");
+        items.resize(size_t(limit));
     }
+    for (TXmlNode* item : items) out->Add(TXmlHelper::LoadValuesToData(item, new TData(), keys));
     return out;
+}
+
+// A planet's population within 0..POPULATION_MAX; -1 (drawn at the start) stays.
+void BoundPopulation(TData* planet, int32_t number, const String& mapGUID) {
+    if (!planet->Has("population")) return;
+    int64_t value = planet->GetString("population").ToLong();
+    if (value == -1 || (value >= 0 && value <= TMapData::POPULATION_MAX)) return;
+    int64_t bounded = std::clamp<int64_t>(value, 0, TMapData::POPULATION_MAX);
+    LogValue(mapGUID, "population " + String::FromLong(value) + " of planet " + String::FromInt(number) +
+                          " is out of range, " + String::FromLong(bounded) + " is used.");
+    planet->AddString("population", String::FromLong(bounded));
 }
 
 String Lower(const String& s) { return s.ToLower(); }
@@ -207,7 +242,7 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
 
     map->events = new TArray<TMapEvent*>();
     for (TXmlNode* event : ChildrenNamed(TXmlHelper::FindChild(node, "events"), "event")) {
-        map->AddEvent(LoadMapEvent(event));
+        map->AddEvent(LoadMapEvent(event, map->guid));
     }
 
     TXmlNode* config = TXmlHelper::FindChild(node, "config");
@@ -215,19 +250,22 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
     map->time = TXmlHelper::FindValueInt(config, "time", -1);
     map->width = TXmlHelper::FindValueInt(config, "width", -1);
     map->height = TXmlHelper::FindValueInt(config, "height", -1);
-    map->width_relative = TXmlHelper::FindValueInt(config, "width_relative", -1);
-    map->height_relative = TXmlHelper::FindValueInt(config, "height_relative", -1);
+    const int32_t relativeMax = TMapData::SIZE_RELATIVE_MAX;
+    map->width_relative = BoundedValue(config, "width_relative", -1, INT32_MIN, relativeMax, map->guid);
+    map->height_relative = BoundedValue(config, "height_relative", -1, INT32_MIN, relativeMax, map->guid);
     map->galaxyName = TXmlHelper::FindValue(config, "galaxy_name");
     map->randomSeed = TXmlHelper::FindValueInt(config, "random_seed", -1);
     map->rebelsTime = TXmlHelper::FindValueInt(config, "rebels_time", -1);
     map->rebelsAllowed = int32_t(TXmlHelper::FindValueBool(config, "rebels_allowed", 0));
     map->rebelsUnusedPlanets = TXmlHelper::FindValueInt(config, "rebels_unused_planets", 0);
 
-    map->playerConfigs =
-        LoadConfigs(node, "players", "player", TArray<String>::Of({"id", "race", "control", "difficulty"}));
+    map->playerConfigs = LoadConfigs(node, "players", "player",
+                                     TArray<String>::Of({"id", "race", "control", "difficulty"}), INT32_MAX, map->guid);
     map->planetConfigs = LoadConfigs(
         node, "planets", "planet",
-        TArray<String>::Of({"id", "x", "y", "x2", "y2", "owner", "population", "missiles", "missileLimit", "name"}));
+        TArray<String>::Of({"id", "x", "y", "x2", "y2", "owner", "population", "missiles", "missileLimit", "name"}),
+        TMapData::PLANETS_MAX, map->guid);
+    for (int32_t i = 0; i < Len(map->planetConfigs); ++i) BoundPopulation((*map->planetConfigs)[i], i + 1, map->guid);
     return map;
 }
 

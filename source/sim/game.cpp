@@ -20,6 +20,7 @@
 #include "source/sim/mapevents.h"
 #include "source/sim/namegenerator.h"
 #include "source/sim/planet.h"
+#include "source/sim/saturating.h"
 #include "source/sim/simworld.h"
 #include "source/sim/space.h"
 #include "source/sim/spacecraft.h"
@@ -299,24 +300,24 @@ void TGame::StartSolarSupport(int32_t count, int32_t supportedID, int32_t planet
     }
     if (!target || !target->position) return;
 
-    int32_t x = target->position->GetIntX();
-    int32_t y = target->position->GetIntY();
-    int32_t left = x;
-    int32_t right = space->width - x;
-    int32_t top = y;
-    int32_t bottom = space->height - y;
-    int32_t nearest = std::min({left, right, top, bottom});
+    int64_t x = target->position->GetIntX();
+    int64_t y = target->position->GetIntY();
+    int64_t left = x;
+    int64_t right = space->width - x;
+    int64_t top = y;
+    int64_t bottom = space->height - y;
+    int64_t nearest = std::min({left, right, top, bottom});
     // Among edges at the same nearest distance the first of left, right, top, bottom is taken.
     float entryX = float(x);
     float entryY = float(y);
     if (left == nearest) {
         entryX = -20;
     } else if (right == nearest) {
-        entryX = float(space->width + 20);
+        entryX = float(int64_t(space->width) + 20);
     } else if (top == nearest) {
         entryY = -20;
     } else {
-        entryY = float(space->height + 20);
+        entryY = float(int64_t(space->height) + 20);
     }
     // An unowned target has no ship speed of its own: the supported player's is taken.
     int32_t speed = target->ownerID > 0 ? target->GetShipSpeed() : DoubleToInt(double(player->GetShipSpeed()));
@@ -392,7 +393,9 @@ int32_t TGame::BuyMissileForPlanet(int32_t buyerID, int32_t planetID) {
     if (!player || !planet || planet->IsMissileMaxReached() || player->researchPoints <= 0) return 0;
     player->researchPoints -= 1;
     planet->missilesLimit += 1;
-    if (TGameStats* stats = GetPlayerGameStats(player->playerID)) stats->missilesBought += 1;
+    if (TGameStats* stats = GetPlayerGameStats(player->playerID)) {
+        stats->missilesBought = SaturatedAdd(stats->missilesBought, 1);
+    }
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
 #include "source/sim/gametime.h"
+#include "source/sim/saturating.h"
 
 namespace {
 
@@ -72,10 +73,16 @@ TGameStatsArchive* GameStatsArchiveOf(TArray<TGameStatsArchive*>* archives, int3
 
 void CountPlanetOwnerChange(TArray<TGameStatsArchive*>* archives, int32_t oldOwnerID, int32_t newOwnerID) {
     if (oldOwnerID >= 1) {
-        if (TGameStatsArchive* archive = GameStatsArchiveOf(archives, oldOwnerID)) ++archive->GetCurrent()->planetsLost;
+        if (TGameStatsArchive* archive = GameStatsArchiveOf(archives, oldOwnerID)) {
+            TGameStats* current = archive->GetCurrent();
+            current->planetsLost = SaturatedAdd(current->planetsLost, 1);
+        }
     }
     if (newOwnerID >= 1) {
-        if (TGameStatsArchive* archive = GameStatsArchiveOf(archives, newOwnerID)) ++archive->GetCurrent()->planetsWon;
+        if (TGameStatsArchive* archive = GameStatsArchiveOf(archives, newOwnerID)) {
+            TGameStats* current = archive->GetCurrent();
+            current->planetsWon = SaturatedAdd(current->planetsWon, 1);
+        }
     }
 }
 

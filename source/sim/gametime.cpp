@@ -4,6 +4,7 @@
 #include "framework/platform/numbers.h"
 #include "framework/platform/reflection.h"
 #include "framework/platform/startup.h"
+#include "source/sim/saturating.h"
 
 namespace {
 // Real milliseconds since the last update, never negative, scaled by the speed and the pause state
@@ -27,7 +28,7 @@ void GameTime::Reset() {
 void GameTime::Update() {
     int64_t now = MilliSecsLong();
     if (lastGameMillisecsUpdate == -1) lastGameMillisecsUpdate = now;
-    gameMillisecs += ScaledSinceLastUpdate(now);
+    gameMillisecs = SaturatedAdd64(gameMillisecs, ScaledSinceLastUpdate(now));
     // Also while paused, so that the length of a pause is never added afterwards.
     lastGameMillisecsUpdate = now;
 }
@@ -37,7 +38,7 @@ int64_t GameTime::GetTimeGone() { return gameMillisecs; }
 int64_t GameTime::GetInterpolatedTimeGone() {
     int64_t now = MilliSecsLong();
     if (lastGameMillisecsUpdate == -1) lastGameMillisecsUpdate = now;
-    return gameMillisecs + ScaledSinceLastUpdate(now);
+    return SaturatedAdd64(gameMillisecs, ScaledSinceLastUpdate(now));
 }
 
 float GetGameTimeDelta() {

@@ -10,6 +10,7 @@
 #include "framework/platform/startup.h"
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
+#include "source/sim/saturating.h"
 #include "source/sim/simworld.h"
 #include "source/sim/spacecraft.h"
 
@@ -28,8 +29,8 @@ TArray<int32_t>* Widened(TArray<int32_t>* counters, int32_t length) {
 void Count(TArray<int32_t>*& counters, int32_t owner, int32_t delta) {
     bool ownSlot = owner >= 1 && owner <= TPlanet::INCOMING_OWNER_MAX;
     counters = Widened(counters, std::max(TPlanet::INCOMING_SLOTS, ownSlot ? owner + 1 : 0));
-    (*counters)[0] = std::max(0, (*counters)[0] + delta);
-    if (ownSlot) (*counters)[owner] = std::max(0, (*counters)[owner] + delta);
+    (*counters)[0] = std::max(0, SaturatedAdd((*counters)[0], delta));
+    if (ownSlot) (*counters)[owner] = std::max(0, SaturatedAdd((*counters)[owner], delta));
 }
 
 int32_t CountOf(TArray<int32_t>* counters, int32_t owner) {
@@ -46,11 +47,11 @@ bool Contains(TArray<int32_t>* values, int32_t v) {
 // The total for no exclusions, else the sum over the owners not excluded.
 int32_t CountExcluding(TArray<int32_t>* counters, TArray<int32_t>* excluded) {
     if (Len(excluded) == 0) return CountOf(counters, 0);
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (int32_t owner = 1; owner < Len(counters); ++owner) {
         if (!Contains(excluded, owner)) sum += (*counters)[owner];
     }
-    return sum;
+    return SaturatedInt(sum);
 }
 
 void Raise(const char* trigger, TData* data, Object* sender) {
@@ -70,8 +71,9 @@ TPlanet::TPlanet()
 TRectangle* TPlanet::GetArea() {
     if (area) return area;
     if (!position) return new TRectangle();
-    area = new TRectangle(float(position->GetIntX() - size / 2), float(position->GetIntY() - size / 2), float(size),
-                          float(size));
+    int64_t x = int64_t(position->GetIntX()) - size / 2;
+    int64_t y = int64_t(position->GetIntY()) - size / 2;
+    area = new TRectangle(float(x), float(y), float(size), float(size));
     return area;
 }
 
@@ -137,7 +139,7 @@ void TPlanet::SetOwner(int32_t newOwnerID) {
 int32_t TPlanet::SpawnShips(int32_t count, int32_t targetPlanetID, float spawnInterval) {
     // A count below 1 would put inhabitants back instead of taking them.
     if (population < 2 || count < 1) return 0;
-    int32_t n = std::min(count, population - 1);
+    int32_t n = std::min({count, population - 1, SHIPS_PER_ORDER_MAX});
     if (!spawnShipsQueue) spawnShipsQueue = TArray<TSpawnShipsCommand*>::Create(0);
     spawnShipsQueue->Add((new TSpawnShipsCommand())->Init(n, ID, targetPlanetID, spawnInterval, 0));
     population -= n;
@@ -215,22 +217,22 @@ void TPlanet::OnShipApproaching(int32_t shipID, int32_t owner, TSpacecraft* craf
 void TPlanet::OnShipArrives(int32_t shipOwnerID) {
     Count(incomingShips, shipOwnerID, -1);
     if (ownerID != 0 && shipOwnerID == ownerID) {
-        population += 1;
+        population = SaturatedAdd(population, 1);
         return;
     }
     int32_t old = population;
-    population -= 1;
+    population = SaturatedAdd(population, -1);
     if (old == 1) {
         SetOwner(0);
     } else if (old <= 0) {
-        population = 1 - old;
+        population = SaturatedInt(1 - int64_t(old));
         SetOwner(shipOwnerID);
     }
 }
 
 void TPlanet::OnMissileArrives(int32_t /*missileID*/, int32_t owner, TSpacecraft* /*missile*/) {
     Count(incomingMissiles, owner, -1);
-    population = std::max(0, population - 1);
+    population = population > 0 ? population - 1 : 0;
     if (population == 0) SetOwner(0);
 }
 
@@ -239,7 +241,7 @@ void TPlanet::Update() {
         float dt = GetGameTimeDelta();
         nextPopulationGrowthTimer -= double(GetPopulationGrowthRate() * dt);
         if (nextPopulationGrowthTimer <= 0) {
-            population += 1;
+            population = SaturatedAdd(population, 1);
             nextPopulationGrowthTimer = TGame::defaultPopulationGrowthTime;
         }
         nextResearchTimer -= double(GetResearchRate() * dt);

@@ -24,6 +24,9 @@ public:
     static constexpr int32_t INCOMING_SLOTS = 7;
     // The highest owner ID that gets a slot of its own; higher IDs count in [0] only.
     static constexpr int32_t INCOMING_OWNER_MAX = 31;
+    // The most ships one launch order takes, however many inhabitants the planet has: so many
+    // leave in one tick, and a planet of billions does not send billions at once.
+    static constexpr int32_t SHIPS_PER_ORDER_MAX = 1000;
 
     int32_t ID = 0;                 // index in the space's planets + 1
     String name;
@@ -84,7 +87,8 @@ public:
     // A real change of owner restarts the growth timer, drops the pending launch orders (their
     // ships are lost) and raises "Planet.SetOwner".
     virtual void SetOwner(int32_t newOwnerID);
-    // Queues an order of up to count ships (leaving at least one inhabitant), taking them off the
+    // Queues an order of up to count ships (leaving at least one inhabitant, at most
+    // SHIPS_PER_ORDER_MAX), taking them off the
     // population at once; 1 when queued, 0 below 2 inhabitants or for a count below 1.
     virtual int32_t SpawnShips(int32_t count, int32_t targetPlanetID, float spawnInterval);
     // Launches one ship: the target is told, then "Planet.SpawnShip" is raised.

@@ -1,5 +1,6 @@
 #include "source/sim/player.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "framework/base/deltatimer.h"
@@ -8,6 +9,7 @@
 #include "framework/platform/startup.h"
 #include "source/sim/gametime.h"
 #include "source/sim/planet.h"
+#include "source/sim/saturating.h"
 #include "source/sim/simworld.h"
 #include "source/sim/space.h"
 
@@ -91,7 +93,7 @@ int32_t TPlayer::SpawnShipsFromPlanets(TArray<TPlanet*>* planets, int32_t target
 
 int32_t TPlayer::SpawnShipsFromPlanet(TPlanet* planet, int32_t targetPlanetID) {
     if (!planet || planet->ownerID != playerID) return -1;
-    int32_t count = planet->population / 2;
+    int32_t count = std::min(planet->population / 2, TPlanet::SHIPS_PER_ORDER_MAX);
     // Without ships there is no interval; the planet refuses a count of 0.
     float interval = count > 0 ? float(DoubleToInt(double(100.0f / float(count)))) : 0.0f;
     planet->SpawnShips(count, targetPlanetID, interval);
@@ -104,12 +106,12 @@ float TPlayer::GetSpaceDominationPercentage() { return space ? space->GetDominat
 
 int32_t TPlayer::GetTotalPopulation() {
     // Summed in place: the match asks every tick.
-    int32_t sum = 0;
-    if (!space) return sum;
+    int64_t sum = 0;
+    if (!space) return 0;
     for (TPlanet* planet : *space->planets) {
         if (planet && planet->ownerID == playerID) sum += planet->GetPopulation();
     }
-    return sum;
+    return SaturatedInt(sum);
 }
 
 int32_t TPlayer::GetResearchPoints() { return DoubleToInt(double(researchPoints)); }

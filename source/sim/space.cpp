@@ -9,6 +9,7 @@
 #include "source/sim/frontendlink.h"
 #include "source/sim/gamestats.h"
 #include "source/sim/namegenerator.h"
+#include "source/sim/saturating.h"
 #include "source/sim/simworld.h"
 
 TSpace* space = nullptr;
@@ -203,9 +204,11 @@ int32_t TSpace::CountPlanetsOf(int32_t ownerID) {
 
 void TSpace::CountShip(int32_t ownerID, int32_t delta) {
     if (Len(_shipsAlive) == 0) return;
-    (*_shipsAlive)[0] += delta;
+    (*_shipsAlive)[0] = SaturatedAdd((*_shipsAlive)[0], delta);
     // Slot 0 is the total: a ship of nobody, or of an owner without a slot, counts there only.
-    if (ownerID >= 1 && ownerID < Len(_shipsAlive)) (*_shipsAlive)[ownerID] += delta;
+    if (ownerID >= 1 && ownerID < Len(_shipsAlive)) {
+        (*_shipsAlive)[ownerID] = SaturatedAdd((*_shipsAlive)[ownerID], delta);
+    }
 }
 
 void TSpace::AddShip(TShip* ship) {
@@ -359,7 +362,9 @@ int32_t TSpace::onPlanetSpawnsShip(TEventBase* event) {
     ship->speed = float(source->GetShipSpeed());
     ship->sourcePosition = ship->position->Copy();
     ship->targetPosition = target->position;
-    if (TGameStats* stats = SimCurrentGameStats(ship->ownerID)) ++stats->shipsStarted;
+    if (TGameStats* stats = SimCurrentGameStats(ship->ownerID)) {
+        stats->shipsStarted = SaturatedAdd(stats->shipsStarted, 1);
+    }
     space->AddShip(ship);
     return 1;
 }
@@ -394,7 +399,9 @@ int32_t TSpace::onPlanetSpawnsMissile(TEventBase* event) {
         missile->targetShipID = targetShip->ID;
         missile->targetPosition = targetShip->position;
     }
-    if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) ++stats->missilesStarted;
+    if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) {
+        stats->missilesStarted = SaturatedAdd(stats->missilesStarted, 1);
+    }
     space->AddMissile(missile);
     return 1;
 }
@@ -419,14 +426,18 @@ int32_t TSpace::onMissileArrivesTarget(TEventBase* event) {
     TShip* ship = !planet && targetShipID >= 1 ? space->GetShip(targetShipID) : nullptr;
     if (planet) {
         planet->OnMissileArrives(missile->ID, missile->ownerID, missile);
-        if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) ++stats->planetsHit;
+        if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) {
+            stats->planetsHit = SaturatedAdd(stats->planetsHit, 1);
+        }
     } else if (ship) {
         ship->OnMissileArrives(missile->ID, missile->ownerID, missile);
         // A ship launched from a planet was counted on its target's incoming ships.
         TPlanet* shipTarget = ship->sourcePlanetID >= 1 ? space->GetPlanet(ship->targetPlanetID) : nullptr;
         if (shipTarget) shipTarget->OnIncomingShipLost(ship->ownerID);
         space->RemoveShip(ship->ID);
-        if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) ++stats->shipsHit;
+        if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) {
+            stats->shipsHit = SaturatedAdd(stats->shipsHit, 1);
+        }
     }
     space->RemoveMissile(missile->ID);
     return 1;

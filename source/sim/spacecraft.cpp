@@ -188,11 +188,14 @@ void TSpacecraft::Update() {
         } else {
             for (int32_t i = 0; i < Len(planets); ++i) visit((*planets)[i]);
         }
-        // A push straight along the heading (the craft flies through a planet's centre) would
-        // only hold it in front of the planet: it pushes to the heading's left instead.
+        // A push straight against the heading (the craft flies through a planet's centre) would
+        // only hold it in front of the planet: it pushes to the heading's left instead. A push
+        // from behind along the heading only speeds the craft on its way and is left as it is.
         float cross = dirX * avoidY - dirY * avoidX;
+        float along = dirX * avoidX + dirY * avoidY;
         float pushLength = Magnitude(avoidX, avoidY);
-        if (n > 0 && pushLength > 0 && std::fabs(cross) <= 0.001f * Magnitude(dirX, dirY) * pushLength) {
+        if (n > 0 && pushLength > 0 && along < 0 &&
+            std::fabs(cross) <= 0.001f * Magnitude(dirX, dirY) * pushLength) {
             float leftX = -dirY;
             float leftY = dirX;
             Normalize(leftX, leftY);

@@ -146,9 +146,9 @@ TEST_F(CampaignScreen, TheMapShownIsDescribedByItsOwnTextOrElseItsCampaignsWithI
         int32_t line;
         const char* description;
     } cases[] = {
-        {0, "A quiet sector. Learn to send ships: select your planet, then click a target. Hold the sector for "
-            "five minutes."},
-        {1, "Three systems on the edge of charted space. Take them before the Credtopus fleets do."},
+        {0, "A quiet sector. Learn to send ships: select your planet, then click a target. Take the sector "
+            "within five minutes."},
+        {1, "Three systems on the edge of charted space. Take them before the other races do."},
     };
     TBitmapFont* small = GetBitmapFont("small");
     ASSERT_TRUE(small);

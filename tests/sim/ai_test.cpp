@@ -196,4 +196,42 @@ TEST_F(AITest, TicksAtItsIntervalAndAlternatesItsPurchases) {
     EXPECT_EQ(brain->lastResearchPointUsageType, 0);
 }
 
+TEST_F(AITest, ExtremeValuesKeepItsTurnShortAndItsSumsWithinRange) {
+    const int32_t top = INT32_MAX;
+    // Research points far beyond the 20 a player can hold buy at most 20 missile slots.
+    Build({TestGame::Planet(50, 50, 2, 10), TestGame::Planet(150, 50, 2, 10), TestGame::Planet(100, 150, 1, 10)});
+    TPlayer* player = game->GetPlayer(2);
+    player->researchPoints = 1e30f;
+    EXPECT_EQ(Brain()->HandlePlanetaryUpgrades(), 1);
+    EXPECT_EQ(space->GetPlanet(1)->missilesLimit + space->GetPlanet(2)->missilesLimit, TPlayer::RESEARCH_POINTS_MAX);
+
+    const struct {
+        const char* name;
+        int32_t own, riskyness, target;
+        int32_t queued;  // ships of the order queued at the own planet; 0: none
+    } cases[] = {
+        {"a source of 2^31 - 1 sends one order of the most ships", top, 1, 10, TPlanet::SHIPS_PER_ORDER_MAX},
+        {"a target of 2^31 - 1 is out of reach", 1000, 1, top, 0},
+        {"riskyness 0 makes every target out of reach", 100, 0, 10, 0},
+        {"a source of -2^31 has nothing to spare", INT32_MIN, 1, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({TestGame::Planet(50, 50, 2, 10), TestGame::Planet(150, 50, 1, 10)});
+        space->GetPlanet(1)->population = c.own;
+        space->GetPlanet(2)->population = c.target;
+        Brain()->riskyness = c.riskyness;
+        Brain()->SendShipsToAPlanet();
+        TPlanet* own = space->GetPlanet(1);
+        EXPECT_EQ(Len(own->spawnShipsQueue) > 0 ? (*own->spawnShipsQueue)[0]->amount : 0, c.queued);
+        EXPECT_LE(Len(own->spawnShipsQueue), 1);
+    }
+
+    // A clock at its end: the next turn is at the end too, not in the past.
+    Build({TestGame::Planet(50, 50, 2, 10)});
+    GameTime::gameMillisecs = INT64_MAX - 100;
+    Brain()->Update();
+    EXPECT_EQ(Brain()->nextTickTime, INT64_MAX);
+}
+
 }  // namespace

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "framework/base/logger.h"
+#include "source/sim/gamecolor.h"
+#include "tests/sim/test_game.h"
 
 namespace {
 
@@ -256,6 +262,178 @@ TEST(MapData, AddEventAppendsInOrder) {
     ASSERT_EQ(Len(map->events), 2);
     EXPECT_EQ((*map->events)[0], a);
     EXPECT_EQ((*map->events)[1], b);
+}
+
+TEST(CampaignLimits, ValuesThatSizeLaunchesOrTheMapAreCutToTheirLimitsWithALogLine) {
+    g_console.clear();
+    TLogger::SetConsoleWriter(&CaptureConsole);
+    auto* extreme = new TCampaignCollection();
+    extreme->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/extreme/huge.xml");
+    TLogger::SetConsoleWriter(nullptr);
+    TMapData* huge = extreme->GetCampaignMapByGUIDs("extreme", "huge");
+    TMapData* fair = extreme->GetCampaignMapByGUIDs("extreme", "fair");
+    ASSERT_TRUE(huge && fair);
+    ASSERT_EQ(Len(huge->events), 3);
+    ASSERT_EQ(Len(huge->planetConfigs), 6);
+    const struct {
+        const char* what;
+        int64_t read;
+        int64_t expected;
+        const char* logged;  // null: in range, nothing logged
+    } cases[] = {
+        {"support of 2^31 - 1", (*huge->events)[0]->amount, 1000, "amount 2147483647 is out of range, 1000"},
+        {"support beyond the int range", (*huge->events)[1]->amount, 1000, "amount 99999999999 is out of range"},
+        {"support at the limit", (*huge->events)[2]->amount, 1000, nullptr},
+        {"support below 0 (sends none)", (*fair->events)[0]->amount, -5, nullptr},
+        {"width_relative 2^31 - 1", huge->width_relative, 1000, "width_relative 2147483647 is out of range, 1000"},
+        {"height_relative 4000", huge->height_relative, 1000, "height_relative 4000 is out of range, 1000"},
+        {"width_relative at the limit", fair->width_relative, 1000, nullptr},
+        {"height_relative -2^31 (the default size)", fair->height_relative, INT32_MIN, nullptr},
+        {"population 2^31 - 1", (*huge->planetConfigs)[0]->GetInt("population"), 10000,
+         "population 2147483647 of planet 1 is out of range, 10000"},
+        {"population -2^31", (*huge->planetConfigs)[1]->GetInt("population"), 0,
+         "population -2147483648 of planet 2 is out of range, 0"},
+        {"population 10001", (*huge->planetConfigs)[2]->GetInt("population"), 10000, "population 10001 of planet 3"},
+        {"population at the limit", (*huge->planetConfigs)[3]->GetInt("population"), 10000, nullptr},
+        {"population drawn", (*huge->planetConfigs)[4]->GetInt("population"), -1, nullptr},
+        {"population -2", (*huge->planetConfigs)[5]->GetInt("population"), 0, "population -2 of planet 6"},
+    };
+    auto logged = [](const std::string& text) {
+        return std::any_of(g_console.begin(), g_console.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.read, c.expected) << c.what;
+        if (c.logged) {
+            EXPECT_TRUE(logged(std::string("Map \"huge\": ") + c.logged)) << c.what;
+        }
+    }
+    EXPECT_EQ(g_console.size(), 8u);  // one line per value out of range, none for the others
+}
+
+TEST(CampaignLimits, AMapReadsAtMostItsLimitOfPlanets) {
+    const std::string file = "many_planets.xml";
+    {
+        std::string xml = "<campaigns><campaign id=\"c\"><map id=\"many\"><planets>";
+        for (int32_t i = 0; i < TMapData::PLANETS_MAX + 2; ++i) xml += "<planet x=\"20\" y=\"20\" />";
+        xml += "</planets></map></campaign></campaigns>";
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(out);
+        std::fwrite(xml.data(), 1, xml.size(), out);
+        std::fclose(out);
+    }
+    g_console.clear();
+    TLogger::SetConsoleWriter(&CaptureConsole);
+    auto* many = new TCampaignCollection();
+    many->LoadCampaigns(String(file.c_str()));
+    TLogger::SetConsoleWriter(nullptr);
+    std::remove(file.c_str());
+    TMapData* map = many->GetCampaignMapByGUIDs("c", "many");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(Len(map->planetConfigs), TMapData::PLANETS_MAX);
+    ASSERT_EQ(g_console.size(), 1u);
+    EXPECT_NE(g_console[0].find("1001 planet elements, the first 999 are used"), std::string::npos) << g_console[0];
+}
+
+// The campaign files the game ships, as it reads them.
+TCampaignCollection* ShippedCampaigns() {
+    auto* shipped = new TCampaignCollection();
+    shipped->LoadCampaignsInDirectory(String(OSTRAVEL_TEST_DATA) + "/../../assets/maps");
+    return shipped;
+}
+
+// Every text of the map the player reads (description, story messages, event notices), with
+// where it stands.
+std::vector<std::pair<std::string, std::string>> PlayerTexts(TMapData* map) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    const std::string at = map->campaignGUID.ToUTF8() + "/" + map->guid.ToUTF8();
+    texts.push_back({at + " description", Text(map->description, "en")});
+    for (int32_t i = 0; i < Len(map->messageTexts); ++i) {
+        texts.push_back({at + " message " + std::to_string(i + 1), Text((*map->messageTexts)[i], "en")});
+    }
+    for (int32_t i = 0; i < Len(map->events); ++i) {
+        texts.push_back({at + " event " + std::to_string(i + 1), Text((*map->events)[i]->text, "en")});
+    }
+    return texts;
+}
+
+TEST(ShippedCampaigns, AColourWordIsHighlightedInThePaletteColourItNames) {
+    using Test = std::function<bool(const TGameColor*)>;
+    const Test grey = [](const TGameColor* c) { return c->r == c->g && c->g == c->b && c->r > 0 && c->r < 255; };
+    const struct {
+        const char* word;
+        Test names;
+    } words[] = {
+        {"grey", grey},
+        {"gray", grey},
+        {"yellow", [](const TGameColor* c) { return c->r > 150 && c->g > 150 && c->b + 50 < c->g; }},
+        {"white", [](const TGameColor* c) { return c->r == 255 && c->g == 255 && c->b == 255; }},
+    };
+    ASSERT_TRUE(GameColorCollection);
+    const std::regex highlight(R"(\|color=(\d+)\|([^|]*)\|/color\|)");
+    TCampaignCollection* shipped = ShippedCampaigns();
+    ASSERT_GT(Len(shipped->campaigns), 0);
+    int32_t highlighted = 0;
+    for (TCampaignData* campaign : *shipped->campaigns) {
+        for (TMapData* map : *campaign->maps) {
+            for (const auto& [at, text] : PlayerTexts(map)) {
+                for (std::sregex_iterator m(text.begin(), text.end(), highlight), end; m != end; ++m) {
+                    const int32_t entry = std::stoi((*m)[1]);
+                    const std::string word = (*m)[2];
+                    ASSERT_TRUE(entry >= 0 && entry < Len(GameColorCollection->basePalette)) << at << ": " << entry;
+                    for (const auto& w : words) {
+                        if (word != w.word) continue;
+                        ++highlighted;
+                        EXPECT_TRUE(w.names((*GameColorCollection->basePalette)[entry]))
+                            << at << ": \"" << word << "\" in palette entry " << entry;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(highlighted, 0);  // the check saw a colour word
+}
+
+TEST(ShippedCampaigns, ATimeLimitIsTheTimeToWinWithinAsTheDescriptionSays) {
+    const char* const numbers[] = {"zero", "one", "two",   "three", "four", "five",
+                                   "six",  "seven", "eight", "nine", "ten"};
+    TCampaignCollection* shipped = ShippedCampaigns();
+    int32_t checked = 0;
+    for (TCampaignData* campaign : *shipped->campaigns) {
+        for (TMapData* map : *campaign->maps) {
+            const std::string description = Text(map->description, "en");
+            if (map->time <= 0 || description.find("minute") == std::string::npos) continue;
+            ++checked;
+            // The human loses when the time runs out: the text gives it as a deadline to win by.
+            const int32_t minutes = map->time / 60;
+            ASSERT_TRUE(map->time % 60 == 0 && minutes >= 1 && minutes <= 10) << map->guid.ToUTF8();
+            EXPECT_NE(description.find(std::string("within ") + numbers[minutes] + " minute"), std::string::npos)
+                << map->guid.ToUTF8() << " has a limit of " << map->time << " s: " << description;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(ShippedCampaigns, ARaceNamedAsAFoeIsOneTheHumanFaces) {
+    TestGame match;
+    TCampaignCollection* shipped = ShippedCampaigns();
+    for (TCampaignData* campaign : *shipped->campaigns) {
+        // The races the human meets as computer players anywhere in the campaign.
+        std::vector<std::string> foes;
+        for (TMapData* map : *campaign->maps) {
+            for (TData* player : *map->playerConfigs) {
+                if (player->GetString("control").ToLower() == "human") continue;
+                foes.push_back((*game->racesNames)[player->GetInt("race", 1) - 1].ToUTF8());
+            }
+        }
+        const std::string description = Text(campaign->description, "en");
+        for (int32_t race = 0; race < Len(game->racesNames); ++race) {
+            const std::string name = (*game->racesNames)[race].ToUTF8();
+            if (description.find(name) == std::string::npos) continue;
+            EXPECT_NE(std::find(foes.begin(), foes.end(), name), foes.end())
+                << campaign->guid.ToUTF8() << " names " << name << ", whom the human never faces: " << description;
+        }
+    }
 }
 
 }  // namespace

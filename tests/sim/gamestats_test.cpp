@@ -178,6 +178,17 @@ TEST(GameStatsArchives, PlanetOwnerChangesCountAsLostAndWon) {
     }
 }
 
+TEST(GameStatsArchives, OwnerChangeCountsStopAtTheIntLimit) {
+    TArray<TGameStatsArchive*>* archives = NewGameStatsArchives(6);
+    TGameStats* one = GameStatsArchiveOf(archives, 1)->GetCurrent();
+    TGameStats* two = GameStatsArchiveOf(archives, 2)->GetCurrent();
+    one->planetsLost = INT32_MAX;
+    two->planetsWon = INT32_MAX;
+    CountPlanetOwnerChange(archives, 1, 2);
+    EXPECT_EQ(one->planetsLost, INT32_MAX);
+    EXPECT_EQ(two->planetsWon, INT32_MAX);
+}
+
 TEST(GameStatsArchives, TheTickRefreshLeavesTheEventCounters) {
     TGameStats* s = Filled();
     UpdateCurrentGameStats(s, 33, 0.25f, 2, 0.5f);

@@ -79,6 +79,17 @@ TEST_F(GameTimeTest, UpdateAddsRealTimeTimesSpeedUnlessPaused) {
     }
 }
 
+TEST_F(GameTimeTest, AHugeSpeedRunsTheClockToItsEndAndNoFurther) {
+    GameTime::Update();
+    GameTime::speedFactor = 1e30f;
+    Tick(40);
+    EXPECT_EQ(GameTime::GetTimeGone(), INT64_MAX);
+    Tick(40);
+    EXPECT_EQ(GameTime::GetTimeGone(), INT64_MAX);
+    clock.Advance(10);
+    EXPECT_EQ(GameTime::GetInterpolatedTimeGone(), INT64_MAX);
+}
+
 TEST_F(GameTimeTest, PauseLengthIsNeverAddedAfterResuming) {
     GameTime::Update();
     Tick(100);

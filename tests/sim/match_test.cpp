@@ -10,6 +10,7 @@
 #include "framework/base/events.h"
 #include "framework/base/seededrandom.h"
 #include "source/sim/ai.h"
+#include "source/sim/campaign.h"
 #include "tests/sim/test_game.h"
 
 namespace {
@@ -276,6 +277,34 @@ TEST_F(Match, ReinforcementsEnterAtTheNearestEdge) {
         EXPECT_EQ(Cast<TShip>(o)->targetPlanetID, 2);
     }
     EXPECT_EQ(space->GetShipCount(2), 3);
+}
+
+TEST_F(Match, AMapOfHugeValuesSendsItsSupportAtTheLimitAndPlaysOn) {
+    auto* campaigns = new TCampaignCollection();
+    campaigns->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/extreme/huge.xml");
+    TMapData* map = campaigns->GetCampaignMapByGUIDs("extreme", "huge");
+    ASSERT_TRUE(map);
+    game->Reset();
+    ASSERT_EQ(game->InitNewMapGame(map), 1);
+    game->Start();
+    EXPECT_EQ(space->width, 2590);
+    EXPECT_EQ(space->GetPlanet(1)->population, TMapData::POPULATION_MAX);
+    EXPECT_EQ(space->GetPlanet(2)->population, 1);  // an owned planet keeps its owner's inhabitant
+    auto reinforcements = [] {
+        int32_t n = 0;
+        for (auto& [id, o] : *space->ships) n += Cast<TShip>(o)->sourcePlanetID == -1 ? 1 : 0;
+        return n;
+    };
+    const struct {
+        int64_t clock;
+        int32_t ships;
+    } steps[] = {{999, 0}, {1000, 1000}, {2000, 2000}, {3000, 3000}};
+    for (const auto& step : steps) {
+        match.TickAt(step.clock);
+        EXPECT_EQ(reinforcements(), step.ships) << "at " << step.clock << " ms";
+    }
+    match.Tick(300);
+    EXPECT_EQ(game->mapEvents->Count(), 0);
 }
 
 TEST_F(Match, OwnerChangesCountInTheStatisticsAndSoundForTheHuman) {

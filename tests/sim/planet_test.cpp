@@ -416,6 +416,50 @@ TEST(PlanetArrivals, ShipsReinforceOrConquer) {
     }
 }
 
+TEST(PlanetLimits, PopulationsAndCountersStopAtTheIntLimits) {
+    const int32_t top = INT32_MAX, bottom = INT32_MIN;
+    const struct {
+        const char* name;
+        int32_t owner, population;
+        void (*act)(TPlanet*);
+        int32_t ownerAfter, populationAfter;
+    } cases[] = {
+        {"growth at the top", 1, top, [](TPlanet* p) { p->nextPopulationGrowthTimer = 0; p->Update(); }, 1, top},
+        {"own ship at the top", 1, top, [](TPlanet* p) { p->OnShipArrives(1); }, 1, top},
+        {"foreign ship at the bottom", 1, bottom, [](TPlanet* p) { p->OnShipArrives(2); }, 2, top},
+        {"ship at an unowned planet at the bottom", 0, bottom, [](TPlanet* p) { p->OnShipArrives(2); }, 2, top},
+        {"foreign ship at the top", 1, top, [](TPlanet* p) { p->OnShipArrives(2); }, 1, top - 1},
+        {"missile at the bottom", 1, bottom, [](TPlanet* p) { p->OnMissileArrives(1, 2, nullptr); }, 0, 0},
+        {"launch at the top", 1, top, [](TPlanet* p) { p->SpawnShips(top, 2, 0); }, 1,
+         top - TPlanet::SHIPS_PER_ORDER_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMatch local;
+        TPlanet* p = local.AddPlanet(c.owner, c.population, 0, 0);
+        local.AddPlanet(2, 5, 50, 0);
+        c.act(p);
+        EXPECT_EQ(p->ownerID, c.ownerAfter);
+        EXPECT_EQ(p->population, c.populationAfter);
+    }
+
+    FakeMatch local;
+    TPlanet* p = local.AddPlanet(1, 5, 0, 0);
+    (*p->incomingShips)[0] = top;
+    (*p->incomingShips)[2] = top;
+    (*p->incomingShips)[3] = top;
+    p->OnTargetedByShip(2, 1);
+    EXPECT_EQ(p->GetIncomingShipCountByPlayer(2), top);
+    EXPECT_EQ(p->GetIncomingShipCount(TArray<int32_t>::Of({1})), top);  // players 2 and 3 together
+    EXPECT_EQ(p->GetIncomingShipCount(TArray<int32_t>::Create(0)), top);
+
+    // A centre far beyond the int range: the hit rectangle lies far off, not wrapped round.
+    TPlanet* far = local.AddPlanet(1, 5, 0, 0);
+    far->position->SetXY(-1e30f, 1e30f);
+    EXPECT_LT(far->GetArea()->GetX(), -2e9f);
+    EXPECT_GT(far->GetArea()->GetY(), 2e9f);
+}
+
 TEST_F(PlanetTest, PlanetFallsNeutralAndIsRetakenShipByShip) {
     TPlanet* p = match.AddPlanet(1, 1, 0, 0);
     p->OnShipArrives(2);

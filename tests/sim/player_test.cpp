@@ -181,6 +181,19 @@ TEST_F(PlayerTest, SendingShipsTakesHalfThePopulation) {
     EXPECT_EQ(p->SpawnShipsFromPlanet(nullptr, 1), -1);
 }
 
+TEST_F(PlayerTest, HugePopulationsSendAtMostOneFullOrderAndSumToTheIntLimit) {
+    TPlayer* p = match.Player(1);
+    TPlanet* huge = space->GetPlanet(1);
+    huge->population = INT32_MAX;
+    space->GetPlanet(2)->population = INT32_MAX;
+    EXPECT_EQ(p->GetTotalPopulation(), INT32_MAX);
+    EXPECT_EQ(p->SpawnShipsFromPlanet(huge, 3), TPlanet::SHIPS_PER_ORDER_MAX);
+    ASSERT_EQ(Len(huge->spawnShipsQueue), 1);
+    EXPECT_EQ((*huge->spawnShipsQueue)[0]->amount, TPlanet::SHIPS_PER_ORDER_MAX);
+    EXPECT_EQ((*huge->spawnShipsQueue)[0]->spawnInterval, 0.0f);
+    EXPECT_EQ(huge->population, INT32_MAX - TPlanet::SHIPS_PER_ORDER_MAX);
+}
+
 TEST_F(PlayerTest, SendingFromSeveralPlanetsAddsTheResults) {
     TPlayer* p = match.Player(1);
     EXPECT_EQ(p->SpawnShipsFromPlanets(nullptr, 3), -1);

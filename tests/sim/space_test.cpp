@@ -230,6 +230,19 @@ TEST_F(SpaceTest, QueriesCountPlanetsAndShipsByOwner) {
     EXPECT_EQ(space->GetShip(a->ID), nullptr);
 }
 
+TEST_F(SpaceTest, ShipCountsAndLaunchStatisticsStopAtTheIntLimit) {
+    space->Init(TArray<TData*>::Of({RealMatch::PlanetAt(20, 20, 1, 9), RealMatch::PlanetAt(60, 20, 2, 4)}), 3, 259,
+                185);
+    (*space->_shipsAlive)[0] = INT32_MAX;
+    (*space->_shipsAlive)[1] = INT32_MAX;
+    match.Stats(1)->shipsStarted = INT32_MAX;
+    space->GetPlanet(1)->SpawnShip(2);
+    EXPECT_EQ(space->ships->Count(), 1);
+    EXPECT_EQ(space->GetShipCount(1), INT32_MAX);
+    EXPECT_EQ(space->GetShipCount(-1), INT32_MAX);
+    EXPECT_EQ(match.Stats(1)->shipsStarted, INT32_MAX);
+}
+
 TEST_F(SpaceTest, WithoutPlanetsTheAveragesAreZeroAndTheDominationIsNotANumber) {
     EXPECT_EQ(space->GetAveragePlanetPopulation(0), 0);
     EXPECT_EQ(space->GetAveragePlanetPopulation(1), 0);

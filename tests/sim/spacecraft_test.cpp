@@ -173,6 +173,21 @@ TEST_F(SpacecraftTest, PlanetInTheWayPushesTheShipAsideMoreStronglyCloserIn) {
     EXPECT_LT(inside, touching);
 }
 
+TEST_F(SpacecraftTest, APlanetBehindTheShipOnItsLinePushesItOnWithoutBendingThePath) {
+    GetDeltaTimer()->SetUpdateRate(30);
+    TPlanet* target = match.AddPlanet(1, 5, 350, 150);
+    match.AddPlanet(1, 5, 200, 210);  // beside the path, out of reach
+    match.AddPlanet(2, 5, 70, 150);   // just left behind, on the line
+    TShip* s = match.AddShip(1, 80, 150, target, 30.0f);
+    float widest = 0;
+    for (int32_t tick = 0; tick < 600 && match.CountOf("Ship.ArriveTarget") == 0; ++tick) {
+        match.Tick();
+        widest = std::max(widest, std::fabs(s->position->y - 150.0f));
+    }
+    EXPECT_EQ(match.CountOf("Ship.ArriveTarget"), 1);
+    EXPECT_EQ(widest, 0.0f);
+}
+
 TEST_F(SpacecraftTest, ShipGoesRoundAPlanetOnItsPathAndStillArrives) {
     TPlanet* target = match.AddPlanet(1, 5, 100, 0);
     TPlanet* obstacle = match.AddPlanet(1, 5, 50, 3);

@@ -6,6 +6,7 @@ savegames/; it is driven with xdotool and read back from its F12 screenshots and
 """
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -50,9 +51,12 @@ class Display:
              "-noreset"], pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT)
         os.close(write_end)
         number = b""
-        with os.fdopen(read_end, "rb") as pipe:
+        with os.fdopen(read_end, "rb", buffering=0) as pipe:
             end = time.monotonic() + 20
             while not number.endswith(b"\n") and time.monotonic() < end:
+                # A server that never writes its number is not waited for beyond the deadline.
+                if not select.select([pipe], [], [], max(0.0, end - time.monotonic()))[0]:
+                    break
                 chunk = pipe.read(1)
                 if not chunk:
                     break

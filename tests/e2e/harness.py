@@ -28,8 +28,14 @@ def check(condition, message):
         raise StepFailure(message)
 
 
+# A busy machine stalls the game or the X server for seconds at times: no wait gives up sooner.
+SHORTEST_WAIT = 10
+
+
 def wait_for(predicate, timeout, interval=0.1, message="condition"):
-    """Calls predicate until it returns a true value and returns that; fails after timeout seconds."""
+    """Calls predicate until it returns a true value and returns that; fails after timeout seconds (at
+    least SHORTEST_WAIT)."""
+    timeout = max(timeout, SHORTEST_WAIT)
     end = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -252,12 +258,20 @@ class Game:
 
     def xdo(self, args, timeout=10, check=True, retry=True):
         env = dict(os.environ, DISPLAY=self.env.display)
-        try:
-            r = subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            if check:
-                raise StepFailure("xdotool %s did not return" % " ".join(args))
-            return None
+        # A query or a mouse move whose answer is needed and that a stalled X server left unanswered is
+        # asked again; a press is not, since it may have been half delivered.
+        presses = any(a in ("mousedown", "mouseup", "keydown", "keyup") for a in args)
+        attempts = 3 if check and not presses else 1
+        for attempt in range(attempts):
+            try:
+                r = subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True, timeout=timeout)
+                break
+            except subprocess.TimeoutExpired:
+                if attempt + 1 < attempts:
+                    continue
+                if check:
+                    raise StepFailure("xdotool %s did not return within %d s, %d times" % (" ".join(args), timeout, attempts))
+                return None
         if r.returncode != 0 and "BadWindow" in r.stderr and self.window in args and retry:
             # The game made a new window (a new size or mode): the same request goes to that one.
             old = self.window

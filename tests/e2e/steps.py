@@ -176,12 +176,10 @@ def step_main_menu(env):
     width = advance_width("V1.0", "pixel")
     pos = expect_text(shot, "V1.0", "pixel", PIXEL_WHITE, (0, 194, 320, 6), "version number")
     check(pos == (319 - width, 194), "version number at %s, not right-aligned to x 319 at y 194" % (pos,))
-    # The stars twinkle: count the lone pixels on the black above the buttons in two screenshots.
-    time.sleep(0.5)
-    shot2 = game.screenshot()
-    stars = max(len(isolated_pixels(s, (0, 0, 320, 158))) for s in (shot, shot2))
-    check(stars >= 30, "only %d lone star pixels on the main menu (%s, %s)"
-          % (stars, os.path.basename(shot.path), os.path.basename(shot2.path)))
+    # The stars twinkle, brightening and darkening: at least 30 lone pixels on the black above the
+    # buttons show in a screenshot.
+    game.wait_screen(lambda s: len(isolated_pixels(s, (0, 0, 320, 158))) >= 30, 5,
+                     "30 lone star pixels on the main menu")
     # Hovering a button draws its caption in the white pixel font.
     game.move(213 + 3, BUTTON_Y + BUTTON_H - 3)  # inside the button, clear of its caption
     game.wait_screen(lambda s: has_text(s, "Settings", "pixel", PIXEL_WHITE, (213, BUTTON_Y, BUTTON_W, BUTTON_H)),
@@ -398,10 +396,11 @@ def start_random_game(env, name):
 
 
 def read_galaxy(shot):
-    """The galaxy's name in the level-start window."""
+    """The galaxy's name in the level-start window: in its text block, which ends 10 pixels inside the
+    window (the HUD's minimap beside it shows yellow planets)."""
     lx, ly, lw, lh = LEVEL_START
-    return read_text(shot, "default", YELLOW, (lx + 10 + advance_width("Fight for the ", "default"), ly + 10, lw - 20, 8),
-                     LETTERS + DIGITS + "'- ")
+    x = lx + 10 + advance_width("Fight for the ", "default")
+    return read_text(shot, "default", YELLOW, (x, ly + 10, lx + lw - 10 - x, 8), LETTERS + DIGITS + "'- ")
 
 
 def close_level_start(game):

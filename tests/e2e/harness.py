@@ -311,12 +311,19 @@ class Game:
         self.xdo(["mousemove", "--window", self.window, x, y, "sleep", "0.12", "mousedown", str(button),
                   "sleep", str(hold), "mouseup", str(button), "sleep", "0.15"])
 
-    def press(self, point, effect, timeout, what, park=None):
-        """Clicks at point and waits until effect(screenshot) holds; returns that screenshot."""
-        self.click(*point)
-        if park:
-            self.move(*park)
-        return self.wait_screen(effect, timeout, what)
+    def press(self, point, effect, timeout, what, park=None, again=True):
+        """Clicks at point and waits until effect(screenshot) holds; returns that screenshot. A click
+        without effect is made once more (unless again is false): a game stalled while the button was
+        down sees a long press, which it takes for the right button."""
+        for attempt in (1, 2) if again else (2,):
+            self.click(*point)
+            if park:
+                self.move(*park)
+            try:
+                return self.wait_screen(effect, timeout, what)
+            except StepFailure:
+                if attempt == 2:
+                    raise
 
     def drag(self, start, end, steps=6):
         self.check_running()

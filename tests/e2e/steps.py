@@ -571,9 +571,18 @@ def choose_entry(game, field, first, index, caption):
     x, y, w, h = field
     game.press((x + 5, y + h // 2), lambda s: drop_down_list_open(s, field, first), 4,
                "the list of the drop-down at %s" % (field,), park=PARK)
-    game.press((x + 5, y + h + 5 + 10 * index),
-               lambda s: has_text(s, caption, "small", WHITE, field) and not drop_down_list_open(s, field, first),
-               4, "%r chosen in the drop-down at %s" % (caption, field), park=PARK)
+    # A click that misses the entry closes the list: it is opened again for the second click.
+    for attempt in (1, 2):
+        try:
+            return game.press((x + 5, y + h + 5 + 10 * index),
+                              lambda s: has_text(s, caption, "small", WHITE, field) and
+                              not drop_down_list_open(s, field, first),
+                              4, "%r chosen in the drop-down at %s" % (caption, field), park=PARK, again=False)
+        except StepFailure:
+            if attempt == 2 or drop_down_list_open(game.screenshot(), field, first):
+                raise
+            game.press((x + 5, y + h // 2), lambda s: drop_down_list_open(s, field, first), 4,
+                       "the list of the drop-down at %s" % (field,), park=PARK)
 
 
 def start_skirmish(env, name, difficulty):

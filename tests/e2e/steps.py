@@ -516,7 +516,8 @@ SKIRMISH_PLANETS = (263, 80, 32, 14)
 SKIRMISH_START = (200, 164, 95, 17)
 DIFFICULTIES = {"NOOB": 50, "EASY": 75, "NORM": 100, "HARD": 150, "PRO": 200}  # in the drop-down's order
 # Seconds of real time from the load of the quicksave to the window at the end of the match, at speed
-# 3: five times the longest seen (won 6 to 12 s, lost 4 to 7 s, two runs side by side on a busy machine).
+# 3: five times the longest seen (won 4 to 12 s, lost 2 to 11 s, also two runs side by side on a busy
+# machine).
 MATCH_END_TIMEOUT = 60
 
 

@@ -6,6 +6,7 @@ savegames/; it is driven with xdotool and read back from its F12 screenshots and
 """
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -27,8 +28,14 @@ def check(condition, message):
         raise StepFailure(message)
 
 
+# A busy machine stalls the game or the X server for seconds at times: no wait gives up sooner.
+SHORTEST_WAIT = 10
+
+
 def wait_for(predicate, timeout, interval=0.1, message="condition"):
-    """Calls predicate until it returns a true value and returns that; fails after timeout seconds."""
+    """Calls predicate until it returns a true value and returns that; fails after timeout seconds (at
+    least SHORTEST_WAIT)."""
+    timeout = max(timeout, SHORTEST_WAIT)
     end = time.monotonic() + timeout
     while True:
         value = predicate()
@@ -50,9 +57,12 @@ class Display:
              "-noreset"], pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT)
         os.close(write_end)
         number = b""
-        with os.fdopen(read_end, "rb") as pipe:
+        with os.fdopen(read_end, "rb", buffering=0) as pipe:
             end = time.monotonic() + 20
             while not number.endswith(b"\n") and time.monotonic() < end:
+                # A server that never writes its number is not waited for beyond the deadline.
+                if not select.select([pipe], [], [], max(0.0, end - time.monotonic()))[0]:
+                    break
                 chunk = pipe.read(1)
                 if not chunk:
                     break
@@ -248,12 +258,20 @@ class Game:
 
     def xdo(self, args, timeout=10, check=True, retry=True):
         env = dict(os.environ, DISPLAY=self.env.display)
-        try:
-            r = subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            if check:
-                raise StepFailure("xdotool %s did not return" % " ".join(args))
-            return None
+        # A query or a mouse move whose answer is needed and that a stalled X server left unanswered is
+        # asked again; a press is not, since it may have been half delivered.
+        presses = any(a in ("mousedown", "mouseup", "keydown", "keyup") for a in args)
+        attempts = 3 if check and not presses else 1
+        for attempt in range(attempts):
+            try:
+                r = subprocess.run(["xdotool"] + args, env=env, capture_output=True, text=True, timeout=timeout)
+                break
+            except subprocess.TimeoutExpired:
+                if attempt + 1 < attempts:
+                    continue
+                if check:
+                    raise StepFailure("xdotool %s did not return within %d s, %d times" % (" ".join(args), timeout, attempts))
+                return None
         if r.returncode != 0 and "BadWindow" in r.stderr and self.window in args and retry:
             # The game made a new window (a new size or mode): the same request goes to that one.
             old = self.window
@@ -293,12 +311,19 @@ class Game:
         self.xdo(["mousemove", "--window", self.window, x, y, "sleep", "0.12", "mousedown", str(button),
                   "sleep", str(hold), "mouseup", str(button), "sleep", "0.15"])
 
-    def press(self, point, effect, timeout, what, park=None):
-        """Clicks at point and waits until effect(screenshot) holds; returns that screenshot."""
-        self.click(*point)
-        if park:
-            self.move(*park)
-        return self.wait_screen(effect, timeout, what)
+    def press(self, point, effect, timeout, what, park=None, again=True):
+        """Clicks at point and waits until effect(screenshot) holds; returns that screenshot. A click
+        without effect is made once more (unless again is false): a game stalled while the button was
+        down sees a long press, which it takes for the right button."""
+        for attempt in (1, 2) if again else (2,):
+            self.click(*point)
+            if park:
+                self.move(*park)
+            try:
+                return self.wait_screen(effect, timeout, what)
+            except StepFailure:
+                if attempt == 2:
+                    raise
 
     def drag(self, start, end, steps=6):
         self.check_running()

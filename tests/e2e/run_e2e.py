@@ -30,6 +30,7 @@ class Environment:
         self.display = display
         self.work_dir = None
         self.games = []
+        self.replay = None  # what the current step plays, for replaying a failure
         self.whole_run_problems = []
 
     def game(self, name):
@@ -77,6 +78,7 @@ def main():
             env.work_dir = os.path.join(root, name.replace(" ", "_"))
             os.makedirs(env.work_dir)
             first_game = len(env.games)
+            env.replay = None
             started = time.monotonic()
             print("[e2e] %-28s ..." % name, flush=True)
             error = None
@@ -89,6 +91,8 @@ def main():
             finally:
                 for g in env.games[first_game:]:
                     g.kill()
+            if error is not None and env.replay:
+                error += "\nplayed: " + env.replay
             seconds = time.monotonic() - started
             kept = any(p[1] == env.work_dir for p in env.whole_run_problems)
             if error is None and not args.keep and not kept:

@@ -100,13 +100,28 @@ def main_menu_buttons_shown(shot):
                for x, lines in MAIN_MENU_BUTTONS)
 
 
+def faded_in(shot, boxes):
+    """Whether a screen's fade-in is over on the boxes (x, y, w, h), areas without black 8 x 8 cells of
+    their own: the fade covers the screen with black cells of an 8 x 8 grid and takes them away one by
+    one, in random order."""
+    for bx, by, bw, bh in boxes:
+        for cy in range(by + (-by) % 8, by + bh - 7, 8):
+            for cx in range(bx + (-bx) % 8, bx + bw - 7, 8):
+                if all(shot.px(cx + dx, cy + dy) == BLACK for dy in range(8) for dx in range(8)):
+                    return False
+    return True
+
+
+def main_menu_ready(shot):
+    return (is_main_menu(shot) and main_menu_buttons_shown(shot) and
+            faded_in(shot, [(x, BUTTON_Y, BUTTON_W, BUTTON_H) for x, _ in MAIN_MENU_BUTTONS]))
+
+
 def wait_main_menu(game, timeout=15):
-    """Waits for the main menu and for the end of its fade-in (0.5 s), during which the screen takes no
-    input; returns a screenshot of it."""
+    """Waits for the main menu and for the end of its fade-in, during which the screen takes no input;
+    returns a screenshot of it."""
     game.move(*PARK)
-    game.wait_screen(lambda s: is_main_menu(s) and main_menu_buttons_shown(s), timeout, "the main menu")
-    time.sleep(0.7)
-    return game.screenshot()
+    return game.wait_screen(main_menu_ready, timeout, "the main menu")
 
 
 def start_at_main_menu(env, name):
@@ -161,12 +176,10 @@ def step_main_menu(env):
     width = advance_width("V1.0", "pixel")
     pos = expect_text(shot, "V1.0", "pixel", PIXEL_WHITE, (0, 194, 320, 6), "version number")
     check(pos == (319 - width, 194), "version number at %s, not right-aligned to x 319 at y 194" % (pos,))
-    # The stars twinkle: count the lone pixels on the black above the buttons in two screenshots.
-    time.sleep(0.5)
-    shot2 = game.screenshot()
-    stars = max(len(isolated_pixels(s, (0, 0, 320, 158))) for s in (shot, shot2))
-    check(stars >= 30, "only %d lone star pixels on the main menu (%s, %s)"
-          % (stars, os.path.basename(shot.path), os.path.basename(shot2.path)))
+    # The stars twinkle, brightening and darkening: at least 30 lone pixels on the black above the
+    # buttons show in a screenshot.
+    game.wait_screen(lambda s: len(isolated_pixels(s, (0, 0, 320, 158))) >= 30, 5,
+                     "30 lone star pixels on the main menu")
     # Hovering a button draws its caption in the white pixel font.
     game.move(213 + 3, BUTTON_Y + BUTTON_H - 3)  # inside the button, clear of its caption
     game.wait_screen(lambda s: has_text(s, "Settings", "pixel", PIXEL_WHITE, (213, BUTTON_Y, BUTTON_W, BUTTON_H)),
@@ -211,13 +224,16 @@ def escape_to_main_menu(game, gone_text, font, colour, box):
     """Escape: the screen or window whose text gone_text stood in box is left for the main menu."""
     game.key("Escape")
     game.move(*PARK)
-    time.sleep(0.5)
     shot = game.wait_screen(lambda s: not has_text(s, gone_text, font, colour, box) and is_main_menu(s)
                             and has_text(s, "Quit", "pixel", PIXEL_YELLOW, (262, BUTTON_Y, BUTTON_W, BUTTON_H)),
                             5, "the main menu after Escape")
     game.check_running()
     return shot
 
+
+# The panels of the skirmish and campaign screens: grey, with no black 8 x 8 cell of their own.
+SKIRMISH_PANELS = [(15, 10, 165, 180), (190, 20, 115, 125), (190, 155, 115, 35)]
+CAMPAIGN_PANELS = [(15, 10, 165, 180)]
 
 # Window opened from the main menu: 171 pixels wide, centred on the screen (x 75), at y 20.
 MENU_WINDOW_X, MENU_WINDOW_Y = 75, 20
@@ -270,8 +286,7 @@ def step_skirmish_screen(env):
     game = start_at_main_menu(env, "skirmish")
     click_main_menu_button(game, 164, lambda s: has_text(s, "Player Settings", "default", WHITE, (25, 30, 150, 20)),
                            "the skirmish screen")
-    time.sleep(0.5)  # the fade-in
-    shot = game.screenshot()
+    shot = game.wait_screen(lambda s: faded_in(s, SKIRMISH_PANELS), 5, "the end of the skirmish screen's fade-in")
     expect_centred(shot, "Skirmish Game", "small bold", WHITE, (20, 14, 163, 20), "skirmish title")
     expect_at(shot, "Player Settings", "default", WHITE, (25, 30))
     expect_at(shot, "Map Settings", "default", WHITE, (200, 30))
@@ -314,8 +329,7 @@ def step_campaign_screen(env):
     game = start_at_main_menu(env, "campaign")
     click_main_menu_button(game, 17, lambda s: has_text(s, "Campaigns", "small bold", WHITE, (15, 14, 163, 20)),
                            "the campaign screen")
-    time.sleep(0.5)
-    shot = game.screenshot()
+    shot = game.wait_screen(lambda s: faded_in(s, CAMPAIGN_PANELS), 5, "the end of the campaign screen's fade-in")
     expect_centred(shot, "Campaigns", "small bold", WHITE, (15, 14, 163, 20), "campaign title")
     # A fresh profile: the first map of each campaign is playable (white), the others grey.
     y = 30
@@ -336,6 +350,10 @@ def step_campaign_screen(env):
 
 CLOCK_BOX = (273, 0, 34, 8)
 LEVEL_START = (18, 16, 217, 168)
+# The parts of the level-start window that show no portrait: the texts above them, the margins beside.
+LEVEL_START_PLAIN = [(LEVEL_START[0] + 2, LEVEL_START[1] + 2, LEVEL_START[2] - 4, 32),
+                     (LEVEL_START[0] + 2, LEVEL_START[1] + 2, 24, LEVEL_START[3] - 4),
+                     (LEVEL_START[0] + LEVEL_START[2] - 26, LEVEL_START[1] + 2, 24, LEVEL_START[3] - 4)]
 MATCH_END = (44, 20, 171, 150)  # the won and lost windows
 SELECTION_COLOURS = {PALETTE[1], PALETTE[12], PALETTE[15]}
 
@@ -373,13 +391,23 @@ def start_random_game(env, name):
     """A game at the level-start window of a new random match (from the main menu's button)."""
     game = start_at_main_menu(env, name)
     shot = click_main_menu_button(game, 115, level_start_open, "the level-start window of a random match")
+    env.replay = "random match in %s (its map follows the clock)" % read_galaxy(shot)
     return game, shot
 
 
+def read_galaxy(shot):
+    """The galaxy's name in the level-start window: in its text block, which ends 10 pixels inside the
+    window (the HUD's minimap beside it shows yellow planets)."""
+    lx, ly, lw, lh = LEVEL_START
+    x = lx + 10 + advance_width("Fight for the ", "default")
+    return read_text(shot, "default", YELLOW, (x, ly + 10, lx + lw - 10 - x, 8), LETTERS + DIGITS + "'- ")
+
+
 def close_level_start(game):
-    # An Escape while the screen still fades in reaches no screen and ends the program: the fade of
-    # 0.2 s is waited out first.
-    time.sleep(0.6)
+    # An Escape while the screen still fades in reaches no screen and ends the program: the fade is
+    # waited out first.
+    game.wait_screen(lambda s: level_start_open(s) and faded_in(s, LEVEL_START_PLAIN), 5,
+                     "the end of the in-game screen's fade-in")
     game.key("Escape")
     return game.wait_screen(lambda s: not level_start_open(s) and read_clock(s) is not None, 5,
                             "the match after the level-start window")
@@ -399,8 +427,7 @@ def step_random_game(env):
     seen = time.monotonic()
     lx, ly, lw, lh = LEVEL_START
     expect_at(shot, "Fight for the", "default", WHITE, (lx + 10, ly + 10), "level-start text")
-    galaxy = read_text(shot, "default", YELLOW, (lx + 10 + advance_width("Fight for the ", "default"), ly + 10, lw - 20, 8),
-                       LETTERS + DIGITS + "'-")
+    galaxy = read_galaxy(shot)
     check(galaxy and "~" not in galaxy, "no galaxy name in yellow after \"Fight for the\" (read %r, %s)"
           % (galaxy, os.path.basename(shot.path)))
     expect_at(shot, "The following races try to dominate this sector of the", "small", LIGHTGREY, (lx + 10, ly + 20),
@@ -417,10 +444,13 @@ def step_random_game(env):
     click_caption(game, start_now_button(shot, PIXEL_YELLOW), "Start now", lambda s: not level_start_open(s),
                   "the match after \"Start now\"")
     shot = game.wait_screen(lambda s: (read_clock(s) or 0) >= 2, 8, "the clock counting after \"Start now\"")
+    # The match as it started, for replaying a failure.
+    quicksave = game.file("savegames", "quicksave.xml")
+    game.key("F5")
+    wait_file(quicksave)
+    env.replay += "; F8 on the main menu loads its start from " + quicksave
     first = read_clock(shot)
-    time.sleep(1.2)
-    shot = game.screenshot()
-    check(read_clock(shot) > first, "the clock stands at %s s" % first)
+    shot = wait_clock(game, lambda t: t > first, 5, "the clock past %s s" % first)
     # The match starts with the home planet selected: its marker in the view, its name on the HUD's
     # plate and its population in the HUD's panel.
     sprites = planets.PlanetSprites(env.repo)
@@ -438,8 +468,7 @@ def step_random_game(env):
           % (shown, above, os.path.basename(shot.path)))
     # Space pauses: the clock stands still.
     game.key("space")
-    time.sleep(0.3)
-    shot = game.screenshot()
+    shot = game.wait_screen(paused_shown, 3, "\"PAUSED\" after Space")
     stopped = read_clock(shot)
     time.sleep(1.5)
     shot = game.screenshot()
@@ -455,10 +484,7 @@ def step_paused_notice(env):
     shot = close_level_start(game)
     check(not paused_shown(shot), "\"PAUSED\" shown while the match runs (%s)" % os.path.basename(shot.path))
     game.key("space")
-    time.sleep(0.3)
-    shot = game.screenshot()
-    if not paused_shown(shot):
-        fail_with(shot, "\"PAUSED\" is not drawn at (5, 8) in the image font's glyphs")
+    game.wait_screen(paused_shown, 3, "\"PAUSED\" drawn at (5, 8) in the image font's glyphs")
     quit_from_match(env, game)
 
 
@@ -478,20 +504,25 @@ def quit_from_match(env, game):
     check(code == 0, "the game ended with status %s after Quit in the in-game menu" % code)
 
 
+# ---------------------------------------------------------------------------------------------------
+# Whole matches. A skirmish of the human against one computer player on two planets, set up on the
+# skirmish screen, is played to its end with an outcome the test sets: right after the start the match
+# is quicksaved, the quicksave gets home populations that make one side overwhelm the other, and F8
+# loads it. The human then wins by sending its ships or loses by waiting.
+
+SKIRMISH_CPU1_RACE = (60, 66, 65, 15)  # the drop-down fields of computer player 1
+SKIRMISH_CPU1_DIFFICULTY = (130, 66, 40, 15)
+SKIRMISH_PLANETS = (263, 80, 32, 14)
+SKIRMISH_START = (200, 164, 95, 17)
+DIFFICULTIES = {"NOOB": 50, "EASY": 75, "NORM": 100, "HARD": 150, "PRO": 200}  # in the drop-down's order
+# Seconds of real time from the load of the quicksave to the window at the end of the match, at speed
+# 3: five times the longest seen (won 4 to 12 s, lost 2 to 11 s, also two runs side by side on a busy
+# machine).
+MATCH_END_TIMEOUT = 60
+
+
 # Edge scrolling reacts within 10 pixels of the view's edges: drags and clicks stay inside this area.
 SAFE_VIEW = (11, 18, 237, 163)
-# Where the won and lost windows put their buttons (80 x 17, stacked from the window's bottom, with
-# a margin): the match is never clicked there, so a window that opens under a click cannot take it.
-END_BUTTONS = (MATCH_END[0] + 40, MATCH_END[1] + 78, 91, 74)
-
-
-def in_end_buttons(x, y):
-    bx, by, bw, bh = END_BUTTONS
-    return bx <= x < bx + bw and by <= y < by + bh
-
-
-MATCH_WALL_TIME = 900  # seconds of real time for a whole match at speed 3
-MATCH_ALL_IN_AFTER = 60  # seconds of careful play before every wave goes to the strongest planet
 
 
 def match_outcome(shot):
@@ -521,105 +552,173 @@ def select_own_planets(game, own, others):
     def free(x, y):
         return not any(p[1] - 1 <= x <= p[1] + p[3] and p[2] - 1 <= y <= p[2] + p[4] for p in everything)
     for start, end in (((x1, y1), (x2, y2)), ((x2, y2), (x1, y1)), ((x1, y2), (x2, y1)), ((x2, y1), (x1, y2))):
-        if free(*start) and not in_end_buttons(*start) and not in_end_buttons(*end):
+        if free(*start):
             game.drag(start, end)
             return True
     return False
 
 
-def play_turn(game, sprites, human, shot, state):
-    """One move: the own planets in the view send two waves (half their people, then half the rest)
-    to the nearest other planet in the view that the waves outnumber; with none such for a while, the
-    minimap brings other planets into the view. Once state["all_in"] is set, the strongest planet in the view is
-    a target."""
-    found = sprites.find(shot)
-    own = [p for p in found if p[0] == human]
-    others = [p for p in found if p[0] != human]
-    if own and others:
-        force = sum((planets.population(shot, p) or 0) // 2 for p in own)
-        cx = sum(planet_centre(p)[0] for p in own) / len(own)
-        cy = sum(planet_centre(p)[1] for p in own) / len(own)
-        targets = []
-        for p in others:
-            pop = planets.population(shot, p)
-            x, y = planet_centre(p)
-            if in_end_buttons(x, y):
-                continue
-            if pop is not None and (state.get("all_in") or force * 1.5 > pop * 1.1 + 2):
-                # All in, the waves go to the strongest planet in the view: the human's planets are
-                # emptied into it and soon taken, so a long match ends, mostly lost.
-                rank = -pop if state.get("all_in") else pop + ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 / 20
-                targets.append((rank, p))
-        if targets and select_own_planets(game, own, others):
-            target = planet_centre(min(targets)[1])
-            game.click(*target)
-            game.click(*target)  # the selection stays after sending: the second wave
-            game.move(*PARK)
-            state["idle"] = 0
-            return "sent"
-    state["idle"] = state.get("idle", 0) + 1
-    if own and others and state["idle"] < 20:
-        return "waited"
-    # Bring own and other planets into the view together: the minimap centres the view on a click.
-    state["idle"] = 0
-    dots = planets.minimap_planets(shot)
-    mine = [(x, y) for x, y, r in dots if r == human]
-    theirs = [(x, y) for x, y, r in dots if r != human]
-    if mine and theirs:
-        state["turn"] = state.get("turn", 0) + 1
-        tx, ty = theirs[state["turn"] % len(theirs)]
-        mx, my = min(mine, key=lambda m: (tx - m[0]) ** 2 + (ty - m[1]) ** 2)
-        game.click((tx + mx) // 2, (ty + my) // 2)
-        game.move(*PARK)
-        return "scrolled"
-    return "waited"
+def drop_down_list_open(shot, field, first):
+    """Whether the list of the drop-down whose field is (x, y, w, h) is open below it: its first entry's
+    caption in black at the list's top."""
+    x, y, w, h = field
+    return has_text(shot, first, "small", BLACK, (x, y + h, w, 12))
 
 
-@step("full random match")
-def step_full_match(env):
-    game, shot = start_random_game(env, "match")
-    shot = close_level_start(game)
+def choose_entry(game, field, first, index, caption):
+    """Opens the drop-down whose field is (x, y, w, h) and whose first entry is first, clicks its entry
+    index (entries are 10 pixels high, from the field's bottom) and waits until the field shows caption
+    with the list closed."""
+    x, y, w, h = field
+    game.press((x + 5, y + h // 2), lambda s: drop_down_list_open(s, field, first), 4,
+               "the list of the drop-down at %s" % (field,), park=PARK)
+    # A click that misses the entry closes the list: it is opened again for the second click.
+    for attempt in (1, 2):
+        try:
+            return game.press((x + 5, y + h + 5 + 10 * index),
+                              lambda s: has_text(s, caption, "small", WHITE, field) and
+                              not drop_down_list_open(s, field, first),
+                              4, "%r chosen in the drop-down at %s" % (caption, field), park=PARK, again=False)
+        except StepFailure:
+            if attempt == 2 or drop_down_list_open(game.screenshot(), field, first):
+                raise
+            game.press((x + 5, y + h // 2), lambda s: drop_down_list_open(s, field, first), 4,
+                       "the list of the drop-down at %s" % (field,), park=PARK)
+
+
+def start_skirmish(env, name, difficulty):
+    """A skirmish of the human (Credtopus) against one computer player (Aquaxian) of the given
+    difficulty on the smallest map with two planets, set up by mouse and keys on the skirmish screen and
+    started; returns the game (the match running, no window open)."""
+    game = start_at_main_menu(env, name)
+    click_main_menu_button(game, 164, lambda s: has_text(s, "Player Settings", "default", WHITE, (25, 30, 150, 20)),
+                           "the skirmish screen")
+    game.wait_screen(lambda s: faded_in(s, SKIRMISH_PANELS), 5, "the end of the skirmish screen's fade-in")
+    choose_entry(game, SKIRMISH_CPU1_RACE, "NONE", 1, "Aquaxian")
+    choose_entry(game, SKIRMISH_CPU1_DIFFICULTY, "NOOB", list(DIFFICULTIES).index(difficulty), difficulty)
+    x, y, w, h = SKIRMISH_PLANETS
+    game.click(x + w // 2, y + h // 2)
+    game.move(*PARK)
+    for key in ("BackSpace", "BackSpace", "2"):
+        game.key(key)
+    # Only "2" in the input (its caret stands beside it): the "10" it held is gone.
+    shot = game.wait_screen(lambda s: has_text(s, "2", "small", BLACK, SKIRMISH_PLANETS) and
+                            not has_text(s, "1", "small", BLACK, SKIRMISH_PLANETS) and
+                            not has_text(s, "0", "small", BLACK, SKIRMISH_PLANETS), 4, "2 in the planets input")
+    expect_text(shot, "259", "small", BLACK, (232, 40, 32, 14), "map width")
+    expect_text(shot, "185", "small", BLACK, (263, 40, 32, 14), "map height")
+    shot = game.wait_screen(lambda s: has_text(s, "Start Game", "pixel", PIXEL_YELLOW, SKIRMISH_START), 4,
+                            "\"Start Game\" enabled")
+    start = expect_text(shot, "Start Game", "pixel", PIXEL_YELLOW, SKIRMISH_START, "Start Game button")
+    shot = click_caption(game, start, "Start Game", level_start_open, "the level-start window of the skirmish")
+    env.replay = "skirmish in %s (Credtopus against Aquaxian, %s, 2 planets, 259 x 185)" % (read_galaxy(shot), difficulty)
+    close_level_start(game)
+    return game
+
+
+def set_populations(path, populations, difficulty):
+    """Sets the population of every planet of the savegame at path whose owner is a key of populations
+    (owner ID -> population); the savegame's computer player must play at the difficulty's value."""
+    import xml.etree.ElementTree as ET
+    tree = ET.parse(path)
+    for player in tree.getroot().iter("TPlayer"):
+        fields = {f.get("name"): f.text for f in player.findall("field")}
+        if fields["playerID"] == "2":
+            check(int(fields["difficulty"]) == DIFFICULTIES[difficulty], "the computer player chosen as %s "
+                  "plays at difficulty %s, not %d" % (difficulty, fields["difficulty"], DIFFICULTIES[difficulty]))
+    changed = 0
+    for planet in tree.getroot().iter("TPlanet"):
+        fields = {f.get("name"): f for f in planet.findall("field")}
+        owner = int(fields["ownerID"].text)
+        if owner in populations:
+            fields["population"].text = str(populations[owner])
+            changed += 1
+    check(changed == len(populations), "%d home planets in %s, not %d" % (changed, path, len(populations)))
+    tree.write(path, encoding="utf-8", xml_declaration=True)
+
+
+def load_outcome(env, game, difficulty, populations):
+    """Pauses the running two-planet match and quicksaves it, gives the home planets of the quicksave
+    the populations (owner ID -> population), loads it with F8, checks them, and lets the match run on
+    at speed 3; returns the human's and the other planet as found in the view. Paused, the computer
+    player waits too: it acts on the game clock."""
+    quicksave = game.file("savegames", "quicksave.xml")
+    game.key("space")
+    game.wait_screen(paused_shown, 3, "\"PAUSED\" after Space")
+    game.key("F5")
+    wait_file(quicksave)
+    set_populations(quicksave, populations, difficulty)
+    env.replay += "; F8 on the main menu loads it as the test set it up from " + quicksave
+    game.key("F8")
     sprites = planets.PlanetSprites(env.repo)
-    selected = selected_planets(shot, sprites)
-    check(len(selected) == 1 and selected[0][0] != 0,
-          "no single own planet selected at the start (%s)" % os.path.basename(shot.path))
-    human = selected[0][0]
+    by_owner = {}
+
+    def loaded(shot):
+        # Player n plays race n here (Credtopus, Aquaxian): a planet's race is its owner.
+        found = {p[0]: (p, planets.population(shot, p)) for p in sprites.find(shot)}
+        by_owner.clear()
+        if paused_shown(shot) and {o: pop for o, (p, pop) in found.items()} == populations:
+            by_owner.update(found)
+        return bool(by_owner)
+    game.wait_screen(loaded, 10, "the paused match with the home populations %s after F8" % populations)
+    game.key("space")
+    game.wait_screen(lambda s: not paused_shown(s), 3, "the match running after Space")
     # Speed 3: the fourth of the HUD's menu buttons (10 x 10, 2 pixels apart from x 262, y 181).
     game.click(262 + 3 * 12 + 5, 181 + 5)
     game.move(*PARK)
+    return by_owner[1][0], by_owner[2][0]
+
+
+def wait_match_end(game, outcome):
+    """Waits for the window at the end of the match and checks its texts and buttons."""
     started = time.monotonic()
-    moves = {"sent": 0, "scrolled": 0, "waited": 0}
-    state = {}
-    outcome = None
-    while outcome is None:
-        check(time.monotonic() - started < MATCH_WALL_TIME,
-              "no won or lost window after %d s of play at speed 3 (%s; last screenshot %s)"
-              % (MATCH_WALL_TIME, moves, os.path.basename(shot.path)))
-        shot = game.screenshot()
-        outcome = match_outcome(shot)
-        if outcome:
-            break
-        check(not is_main_menu(shot), "the match left for the main menu without a won or lost window (%s)"
-              % os.path.basename(shot.path))
-        state["all_in"] = time.monotonic() - started > MATCH_ALL_IN_AFTER
-        moves[play_turn(game, sprites, human, shot, state)] += 1
-        time.sleep(0.3)
-    print("      %s after %.0f s (%s)" % (outcome, time.monotonic() - started, moves), flush=True)
+    shot = game.wait_screen(lambda s: match_outcome(s) or is_main_menu(s), MATCH_END_TIMEOUT,
+                            "the %s window" % outcome)
+    print("      %s after %.1f s" % (match_outcome(shot), time.monotonic() - started), flush=True)
+    check(match_outcome(shot) == outcome, "the match ended %s, not %s (screenshot %s)"
+          % (match_outcome(shot) or "on the main menu without a won or lost window", outcome,
+             os.path.basename(shot.path)))
     x, y, w, h = MATCH_END
     second = {"won": "Will luck follow you into the next combat?",
               "lost": "You might not be ready for intergalactic operations."}[outcome]
     expect_at(shot, second.split(" into")[0].split(" for ")[0], "small", LIGHTGREY, (x + 10, y + 20), "second line")
-    done = expect_text(shot, "Back to Main Menu", "pixel", PIXEL_YELLOW, MATCH_END, "button")
     expect_text(shot, "Show Statistics", "pixel", PIXEL_YELLOW, MATCH_END, "button")
     if outcome == "lost":
         expect_text(shot, "Continue Watching", "pixel", PIXEL_YELLOW, MATCH_END, "button")
-    # A random match has no next campaign map and nothing to try again.
+    # A skirmish has no next campaign map and nothing to try again.
     check(not find_text(shot, "Continue Campaign", "pixel", PIXEL_YELLOW, MATCH_END) and
           not find_text(shot, "Try again", "pixel", PIXEL_YELLOW, MATCH_END),
-          "a campaign button in the window at the end of a random match (%s)" % os.path.basename(shot.path))
+          "a campaign button in the window at the end of a skirmish (%s)" % os.path.basename(shot.path))
+    return shot
+
+
+def back_to_main_menu(env, game, shot):
+    done = expect_text(shot, "Back to Main Menu", "pixel", PIXEL_YELLOW, MATCH_END, "button")
     click_caption(game, done, "Back to Main Menu", is_main_menu, "the main menu after the match")
     wait_main_menu(game)
     quit_from_main_menu(env, game)
+
+
+@step("skirmish won")
+def step_skirmish_won(env):
+    game = start_skirmish(env, "won", "NOOB")
+    own, other = load_outcome(env, game, "NOOB", {1: 150, 2: 1})
+    target = planet_centre(other)
+    # A rectangle dragged over the own planet from empty space selects it; each click on the other
+    # planet sends half its people there.
+    check(select_own_planets(game, [own], [other]), "no empty space to drag a selection from")
+    game.click(*target)
+    game.click(*target)
+    game.move(*PARK)
+    back_to_main_menu(env, game, wait_match_end(game, "won"))
+
+
+@step("skirmish lost")
+def step_skirmish_lost(env):
+    game = start_skirmish(env, "lost", "PRO")
+    # A planet of one cannot send ships; the strongest computer player takes it.
+    load_outcome(env, game, "PRO", {1: 1, 2: 150})
+    back_to_main_menu(env, game, wait_match_end(game, "lost"))
 
 
 def wait_clock(game, predicate, timeout, message):
@@ -652,7 +751,6 @@ def step_quicksave(env):
     wait_clock(game, lambda t: t >= after + 4, 15, "the clock 4 s past the quicksave")
     game.key("F8")
     shot = wait_clock(game, lambda t: t <= after + 1, 10, "the clock back at the quicksave's %d..%d s" % (before, after))
-    time.sleep(0.6)
     check(read_clock(shot) >= before, "the clock reads %s s after F8, before the quicksave's %d s"
           % (read_clock(shot), before))
     # From the main menu F8 enters the saved match.

@@ -191,13 +191,20 @@ TData* TSaveGame::GetGameSummary(const String& path) {
     (*lines)[3] = String();
     (*lines)[Len(lines) - 1] = "</bmo>";
     TPersist* persist = (new TXMLPersistenceBuilder())->Build();
-    TData* summary = nullptr;
+    Object* read = nullptr;
+    bool damaged = false;
     try {
-        summary = Cast<TData>(persist->DeSerializeObject(String("\n").Join(lines), nullptr));
+        read = persist->DeSerializeObject(String("\n").Join(lines), nullptr);
     } catch (Object*) {
-        summary = nullptr;  // a damaged head reads as an empty summary; the whole read decides
+        damaged = true;
     }
     persist->Free();
+    // A summary that does not read whole (an unknown reference, no table) is none.
+    TData* summary = Cast<TData>(read);
+    if (damaged || (summary && !summary->data)) {
+        PrintConsole("unknown savegamefile");
+        return nullptr;
+    }
     if (!summary) summary = new TData();
     summary->AddString("fileURI", path)
         ->AddString("fileName", GetSavegameName(path))

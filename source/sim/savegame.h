@@ -70,7 +70,7 @@ public:
 
     // The summary at the head of the file with "fileURI", "fileName" and "fileTime" added, read
     // without reading the match; null (with a console line) for a missing, empty, foreign or too
-    // old file.
+    // old file, and for one whose summary is damaged.
     static TData* GetGameSummary(const String& path);
     // Do nothing.
     static void RepairData();

@@ -19,6 +19,7 @@
 #include "source/sim/mapevents.h"
 #include "source/sim/savegame.h"
 #include "source/sim/spacecraft.h"
+#include "tests/sim/savegame_edit.h"
 
 namespace {
 
@@ -463,6 +464,36 @@ TEST_F(SaveGameTest, MutatedSavegamesNeverCrashAndFailWithoutATrace) {
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_GT(refused, 0);
+}
+
+// A summary that does not read whole is none: the load window lists the slot as unused, and the
+// file is refused as one without a summary.
+TEST_F(SaveGameTest, ADamagedSummaryIsNoSummary) {
+    HeadlessMatch match(SmallMatch());
+    match.Tick();
+    ASSERT_EQ(TSaveGame::Save("savegames/slot1.xml"), 1);
+    const std::string good = ReadBytes("savegames/slot1.xml");
+    std::string unresolved = good;
+    unresolved.replace(unresolved.find("<v />"), 5, "<v><TDoubleData ref=\"ZZZZ\" /></v>");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"its table emptied", SavegameWithField(good, "TData", "data", nullptr)},
+        {"a value that refers to nothing read", unresolved},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("savegames/slot1.xml", c.text);
+        g_log.clear();
+        RunningMatch before;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(TSaveGame::GetGameSummary("savegames/slot1.xml"), nullptr) << c.what;
+        EXPECT_EQ(TSaveGame::Load("savegames/slot1.xml"), nullptr) << c.what;
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("unknown savegamefile"), std::string::npos) << c.what << ": " << printed;
+        EXPECT_EQ(LoggedCount("Savegame file \"savegames/slot1.xml\" is corrupt or too old."), 1) << c.what;
+        before.ExpectUnchanged(c.what);
+    }
 }
 
 TEST_F(SaveGameTest, AFailedWriteReturnsZeroAndKeepsTheOldSlot) {

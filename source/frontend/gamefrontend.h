@@ -39,6 +39,9 @@ public:
     // Savegames keep the game's HUD, and a loaded one takes its place (anything else is ignored).
     Object* GetHud() override;
     void SetHud(Object* loaded) override;
+    // A loaded HUD must be whole (its minimap and the minimap's area there, the panel between closed
+    // and open, every number finite), and the saved screen the current one or one of the game's.
+    String GetSavedFrontEndProblem(Object* hud, const String& screenName) override;
 
     static void Describe(TTypeBuilder<TGameFrontEnd>&) {}
 };

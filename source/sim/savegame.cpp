@@ -14,6 +14,7 @@
 #include "source/sim/frontendlink.h"
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
+#include "source/sim/savegamecheck.h"
 #include "source/sim/space.h"
 #include "source/sim/spacecraft.h"
 
@@ -244,6 +245,16 @@ TSaveGame* TSaveGame::Load(const String& path) {
     }
     persist->Free();
     counters.PutBack();
+    // A file that reads but holds no whole, playable match is as corrupt as one that does not read.
+    String problem;
+    if (loaded) problem = GetSaveGameProblem(loaded);
+    if (loaded && problem.IsEmpty()) {
+        problem = GetMatchFrontEnd()->GetSavedFrontEndProblem(loaded->_Hud, loaded->_CurrentScreenName);
+    }
+    if (!problem.IsEmpty()) {
+        TLogger::Log(function, file + ": " + problem + ".", LOG_SAVE_DEBUG);
+        loaded = nullptr;
+    }
     if (!loaded) {
         TLogger::Log(function, file + " is corrupt.", LOG_SAVE_ERROR);
         return nullptr;

@@ -76,7 +76,8 @@ public:
     static void RepairData();
     static void CleanUpData();
     // Reads the savegame and makes it the running match; null (with a log line) when the file
-    // is missing, too old or damaged, and then nothing of the running match has changed.
+    // is missing, too old or damaged, or holds no whole match the rules can play on (see
+    // savegamecheck.h), and then nothing of the running match has changed.
     static TSaveGame* Load(const String& path);
     // Writes the running match to path, creating missing directories; the previous file stays
     // whole until the new one is written. 1 on success, 0 (with a log line) when it failed.

@@ -466,6 +466,78 @@ TEST_F(SaveGameTest, MutatedSavegamesNeverCrashAndFailWithoutATrace) {
     EXPECT_GT(refused, 0);
 }
 
+// One real savegame of a busy match, damaged one field at a time: a file whose match the rules
+// cannot play on (a missing object, a reference to a player or planet that is not there, a number
+// no match reaches) is refused like an unreadable one; any other plays on.
+TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
+    HeadlessMatchSetup setup;
+    setup.seed = 4242;
+    HeadlessMatch match(setup);
+    // Past the first snapshot of the statistics, with ships in flight and a missile after one
+    // that has landed since.
+    for (int32_t i = 0; i < 480; ++i) match.Tick();
+    ASSERT_GE(space->ships->Count(), 10);
+    ASSERT_GT(Len(game->GetPlayerGameStatsArchive(1)->stats), 0);
+    auto* ship = Cast<TShip>(space->ships->begin()->second);
+    TPlanet* defender = space->GetPlanet(ship->targetPlanetID);
+    ASSERT_NE(defender->ownerID, ship->ownerID);
+    defender->missiles = 1;
+    defender->SpawnMissile(ship->ID, -1);
+    space->RemoveShip(ship->ID);
+    ASSERT_EQ(space->missiles->Count(), 1);
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    const std::string good = ReadBytes("savegames/quicksave.xml");
+
+    const struct {
+        const char* what;
+        const char* type;
+        const char* field;
+        const char* value;  // null: emptied
+        bool refused;
+    } cases[] = {
+        {"the first planet without its position", "TPlanet", "position", nullptr, true},
+        {"no missiles in flight at all", "TSpace", "missiles", nullptr, true},
+        {"no ships in flight at all", "TSpace", "ships", nullptr, true},
+        {"ships in flight counted for one owner only", "TSpace", "_shipsAlive", "3", true},
+        {"a player without a tech tree", "TPlayer", "techTree", nullptr, true},
+        {"a player numbered as another one", "TPlayer", "playerID", "0", true},
+        {"statistics without their current counters", "TGameStatsArchive", "currentStats", nullptr, true},
+        {"a star's pulse before its first step", "TBackgroundStar", "animPos", "-1", true},
+        {"a star's pulse far beyond its colours", "TBackgroundStar", "animPos", "2147483647", true},
+        {"research points no player collects", "TPlayer", "researchPoints", "1e30", true},
+        {"a planet of 2^31 inhabitants", "TPlanet", "population", "2147483647", true},
+        {"a planet of -2^31 inhabitants", "TPlanet", "population", "-2147483648", true},
+        {"a planet of a player that is not there", "TPlanet", "ownerID", "9", true},
+        {"a ship bound for a planet that is not there", "TShip", "targetPlanetID", "999", true},
+        {"a missile aimed at a planet that is not there", "TMissile", "targetPlanetID", "999", true},
+        {"a ship of infinite speed", "TShip", "speed", "1e39", true},
+        {"a computer player that risks nothing", "TAI", "riskyness", "0", true},
+        {"a counter of the statistics at 2^31", "TGameStats", "shipsStarted", "2147483647", true},
+        {"the clock running 10^30 times too fast", "TSaveGame", "_GameTimeSpeedFactor", "1e30", true},
+        {"a planet's hit area made again", "TPlanet", "area", nullptr, false},
+        {"a ship that stands still", "TShip", "speed", "0", false},
+        {"a missile after another ship that has gone", "TMissile", "targetShipID", "999999", false},
+        {"a player without a name", "TPlayer", "name", nullptr, false},
+        {"a star at its first step", "TBackgroundStar", "animPos", "0", false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("savegames/damaged.xml", SavegameWithField(good, c.type, c.field, c.value));
+        g_log.clear();
+        RunningMatch before;
+        testing::internal::CaptureStdout();
+        TSaveGame* loaded = TSaveGame::Load("savegames/damaged.xml");
+        testing::internal::GetCapturedStdout();
+        if (c.refused) {
+            EXPECT_EQ(loaded, nullptr) << c.what;
+            EXPECT_EQ(LoggedCount("Savegame file \"savegames/damaged.xml\" is corrupt."), 1) << c.what;
+            before.ExpectUnchanged(c.what);
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr) << c.what;
+        for (int32_t i = 0; i < 300; ++i) match.Tick();
+    }
+}
+
 // A summary that does not read whole is none: the load window lists the slot as unused, and the
 // file is refused as one without a summary.
 TEST_F(SaveGameTest, ADamagedSummaryIsNoSummary) {

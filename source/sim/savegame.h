@@ -82,6 +82,11 @@ public:
     // Writes the running match to path, creating missing directories; the previous file stays
     // whole until the new one is written. 1 on success, 0 (with a log line) when it failed.
     static int32_t Save(const String& path);
+    // Removes the temporary files that interrupted saves left in dir: "<fileName>.tmp" and the
+    // number of a process that no longer runs (of any file name when fileName is empty); the file
+    // of a save in progress in another running game stays. Each save does it for its own file,
+    // the start-up for the whole savegame folder.
+    static void RemoveStaleTempFiles(const String& dir, const String& fileName);
     // "savegames/slot2.xml" and "dir/slot2.xml" give "slot2".
     static String GetSavegameName(const String& path);
     // "savegames/" + the name + ".xml".
@@ -92,5 +97,6 @@ public:
     static void Describe(TTypeBuilder<TSaveGame>& t);
 };
 
-// Start-up of the savegames: registers TGameState and TSaveGame; runs after the match.
+// Start-up of the savegames: registers TGameState and TSaveGame and removes what interrupted
+// saves left in the savegame folder; runs after the match.
 void SaveGameStartup();

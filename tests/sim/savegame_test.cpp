@@ -1,7 +1,9 @@
 // Savegames of whole headless matches: the file's head and summary, names and paths, refused and
-// damaged files that leave the running match as it was, failed writes that keep the old slot,
-// and a busy match saved and loaded back field by field.
+// damaged files (unreadable ones, and readable ones whose match cannot be played) that leave the
+// running match as it was, failed writes that keep the old slot, the temporary files interrupted
+// saves leave, and a busy match saved and loaded back field by field.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -566,6 +568,51 @@ TEST_F(SaveGameTest, ADamagedSummaryIsNoSummary) {
         EXPECT_EQ(LoggedCount("Savegame file \"savegames/slot1.xml\" is corrupt or too old."), 1) << c.what;
         before.ExpectUnchanged(c.what);
     }
+}
+
+// An interrupted save leaves its temporary file beside the slot, a whole savegame: the next save
+// of that slot removes those of its own, the start-up those of every slot. The file of a save in
+// progress in another running game, and every other file, stays.
+TEST_F(SaveGameTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
+    HeadlessMatch match(SmallMatch());
+    match.Tick();
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string gone = std::to_string(ended);
+    const std::string running = std::to_string(getppid());
+    const struct {
+        std::string name;
+        bool keptBySave;
+        bool keptByStartup;
+    } cases[] = {
+        {"quicksave.xml.tmp" + gone, false, false},
+        {"quicksave.xml.tmp4294967296", false, false},  // no process has that number
+        {"slot1.xml.tmp" + gone, true, false},
+        {"quicksave.xml.tmp" + running, true, true},
+        {"quicksave.xml.tmp", true, true},
+        {"quicksave.xml.tmp12a", true, true},
+        {"quicksave.xml.bak", true, true},
+        {".tmp" + gone, true, true},
+        {"notes.txt", true, true},
+    };
+    ASSERT_TRUE(CreateDir("savegames"));
+    for (const auto& c : cases) WriteBytes("savegames/" + c.name, "<bmo />");
+    auto kept = [](const std::string& name) {
+        std::string path = "savegames/" + name;
+        return FileType(String::FromUTF8(path.data(), path.size())) == FILETYPE_FILE;
+    };
+
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(kept(c.name), c.keptBySave) << c.name << " after the save";
+    }
+    TSaveGame::RemoveStaleTempFiles(TSaveGame::GetSavegamePath(), String());
+    for (const auto& c : cases) {
+        EXPECT_EQ(kept(c.name), c.keptByStartup) << c.name << " after the start-up";
+    }
+    EXPECT_EQ(FileType("savegames/quicksave.xml"), FILETYPE_FILE);
 }
 
 TEST_F(SaveGameTest, AFailedWriteReturnsZeroAndKeepsTheOldSlot) {

@@ -1,5 +1,7 @@
 #include "source/frontend/gamefrontend.h"
 
+#include <cmath>
+
 #include "framework/app/entity.h"
 #include "framework/app/screen.h"
 #include "framework/media/bitmapfont.h"
@@ -86,6 +88,35 @@ void TGameFrontEnd::SetSaveValues(const TFrontEndSaveValues& values) {
     TEntity::globalWorldSpeedFactor = values.worldSpeedFactor;
     TEntity::globalWorldSpeedFactorMod = values.worldSpeedFactorMod;
     TEntityBase::LastID = values.entityLastID;
+}
+
+namespace {
+
+// Whether v lies in lo..hi (never true for a value that is not a number).
+bool Within(float v, float lo, float hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+String TGameFrontEnd::GetSavedFrontEndProblem(Object* saved, const String& screenName) {
+    if (screenName != CurrentScreenName() && !GetScreenManager()->Get(screenName)) {
+        return "the screen \"" + screenName + "\" is unknown";
+    }
+    auto* loadedHud = dynamic_cast<THud*>(saved);
+    if (!loadedHud) return String();  // none, or something SetHud ignores
+    TMinimap* minimap = loadedHud->minimap;
+    if (!minimap || !minimap->area) return "the HUD has no minimap";
+    // Places on the 320 x 200 screen and scales between it and the map, with a wide margin.
+    constexpr float PLACE_MAX = 10000;
+    const TRectangle* area = minimap->area;
+    for (float v : {area->GetX(), area->GetY(), area->GetW(), area->GetH(), minimap->scaleX, minimap->scaleY,
+                    minimap->spaceViewportScaleX, minimap->spaceViewportScaleY}) {
+        if (!Within(v, -PLACE_MAX, PLACE_MAX)) return "the HUD's minimap is out of place";
+    }
+    if (!Within(loadedHud->sliderOpenPercentage, 0, 1) || loadedHud->sliderDirection < -1 ||
+        loadedHud->sliderDirection > 1 || !std::isfinite(loadedHud->rpCount)) {
+        return "the HUD's panel is out of range";
+    }
+    return String();
 }
 
 void GameFrontEndStartup() {

@@ -57,6 +57,10 @@ public:
     // This front end keeps what it is given, so a match without a window saves and loads too.
     virtual Object* GetHud() { return _hud; }
     virtual void SetHud(Object* hud) { _hud = hud; }
+    // Savegames: why the front end cannot take what a loaded savegame holds of it, the HUD and the
+    // name of the screen it was made on (the first fault found), or an empty text when it can. The
+    // savegame is then refused before anything changes. This front end takes anything.
+    virtual String GetSavedFrontEndProblem(Object* /*hud*/, const String& /*screenName*/) { return String(); }
     // Savegames: the entity values, read when saving and set back when loading.
     virtual TFrontEndSaveValues GetSaveValues() { return _saveValues; }
     virtual void SetSaveValues(const TFrontEndSaveValues& values) { _saveValues = values; }

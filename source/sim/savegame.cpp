@@ -1,6 +1,10 @@
 #include "source/sim/savegame.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,6 +18,7 @@
 #include "source/sim/frontendlink.h"
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
+#include "source/sim/savegamecheck.h"
 #include "source/sim/space.h"
 #include "source/sim/spacecraft.h"
 
@@ -52,6 +57,23 @@ struct CraftIDCounters {
         TMissile::lastID = missile;
     }
 };
+
+// The number of the process whose interrupted save left the file: the name is "<file>.tmp" and
+// digits (any file when file is empty); -1 for any other name.
+int64_t TempFileProcess(const std::string& name, const std::string& file) {
+    size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0 || (!file.empty() && name.compare(0, at, file) != 0)) return -1;
+    std::string digits = name.substr(at + 4);
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoll(digits);
+}
+
+// Whether another process of that number runs, which may be writing its file now. This process
+// is not saving while it looks for what earlier saves left.
+bool OtherProcessRuns(int64_t pid) {
+    if (pid <= 0 || pid > INT32_MAX || pid == int64_t(getpid())) return false;
+    return kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
 
 void KeepCraftIDsAbove(TIntMap* crafts) {
     if (!crafts) return;
@@ -191,13 +213,20 @@ TData* TSaveGame::GetGameSummary(const String& path) {
     (*lines)[3] = String();
     (*lines)[Len(lines) - 1] = "</bmo>";
     TPersist* persist = (new TXMLPersistenceBuilder())->Build();
-    TData* summary = nullptr;
+    Object* read = nullptr;
+    bool damaged = false;
     try {
-        summary = Cast<TData>(persist->DeSerializeObject(String("\n").Join(lines), nullptr));
+        read = persist->DeSerializeObject(String("\n").Join(lines), nullptr);
     } catch (Object*) {
-        summary = nullptr;  // a damaged head reads as an empty summary; the whole read decides
+        damaged = true;
     }
     persist->Free();
+    // A summary that does not read whole (an unknown reference, no table) is none.
+    TData* summary = Cast<TData>(read);
+    if (damaged || (summary && !summary->data)) {
+        PrintConsole("unknown savegamefile");
+        return nullptr;
+    }
     if (!summary) summary = new TData();
     summary->AddString("fileURI", path)
         ->AddString("fileName", GetSavegameName(path))
@@ -237,6 +266,16 @@ TSaveGame* TSaveGame::Load(const String& path) {
     }
     persist->Free();
     counters.PutBack();
+    // A file that reads but holds no whole, playable match is as corrupt as one that does not read.
+    String problem;
+    if (loaded) problem = GetSaveGameProblem(loaded);
+    if (loaded && problem.IsEmpty()) {
+        problem = GetMatchFrontEnd()->GetSavedFrontEndProblem(loaded->_Hud, loaded->_CurrentScreenName);
+    }
+    if (!problem.IsEmpty()) {
+        TLogger::Log(function, file + ": " + problem + ".", LOG_SAVE_DEBUG);
+        loaded = nullptr;
+    }
     if (!loaded) {
         TLogger::Log(function, file + " is corrupt.", LOG_SAVE_ERROR);
         return nullptr;
@@ -291,6 +330,9 @@ int32_t TSaveGame::Save(const String& path) {
         }
     }
 
+    String written = TPersist::compressed ? path + ".zip" : path;
+    RemoveStaleTempFiles(ExtractDir(written), StripDir(written));
+
     auto* saveGame = new TSaveGame();
     Trigger("SaveGame.OnBeginSave", path, nullptr);
     // What is saved is the listed objects and clocks; the seeded generator's state is not among
@@ -302,14 +344,29 @@ int32_t TSaveGame::Save(const String& path) {
     TPersist* persist = (new TXMLPersistenceBuilder())->Build();
     // The writer puts the document beside the target and renames it over the slot, so a failed
     // write leaves the previous savegame whole.
-    bool written = persist->SerializeToFile(saveGame, TPersist::compressed ? path + ".zip" : path);
+    bool done = persist->SerializeToFile(saveGame, written);
     persist->Free();
-    if (!written) {
+    if (!done) {
         TLogger::Log(function, "Savegame file " + Quoted(path) + " could not be written.", LOG_SAVE_ERROR);
         return 0;
     }
     Trigger("SaveGame.OnSave", path, saveGame);
     return 1;
+}
+
+void TSaveGame::RemoveStaleTempFiles(const String& dir, const String& fileName) {
+    TArray<String>* names = ReadDir(dir.IsEmpty() ? String(".") : dir);
+    const std::string file = fileName.ToUTF8();
+    for (int32_t i = 0; i < Len(names); ++i) {
+        const String& name = (*names)[i];
+        String path = dir.IsEmpty() ? name : dir + "/" + name;
+        int64_t pid = TempFileProcess(name.ToUTF8(), file);
+        if (pid < 0 || OtherProcessRuns(pid) || FileType(path) != FILETYPE_FILE) continue;
+        if (DeleteFile(path)) {
+            TLogger::Log("Savegame.RemoveStaleTempFiles()", "Removed " + Quoted(path) + " of an interrupted save.",
+                         LOG_SAVE_DEBUG);
+        }
+    }
 }
 
 String TSaveGame::GetSavegameName(const String& path) {
@@ -352,5 +409,6 @@ void SaveGameStartup() {
     RunOnce(done, [] {
         RegisterType<TGameState, Object>("TGameState");
         RegisterType<TSaveGame, TGameState>("TSaveGame");
+        TSaveGame::RemoveStaleTempFiles(TSaveGame::GetSavegamePath(), String());
     });
 }

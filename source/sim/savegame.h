@@ -70,17 +70,23 @@ public:
 
     // The summary at the head of the file with "fileURI", "fileName" and "fileTime" added, read
     // without reading the match; null (with a console line) for a missing, empty, foreign or too
-    // old file.
+    // old file, and for one whose summary is damaged.
     static TData* GetGameSummary(const String& path);
     // Do nothing.
     static void RepairData();
     static void CleanUpData();
     // Reads the savegame and makes it the running match; null (with a log line) when the file
-    // is missing, too old or damaged, and then nothing of the running match has changed.
+    // is missing, too old or damaged, or holds no whole match the rules can play on (see
+    // savegamecheck.h), and then nothing of the running match has changed.
     static TSaveGame* Load(const String& path);
     // Writes the running match to path, creating missing directories; the previous file stays
     // whole until the new one is written. 1 on success, 0 (with a log line) when it failed.
     static int32_t Save(const String& path);
+    // Removes the temporary files that interrupted saves left in dir: "<fileName>.tmp" and the
+    // number of a process that no longer runs (of any file name when fileName is empty); the file
+    // of a save in progress in another running game stays. Each save does it for its own file,
+    // the start-up for the whole savegame folder.
+    static void RemoveStaleTempFiles(const String& dir, const String& fileName);
     // "savegames/slot2.xml" and "dir/slot2.xml" give "slot2".
     static String GetSavegameName(const String& path);
     // "savegames/" + the name + ".xml".
@@ -91,5 +97,6 @@ public:
     static void Describe(TTypeBuilder<TSaveGame>& t);
 };
 
-// Start-up of the savegames: registers TGameState and TSaveGame; runs after the match.
+// Start-up of the savegames: registers TGameState and TSaveGame and removes what interrupted
+// saves left in the savegame folder; runs after the match.
 void SaveGameStartup();

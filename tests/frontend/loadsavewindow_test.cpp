@@ -1,7 +1,7 @@
 // The load and save window: the slots listed from the savegame summaries, picking a slot with the
 // mouse (only its hit rectangle counts), saving into a slot, a save that cannot be written, loading
-// a slot back as the running match, and what Load, Cancel, a right click and Escape do when nothing
-// is to be done.
+// a slot back as the running match, damaged slots that never replace it, and what Load, Cancel, a
+// right click and Escape do when nothing is to be done.
 #include "source/frontend/loadsavewindow.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,18 @@
 #include "source/sim/savegame.h"
 #include "tests/frontend/blockedsave_support.h"
 #include "tests/frontend/windowtext_support.h"
+#include "tests/sim/savegame_edit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 class LoadSaveWindowTest : public MessageWindowTest {
 protected:
@@ -171,6 +180,46 @@ TEST_F(LoadSaveWindowTest, ASlotFileThatIsNoSavegameShowsUnusedAndLoadingItKeeps
     EXPECT_TRUE(TestGame::Logged("is corrupt or too old."));
     EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << "the stack is reset all the same";
     EXPECT_TRUE(fs::is_regular_file("savegames/slot3.xml")) << "the file is left alone";
+}
+
+// A slot whose summary is damaged is listed as unused; one whose HUD or screen is damaged is
+// listed but refused when it is loaded: either way the running match and its HUD stay.
+TEST_F(LoadSaveWindowTest, ADamagedSlotNeverReplacesTheMatch) {
+    Started();
+    ASSERT_EQ(TSaveGame::Save("savegames/slot1.xml"), 1);
+    const std::string good = ReadFile("savegames/slot1.xml");
+    const struct {
+        const char* what;
+        const char* type;
+        const char* field;
+        const char* value;  // null: emptied
+        bool unused;
+        const char* logged;
+    } cases[] = {
+        {"a summary without its table", "TData", "data", nullptr, true, "is corrupt or too old."},
+        {"a HUD without its minimap", "THud", "minimap", nullptr, false, "is corrupt."},
+        {"a minimap without its place", "TMinimap", "area", nullptr, false, "is corrupt."},
+        {"a panel open beyond its box", "THud", "sliderOpenPercentage", "1e30", false, "is corrupt."},
+        {"a savegame made on a screen the game lacks", "TSaveGame", "_CurrentScreenName",
+         "<String id=\"NOWHERE\">nowhere</String>", false, "is corrupt."},
+    };
+    TGame* running = game;
+    THud* runningHud = hud;
+    for (const auto& c : cases) {
+        std::ofstream("savegames/slot1.xml", std::ios::binary | std::ios::trunc)
+            << SavegameWithField(good, c.type, c.field, c.value);
+        TestGame::log.clear();
+        TMessageWindow_LoadOrSaveGameMenu* window = OpenLoad();
+        ASSERT_NE(window, nullptr);
+        Render("ingame");
+        EXPECT_EQ(TextAt(SlotTextX(), SlotTop(0) + 10) == "SLOT 1: UNUSED", c.unused) << c.what << ": " << AllTexts();
+        ClickSlot(0);
+        ClickWidget(window->buttonOK, "ingame");
+        EXPECT_EQ(game, running) << c.what;
+        EXPECT_EQ(hud, runningHud) << c.what;
+        EXPECT_TRUE(TestGame::Logged("Savegame file \"savegames/slot1.xml\" " + std::string(c.logged))) << c.what;
+        Render("ingame");
+    }
 }
 
 TEST_F(LoadSaveWindowTest, CancelRightClickAndEscapeCloseWithoutLoadingOrSaving) {

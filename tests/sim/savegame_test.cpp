@@ -1,7 +1,9 @@
 // Savegames of whole headless matches: the file's head and summary, names and paths, refused and
-// damaged files that leave the running match as it was, failed writes that keep the old slot,
-// and a busy match saved and loaded back field by field.
+// damaged files (unreadable ones, and readable ones whose match cannot be played) that leave the
+// running match as it was, failed writes that keep the old slot, the temporary files interrupted
+// saves leave, and a busy match saved and loaded back field by field.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "source/sim/mapevents.h"
 #include "source/sim/savegame.h"
 #include "source/sim/spacecraft.h"
+#include "tests/sim/savegame_edit.h"
 
 namespace {
 
@@ -463,6 +466,153 @@ TEST_F(SaveGameTest, MutatedSavegamesNeverCrashAndFailWithoutATrace) {
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_GT(refused, 0);
+}
+
+// One real savegame of a busy match, damaged one field at a time: a file whose match the rules
+// cannot play on (a missing object, a reference to a player or planet that is not there, a number
+// no match reaches) is refused like an unreadable one; any other plays on.
+TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
+    HeadlessMatchSetup setup;
+    setup.seed = 4242;
+    HeadlessMatch match(setup);
+    // Past the first snapshot of the statistics, with ships in flight and a missile after one
+    // that has landed since.
+    for (int32_t i = 0; i < 480; ++i) match.Tick();
+    ASSERT_GE(space->ships->Count(), 10);
+    ASSERT_GT(Len(game->GetPlayerGameStatsArchive(1)->stats), 0);
+    auto* ship = Cast<TShip>(space->ships->begin()->second);
+    TPlanet* defender = space->GetPlanet(ship->targetPlanetID);
+    ASSERT_NE(defender->ownerID, ship->ownerID);
+    defender->missiles = 1;
+    defender->SpawnMissile(ship->ID, -1);
+    space->RemoveShip(ship->ID);
+    ASSERT_EQ(space->missiles->Count(), 1);
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    const std::string good = ReadBytes("savegames/quicksave.xml");
+
+    const struct {
+        const char* what;
+        const char* type;
+        const char* field;
+        const char* value;  // null: emptied
+        bool refused;
+    } cases[] = {
+        {"the first planet without its position", "TPlanet", "position", nullptr, true},
+        {"no missiles in flight at all", "TSpace", "missiles", nullptr, true},
+        {"no ships in flight at all", "TSpace", "ships", nullptr, true},
+        {"ships in flight counted for one owner only", "TSpace", "_shipsAlive", "3", true},
+        {"a player without a tech tree", "TPlayer", "techTree", nullptr, true},
+        {"a player numbered as another one", "TPlayer", "playerID", "0", true},
+        {"statistics without their current counters", "TGameStatsArchive", "currentStats", nullptr, true},
+        {"a star's pulse before its first step", "TBackgroundStar", "animPos", "-1", true},
+        {"a star's pulse far beyond its colours", "TBackgroundStar", "animPos", "2147483647", true},
+        {"research points no player collects", "TPlayer", "researchPoints", "1e30", true},
+        {"a planet of 2^31 inhabitants", "TPlanet", "population", "2147483647", true},
+        {"a planet of -2^31 inhabitants", "TPlanet", "population", "-2147483648", true},
+        {"a planet of a player that is not there", "TPlanet", "ownerID", "9", true},
+        {"a ship bound for a planet that is not there", "TShip", "targetPlanetID", "999", true},
+        {"a missile aimed at a planet that is not there", "TMissile", "targetPlanetID", "999", true},
+        {"a ship of infinite speed", "TShip", "speed", "1e39", true},
+        {"a computer player that risks nothing", "TAI", "riskyness", "0", true},
+        {"a counter of the statistics at 2^31", "TGameStats", "shipsStarted", "2147483647", true},
+        {"the clock running 10^30 times too fast", "TSaveGame", "_GameTimeSpeedFactor", "1e30", true},
+        {"a planet's hit area made again", "TPlanet", "area", nullptr, false},
+        {"a ship that stands still", "TShip", "speed", "0", false},
+        {"a missile after another ship that has gone", "TMissile", "targetShipID", "999999", false},
+        {"a player without a name", "TPlayer", "name", nullptr, false},
+        {"a star at its first step", "TBackgroundStar", "animPos", "0", false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("savegames/damaged.xml", SavegameWithField(good, c.type, c.field, c.value));
+        g_log.clear();
+        RunningMatch before;
+        testing::internal::CaptureStdout();
+        TSaveGame* loaded = TSaveGame::Load("savegames/damaged.xml");
+        testing::internal::GetCapturedStdout();
+        if (c.refused) {
+            EXPECT_EQ(loaded, nullptr) << c.what;
+            EXPECT_EQ(LoggedCount("Savegame file \"savegames/damaged.xml\" is corrupt."), 1) << c.what;
+            before.ExpectUnchanged(c.what);
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr) << c.what;
+        for (int32_t i = 0; i < 300; ++i) match.Tick();
+    }
+}
+
+// A summary that does not read whole is none: the load window lists the slot as unused, and the
+// file is refused as one without a summary.
+TEST_F(SaveGameTest, ADamagedSummaryIsNoSummary) {
+    HeadlessMatch match(SmallMatch());
+    match.Tick();
+    ASSERT_EQ(TSaveGame::Save("savegames/slot1.xml"), 1);
+    const std::string good = ReadBytes("savegames/slot1.xml");
+    std::string unresolved = good;
+    unresolved.replace(unresolved.find("<v />"), 5, "<v><TDoubleData ref=\"ZZZZ\" /></v>");
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"its table emptied", SavegameWithField(good, "TData", "data", nullptr)},
+        {"a value that refers to nothing read", unresolved},
+    };
+    for (const auto& c : cases) {
+        WriteBytes("savegames/slot1.xml", c.text);
+        g_log.clear();
+        RunningMatch before;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(TSaveGame::GetGameSummary("savegames/slot1.xml"), nullptr) << c.what;
+        EXPECT_EQ(TSaveGame::Load("savegames/slot1.xml"), nullptr) << c.what;
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("unknown savegamefile"), std::string::npos) << c.what << ": " << printed;
+        EXPECT_EQ(LoggedCount("Savegame file \"savegames/slot1.xml\" is corrupt or too old."), 1) << c.what;
+        before.ExpectUnchanged(c.what);
+    }
+}
+
+// An interrupted save leaves its temporary file beside the slot, a whole savegame: the next save
+// of that slot removes those of its own, the start-up those of every slot. The file of a save in
+// progress in another running game, and every other file, stays.
+TEST_F(SaveGameTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
+    HeadlessMatch match(SmallMatch());
+    match.Tick();
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string gone = std::to_string(ended);
+    const std::string running = std::to_string(getppid());
+    const struct {
+        std::string name;
+        bool keptBySave;
+        bool keptByStartup;
+    } cases[] = {
+        {"quicksave.xml.tmp" + gone, false, false},
+        {"quicksave.xml.tmp4294967296", false, false},  // no process has that number
+        {"slot1.xml.tmp" + gone, true, false},
+        {"quicksave.xml.tmp" + running, true, true},
+        {"quicksave.xml.tmp", true, true},
+        {"quicksave.xml.tmp12a", true, true},
+        {"quicksave.xml.bak", true, true},
+        {".tmp" + gone, true, true},
+        {"notes.txt", true, true},
+    };
+    ASSERT_TRUE(CreateDir("savegames"));
+    for (const auto& c : cases) WriteBytes("savegames/" + c.name, "<bmo />");
+    auto kept = [](const std::string& name) {
+        std::string path = "savegames/" + name;
+        return FileType(String::FromUTF8(path.data(), path.size())) == FILETYPE_FILE;
+    };
+
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(kept(c.name), c.keptBySave) << c.name << " after the save";
+    }
+    TSaveGame::RemoveStaleTempFiles(TSaveGame::GetSavegamePath(), String());
+    for (const auto& c : cases) {
+        EXPECT_EQ(kept(c.name), c.keptByStartup) << c.name << " after the start-up";
+    }
+    EXPECT_EQ(FileType("savegames/quicksave.xml"), FILETYPE_FILE);
 }
 
 TEST_F(SaveGameTest, AFailedWriteReturnsZeroAndKeepsTheOldSlot) {

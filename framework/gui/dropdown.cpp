@@ -24,7 +24,8 @@ TGUIDropDown* TGUIDropDown::Create(TVec2D* position, TVec2D* dimension, const St
     SetEditable(0);
     if (list) list->Remove();
     TVec2D listPos(0, float(listOffsetY) + rect->GetH()), listDim(rect->GetW(), float(listHeight));
-    list = (new TGUISelectList())->Create(&listPos, &listDim);
+    // The list lives in the field's state: shown and clicked only where the field is.
+    list = (new TGUISelectList())->Create(&listPos, &listDim, limitState);
     SetOpen(0);
     list->setOption(GUIFLAG_FOCUS_ON_CLICK, 0);
     list->setOption(GUIFLAG_UNCLIPPED_SCREEN_RECT, 1);

@@ -16,8 +16,10 @@
 #include "framework/platform/displayloss.h"
 #include "framework/platform/exceptions.h"
 #include "framework/platform/renderer.h"
+#include "framework/platform/shownwindow.h"
 
 namespace {
+
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -150,6 +152,21 @@ TGraphicsContext* OpenGraphics(int32_t width, int32_t height, int32_t depth, int
             GraphicsLog("OpenGraphics", String("no full screen: ") + String(SDL_GetError()));
     }
     SDL_ShowWindow(w->window.get());
+    if (depth != 0) {
+        // SDL reports a full-screen window at the screen's size also when nothing resized it (an X
+        // server without a window manager keeps the window as it was made): full screen counts only
+        // when the window really has that size; otherwise it stays a window of the size asked for.
+        int shownWidth = 0, shownHeight = 0, sdlWidth = 0, sdlHeight = 0;
+        SDL_GetWindowSize(w->window.get(), &sdlWidth, &sdlHeight);
+        if (ShownWindowSize(w->window.get(), shownWidth, shownHeight) &&
+            (shownWidth != sdlWidth || shownHeight != sdlHeight)) {
+            GraphicsLog("OpenGraphics", "no full screen: the display left the window at " + String::FromInt(shownWidth) +
+                                            " x " + String::FromInt(shownHeight) + "; staying in a window");
+            SDL_SetWindowFullscreen(w->window.get(), 0);
+            SDL_SetWindowSize(w->window.get(), width, height);
+            depth = 0;
+        }
+    }
     w->context.reset(SDL_GL_CreateContext(w->window.get()));
     if (!w->context) {
         GraphicsLog("OpenGraphics", String("no OpenGL context: ") + String(SDL_GetError()));

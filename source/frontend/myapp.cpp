@@ -36,6 +36,7 @@
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/ingamescreen.h"
+#include "source/frontend/settingswindow.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/skirmishscreen.h"
 #include "source/frontend/spritepackfont.h"
@@ -121,7 +122,20 @@ void TMyApp::Prepare() {
     GetGraphicsManager()->SetDesignedResolution(designedW, designedH);
     ApplyConfig();
     ApplySoundSettings();
-    TGraphicalApp::Prepare();
+    try {
+        TGraphicalApp::Prepare();
+    } catch (Object*) {
+        // A size the display or the driver cannot give: the default window before giving up.
+        if (resolutionX == windowW && resolutionY == windowH) throw;
+        TLogger::Log("TApp.Prepare()",
+                     "No window opens at " + String::FromInt(resolutionX) + " x " + String::FromInt(resolutionY) +
+                         ": trying the default size " + String::FromInt(windowW) + " x " + String::FromInt(windowH) +
+                         ".",
+                     LOG_WARNING);
+        resolutionX = windowW;
+        resolutionY = windowH;
+        TGraphicalApp::Prepare();
+    }
     GetDeltaTimer()->Init(30, -1, 60);
     GetAssets();
     autoCls = 0;
@@ -150,6 +164,20 @@ void TMyApp::ApplyConfig() {
     if (GameConfig->fullscreen != 0) GetGraphicsManager()->SetFullscreen(1, 1);
     resolutionX = GameConfig->screenWidth > 0 ? GameConfig->screenWidth : windowW;
     resolutionY = GameConfig->screenHeight > 0 ? GameConfig->screenHeight : windowH;
+    // The sizes the settings window accepts; a settings file edited to another one would otherwise
+    // stop every start.
+    if (!TMessageWindow_Settings::IsWindowSize(resolutionX, resolutionY)) {
+        TLogger::Log("TApp.ApplyConfig()",
+                     "The window size " + String::FromInt(resolutionX) + " x " + String::FromInt(resolutionY) +
+                         " of the settings is outside " + String::FromInt(TMessageWindow_Settings::MIN_WIDTH) + " x " +
+                         String::FromInt(TMessageWindow_Settings::MIN_HEIGHT) + " to " +
+                         String::FromInt(TMessageWindow_Settings::MAX_SIDE) + " x " +
+                         String::FromInt(TMessageWindow_Settings::MAX_SIDE) + ": using " + String::FromInt(windowW) +
+                         " x " + String::FromInt(windowH) + ".",
+                     LOG_WARNING);
+        resolutionX = windowW;
+        resolutionY = windowH;
+    }
 }
 
 void TMyApp::ApplySoundSettings() {

@@ -24,11 +24,6 @@ W* InContainer(TGUIPanel* container, W* widget) {
 
 String VolumeText(int32_t volume) { return volume == 0 ? String("muted") : String::FromInt(volume) + " %"; }
 
-bool Acceptable(int32_t w, int32_t h) {
-    return w >= TMessageWindow_Settings::MIN_WIDTH && w <= TMessageWindow_Settings::MAX_SIDE &&
-           h >= TMessageWindow_Settings::MIN_HEIGHT && h <= TMessageWindow_Settings::MAX_SIDE;
-}
-
 }  // namespace
 
 TMessageWindow_Settings::TMessageWindow_Settings() {
@@ -65,6 +60,10 @@ TMessageWindow_Settings::TMessageWindow_Settings() {
         InContainer(container, (new TGameGUIButton())->Create(new TVec2D(28, y + 102), new TVec2D(80, 17), "DONE"));
 }
 
+bool TMessageWindow_Settings::IsWindowSize(int32_t w, int32_t h) {
+    return w >= MIN_WIDTH && w <= MAX_SIDE && h >= MIN_HEIGHT && h <= MAX_SIDE;
+}
+
 void TMessageWindow_Settings::Destroy() {
     for (TGUIobject* widget : std::initializer_list<TGUIobject*>{
              container, checkboxFullscreen, sliderSFXVolume, sliderMusicVolume, inputResolutionX, inputResolutionY,
@@ -90,7 +89,7 @@ void TMessageWindow_Settings::Close() {
     if (w != 0 && h != 0 && (w != app->resolutionX || h != app->resolutionY)) {
         // A window of that size may not open at all, and a failed restart ends the program
         // before the configuration is saved.
-        if (!Acceptable(w, h)) {
+        if (!IsWindowSize(w, h)) {
             TLogger::Log("TMessageWindow_Settings.Close()",
                          "Window size " + String::FromInt(w) + " x " + String::FromInt(h) + " is out of range; keeping " +
                              String::FromInt(app->resolutionX) + " x " + String::FromInt(app->resolutionY) + ".",

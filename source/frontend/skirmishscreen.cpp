@@ -328,6 +328,10 @@ void TScreen_SkirmishMenu::StartGame() {
 
 void TScreen_SkirmishMenu::Kill() {
     MessageWindowCollection->RemoveByScreenLimit(SCREEN_NAME);
+    // A list left open (a right click leaves the screen before the list sees the release) would be
+    // open again on the next visit.
+    for (TGameGUIDropDown_Race* d : *guiRaceSelect) d->SetOpen(0);
+    for (TGameGUIDropDown* d : *guiDifficultySelect) d->SetOpen(0);
     TScreen::Kill();
 }
 

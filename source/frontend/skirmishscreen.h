@@ -54,7 +54,7 @@ public:
     void Update() override;
     // The darkened title image, the panels, the texts, the widgets and the windows of this screen.
     void Render() override;
-    // Closes the windows of this screen.
+    // Closes the windows and the drop-down lists of this screen.
     void Kill() override;
 
     // The start button starts the match; a preset button puts its size into the inputs.

@@ -148,6 +148,12 @@ inline void ExpectPixels(const char* name, std::initializer_list<PixelProbe> pro
 class TPeekingGraphicsManager : public TGraphicsManagerNG {
 public:
     static inline std::function<void()> beforeFlip;
+    // Above this width (0: none) no window opens, as with a driver that cannot give the size.
+    static inline int32_t widestWindow = 0;
+    int32_t _InitGraphicsDefault() override {
+        if (widestWindow > 0 && realWidth > widestWindow) return 0;
+        return TGraphicsManagerNG::_InitGraphicsDefault();
+    }
     void Flip(int32_t limitFPS) override {
         if (beforeFlip) beforeFlip();
         TGraphicsManagerNG::Flip(limitFPS);

@@ -107,6 +107,9 @@ struct AssetsTest : soundtest::SoundTest {
     std::vector<Element> elements;
     void SetUp() override {
         SoundTest::SetUp();
+        // The fonts are those the registry file makes.
+        TBitmapFontManager::_instance = nullptr;
+        TBitmapFontManager::systemFont = nullptr;
         previous = std::filesystem::current_path();
         std::filesystem::current_path(AssetRoot());
         elements = RegistryElements();
@@ -114,6 +117,8 @@ struct AssetsTest : soundtest::SoundTest {
     }
     void TearDown() override {
         std::filesystem::current_path(previous);
+        TBitmapFontManager::_instance = nullptr;
+        TBitmapFontManager::systemFont = nullptr;
         SoundTest::TearDown();
     }
     int32_t LoadRegistry() { return (new TRegistryLoader)->LoadFromXML("config/assets.xml", 1); }

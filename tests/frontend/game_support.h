@@ -17,6 +17,8 @@
 
 #include "framework/app/screen.h"
 #include "framework/app/toastmessage.h"
+#include "framework/base/seededrandom.h"
+#include "framework/gui/guiobject.h"
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/keymanager.h"
 #include "framework/media/mousemanager.h"
@@ -26,7 +28,10 @@
 #include "framework/platform/graphics.h"
 #include "framework/platform/input.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/messagewindow.h"
 #include "source/frontend/myapp.h"
+#include "source/sim/game.h"
+#include "source/sim/space.h"
 #include "tests/app/app_support.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +97,16 @@ protected:
         MakeRunFolder(dir);
     }
 
+    // No widget, focus or font of an earlier run (whose window is closed) in the widget manager.
+    static void ClearWidgets() {
+        GUIManager->List->Clear();
+        GUIManager->ListDragged->Clear();
+        GUIManager->elementsWithChangedAppearance->Clear();
+        GUIManager->_keystrokeReceivingObject = nullptr;
+        GUIManager->_defaultfont = nullptr;
+        GUIManager->_ignoreMouse = 0;
+        TGUIobject::_focusedObject = nullptr;
+    }
     static void IgnoreDisplayInput() {
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN,
                             SDL_KEYUP, SDL_TEXTINPUT, SDL_WINDOWEVENT})
@@ -116,11 +131,20 @@ protected:
         for (std::string& s : storage) argv.push_back(s.data());
         SetAppArguments(int(argv.size()), argv.data());
 
-        // Everything a run makes afresh.
+        // Everything a run makes afresh; the configuration and the window stack are put back after it.
+        TGameConfig* config = GameConfig;
+        TMessageWindowCollection* windows = MessageWindowCollection;
         TScreenManager::_instance = nullptr;
         TAssets::_instance = nullptr;
         TToastMessageCollection::_instance = nullptr;
         GameConfig = new TGameConfig();
+        MessageWindowCollection = new TMessageWindowCollection();
+        ClearWidgets();
+        SeedRand(5489);  // the repeatable generator as a new process has it: the same random matches
+        // The match registers its listeners with this run's event manager, not with one a test
+        // put in place earlier.
+        TGame::_initDone = false;
+        TSpace::_initDone = false;
         MOUSEMANAGER = new TMouseManager();
         KEYMANAGER = new TKeyManager();
         ResetInput();
@@ -159,10 +183,13 @@ protected:
         endedByTest = false;
 
         TPeekingGraphicsManager::beforeFlip = nullptr;
+        ClearWidgets();
         CloseGraphics();
         TGraphicsManager::_g = nullptr;
         TGraphicsManager::_instance = manager;
         TVirtualGfx::instance = virtualGfx;
+        GameConfig = config;
+        MessageWindowCollection = windows;
         GetDrawState() = TDrawState{};
         ResetInput();
         SetAppArguments(0, nullptr);

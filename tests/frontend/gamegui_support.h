@@ -26,10 +26,14 @@ class GameGuiTest : public GuiTest {
 protected:
     static inline std::vector<DrawnPiece>* drawn = nullptr;
     std::vector<DrawnPiece> pieces;
+    Object* savedDefaultSprite = nullptr;
 
     void SetUp() override {
         GuiTest::SetUp();
         GetRegistry()->Init();
+        // No stand-in sprite either: a widget whose sprite is not in the registry gets none.
+        savedDefaultSprite = GetRegistry()->GetDefault("sprite");
+        GetRegistry()->SetDefault("sprite", nullptr);
         TBitmapFontManager::_instance = nullptr;
         TBitmapFontManager::systemFont = nullptr;
         GetDrawState().SetColor(255, 255, 255);
@@ -52,6 +56,7 @@ protected:
         SetSpriteDrawSink(nullptr);
         drawn = nullptr;
         GetRegistry()->Init();
+        GetRegistry()->SetDefault("sprite", savedDefaultSprite);
         TBitmapFontManager::_instance = nullptr;
         TBitmapFontManager::systemFont = nullptr;
         GuiTest::TearDown();

@@ -15,6 +15,7 @@
 
 #include "framework/base/registry.h"
 #include "framework/base/registryloader.h"
+#include "framework/gui/guiobject.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/media/sprite.h"
 #include "framework/platform/input.h"
@@ -45,6 +46,10 @@ protected:
         graphics->SetHertz(0);
         graphics->SetVSync(0);
         graphics->InitGraphics();
+        // Fonts made by other tests may hold sprites of an earlier registry or window: the fonts
+        // are those of the registry file alone.
+        TBitmapFontManager::_instance = nullptr;
+        TBitmapFontManager::systemFont = nullptr;
         LoadGameSprites();
         // The tests alone move the mouse and press keys: the display's own input (the pointer
         // entering the window, other windows on the same display) is dropped.
@@ -60,6 +65,8 @@ protected:
         TGraphicsManager::_g = nullptr;
         TGraphicsManager::_instance = savedManager;
         GetDrawState() = TDrawState{};
+        TBitmapFontManager::_instance = nullptr;
+        TBitmapFontManager::systemFont = nullptr;
         graphics = nullptr;
     }
     // The registry file up to its sounds, read from the repository root; the working directory is
@@ -89,6 +96,13 @@ protected:
         GetDrawState().SetBlend(TBlendMode::Alpha);
         TGameColorCollection::alternatePalettes = 0;
         if (MessageWindowCollection) MessageWindowCollection->Reset();
+        // No widget or focus of an earlier test takes this test's input.
+        GUIManager->List->Clear();
+        GUIManager->ListDragged->Clear();
+        GUIManager->elementsWithChangedAppearance->Clear();
+        GUIManager->_keystrokeReceivingObject = nullptr;
+        GUIManager->_ignoreMouse = 0;
+        TGUIobject::_focusedObject = nullptr;
     }
 
     static void Clear() {

@@ -15,6 +15,7 @@
 #include "framework/media/virtualgfx.h"
 #include "framework/platform/image.h"
 #include "source/frontend/gamefrontend.h"
+#include "source/frontend/messagewindow.h"
 #include "tests/app/app_support.h"
 #include "tests/sim/test_game.h"
 
@@ -53,6 +54,8 @@ protected:
         }
         frontEnd = new TSoundNotingFrontEnd();
         SetMatchFrontEnd(frontEnd);
+        // No window of an earlier test holds the match's input.
+        MessageWindowCollection->Reset();
     }
     void TearDown() override {
         GetRegistry()->Init();

@@ -164,6 +164,50 @@ TEST_F(GameRunTest, WindowSizeComesFromTheSettingsWidthAndHeightEachFallingBackA
     }
 }
 
+// A size the settings window would refuse, or one no window opens at, starts the game in the default
+// window with a log line; the settings file keeps what it holds.
+TEST_F(GameRunTest, AWindowSizeThatCannotBeHadStartsInTheDefaultWindow) {
+    struct Case {
+        const char* width;
+        const char* height;
+        int32_t widest;      // no window opens wider than this (0: any width)
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"100000", "100000", 0, "100000 x 100000"},
+        {"319", "400", 0, "319 x 400"},
+        {"800", "199", 0, "800 x 199"},
+        {"8193", "600", 0, "8193 x 600"},
+        {"1600", "1000", 1000, "1600 x 1000"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir / "config" / "settings.xml", SettingsXml({{"screen_width", c.width}, {"screen_height", c.height}}));
+        fs::remove(dir / "log.app.txt");
+        TPeekingGraphicsManager::widestWindow = c.widest;
+        int32_t w = 0, h = 0;
+        Run({}, 1, [&](int32_t n) {
+            if (n == 0) {
+                w = GraphicsWidth();
+                h = GraphicsHeight();
+            }
+        });
+        TPeekingGraphicsManager::widestWindow = 0;
+        EXPECT_EQ(result, 0) << c.width << " x " << c.height;
+        EXPECT_EQ(w, 640) << c.width << " x " << c.height;
+        EXPECT_EQ(h, 400) << c.width << " x " << c.height;
+        const std::string log = ReadFile(dir / "log.app.txt");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(SavedSettings(dir)->screenWidth, std::atoi(c.width)) << "the settings file is left as it was";
+    }
+    // The limits themselves are sizes.
+    WriteFile(dir / "config" / "settings.xml", SettingsXml({{"screen_width", "320"}, {"screen_height", "200"}}));
+    int32_t w = 0;
+    Run({}, 1, [&](int32_t n) {
+        if (n == 0) w = GraphicsWidth();
+    });
+    EXPECT_EQ(w, 320);
+}
+
 TEST_F(GameRunTest, RendererSwitchesInAnyCaseAreLoggedAndWrittenAtExit) {
     struct Case {
         std::vector<std::string> arguments;

@@ -255,3 +255,96 @@ TEST_F(GameRunTest, BothSetUpScreensComeWithTheGameAndAreEnteredByFades) {
     EXPECT_EQ(campaigns, 2) << "the shipped campaign files";
     EXPECT_EQ(result, 0);
 }
+
+// A race list open when a right click leaves the screen: the main menu neither shows it nor lets a
+// click in its place choose a race, and the list is closed when the screen is entered again.
+TEST_F(GameRunTest, AnOpenRaceListStaysWithTheSkirmishScreenItBelongsTo) {
+    WriteFile(dir / "config" / "settings.xml", SettingsXml({{"screen_width", "320"}, {"screen_height", "200"}}));
+    auto press = [](int32_t button, int32_t x, int32_t y) {
+        ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseDown, button, x, y));
+    };
+    auto release = [](int32_t button, int32_t x, int32_t y) {
+        ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseUp, button, x, y));
+    };
+    // The frame's pixels in the list's rectangle, and how many of them differ from an earlier frame's.
+    auto listPixels = [](TGUIobject* list) {
+        std::vector<uint8_t> rgba;
+        ReadFramePixels(int32_t(list->GetScreenX()), int32_t(list->GetScreenY()), int32_t(list->GetScreenWidth()),
+                        int32_t(list->GetScreenHeight()), rgba);
+        return rgba;
+    };
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size() || a.empty()) return -1;
+        int32_t n = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 6;
+        return n;
+    };
+    TScreen_SkirmishMenu* skirmish = nullptr;
+    TGameGUIDropDown_Race* cpu1 = nullptr;
+    TGUIobject* blyshyn = nullptr;
+    int32_t ex = 0, ey = 0;
+    bool openOnSkirmish = false, openOnMenu = true, openOnReturn = true;
+    std::vector<uint8_t> menuBefore, menuAfter, skirmishOpen;
+    int32_t raceAfterClick = -1;
+    std::string screenAfterRightClick;
+    Run({}, 160, [&](int32_t n) {
+        TScreenManager* screens = GetScreenManager();
+        if (n == 19) {
+            ReadFramePixels(0, 0, 320, 200, menuBefore);
+        }
+        if (n == 20) {
+            skirmish = Cast<TScreen_SkirmishMenu>(screens->Get("skirmishmenu"));
+            cpu1 = (*skirmish->guiRaceSelect)[1];
+            for (Object* o : *cpu1->GetEntries())
+                if (auto* entry = Cast<TGUIobject>(o); entry && entry->GetValue() == "Blyshyn") blyshyn = entry;
+            MoveMouse(185, 168);  // the main menu's "Skirmish Game"
+        }
+        if (n == 21) press(1, 185, 168);
+        if (n == 23) release(1, 185, 168);
+        if (n == 50) MoveMouse(90, 73);  // CPU 1's race field
+        if (n == 51) press(1, 90, 73);
+        if (n == 53) release(1, 90, 73);
+        if (n == 58 && blyshyn) {
+            ex = int32_t(blyshyn->GetScreenX()) + 5;
+            ey = int32_t(blyshyn->GetScreenY()) + 3;
+            MoveMouse(ex, ey);
+        }
+        if (n == 62) {
+            openOnSkirmish = cpu1->IsOpen();
+            skirmishOpen = listPixels(cpu1->list);
+            press(2, ex, ey);
+        }
+        if (n == 64) release(2, ex, ey);
+        if (n == 90) {
+            screenAfterRightClick = screens->GetCurrent()->GetName().ToUTF8();
+            openOnMenu = cpu1->IsOpen();
+            menuAfter = listPixels(cpu1->list);
+            press(1, ex, ey);
+        }
+        if (n == 92) release(1, ex, ey);
+        if (n == 110) {
+            raceAfterClick = (*skirmish->assignedRaces)[1];
+            screens->GetCurrent()->FadeToScreen(skirmish, 0.2f, 1);
+        }
+        if (n == 140) {
+            openOnReturn = cpu1->IsOpen();
+            screens->GetCurrent()->FadeToScreen(screens->Get("mainmenu"), 0.2f, 1);
+        }
+    });
+    ASSERT_TRUE(blyshyn) << "no \"Blyshyn\" in CPU 1's race list";
+    ASSERT_TRUE(openOnSkirmish) << "a click on the field opens its list";
+    // The main menu's own pixels where the list lies, from the frame before the skirmish screen.
+    std::vector<uint8_t> menuPlain;
+    const int32_t lx = int32_t(cpu1->list->GetScreenX()), ly = int32_t(cpu1->list->GetScreenY());
+    const int32_t lw = int32_t(cpu1->list->GetScreenWidth()), lh = int32_t(cpu1->list->GetScreenHeight());
+    for (int32_t y = ly; y < ly + lh; ++y)
+        menuPlain.insert(menuPlain.end(), menuBefore.begin() + (y * 320 + lx) * 4, menuBefore.begin() + (y * 320 + lx + lw) * 4);
+    EXPECT_GT(differing(skirmishOpen, menuPlain), lw * lh / 4) << "the open list shows on the skirmish screen";
+    EXPECT_EQ(screenAfterRightClick, "mainmenu");
+    EXPECT_FALSE(openOnMenu) << "leaving the screen closes its lists";
+    EXPECT_LT(differing(menuAfter, menuPlain), lw * lh / 20) << "the list is drawn over the main menu";
+    EXPECT_EQ(raceAfterClick, 0) << "a click on the main menu chose a race for CPU 1";
+    EXPECT_FALSE(openOnReturn);
+    EXPECT_EQ(result, 0);
+}

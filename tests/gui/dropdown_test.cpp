@@ -93,6 +93,26 @@ TEST_F(DropDownTest, EscapeRightClickOrASecondClickClose) {
     }
 }
 
+// The list belongs to the state of its field: under another state an open list takes no click.
+TEST_F(DropDownTest, AnOpenListTakesClicksOnlyInTheStateOfItsField) {
+    TVec2D pos(10, 10), dim(100, 20), size(80, 20);
+    auto* dd = new TGUIDropDown();
+    dd->Create(&pos, &dim, "", 20, "setup");
+    for (int i = 0; i < 3; ++i) dd->AddItem((new TGUIDropDownItem())->Create(nullptr, &size, "entry" + String::FromInt(i)));
+    guiState = "setup";
+    Tick();
+    Click(1, 20, 20);
+    ASSERT_TRUE(dd->IsOpen());
+    const int32_t y = int32_t(dd->GetEntryByPos(1)->GetScreenY()) + 5;
+    guiState = "menu";
+    Click(1, 20, y);
+    EXPECT_EQ(dd->GetSelectedEntry(), nullptr) << "chosen under another state";
+    guiState = "setup";
+    if (!dd->IsOpen()) Click(1, 20, 20);
+    Click(1, 20, y);
+    EXPECT_EQ(dd->GetSelectedEntry(), dd->GetEntryByPos(1)) << "the same click in the field's state";
+}
+
 TEST_F(DropDownTest, WheelStepsThroughTheEntriesOfTheClosedField) {
     struct Case {
         int start;  // -1: none selected

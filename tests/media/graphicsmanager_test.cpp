@@ -243,6 +243,19 @@ TEST_F(GraphicsManagerWindow, OpeningSetsUpTheLetterboxAndAlphaBlending) {
     EXPECT_FLOAT_EQ(TVirtualGfx::getInstance()->vscale, 2.0f);
 }
 
+// The test display has no window manager, so nothing resizes a full-screen window there: the game
+// draws into the window as it is, at the size asked for, rather than at the screen's size.
+TEST_F(GraphicsManagerWindow, FullScreenThatTheDisplayDoesNotGiveStaysAWindowOfTheSizeAsked) {
+    g->SetResolution(640, 400);
+    g->SetFullscreen(1, 0);
+    EXPECT_EQ(g->InitGraphics(), 0);
+    EXPECT_EQ(GraphicsWidth(), 640);
+    EXPECT_EQ(GraphicsHeight(), 400);
+    EXPECT_FLOAT_EQ(TVirtualGfx::getInstance()->vscale, 2.0f);
+    EXPECT_EQ(TVirtualGfx::getInstance()->vxoff, 0);
+    EXPECT_EQ(TVirtualGfx::getInstance()->vyoff, 0);
+}
+
 TEST_F(GraphicsManagerWindow, ClsClearsTheBarsTooAndViewportsClipInDesignedPixels) {
     g->InitGraphics();
     GetDrawState().SetClsColor(255, 0, 0);

@@ -102,7 +102,13 @@ void TScreen_CampaignMenu::StartGame() {
     game->Reset();
     game->SetPaused(1);
     // The set-up has logged why a map cannot be played; the list stays.
-    if (!game->InitNewMapGame(map)) return;
+    try {
+        if (!game->InitNewMapGame(map)) return;
+    } catch (Object* thrown) {
+        ReportFailedSetUp("TScreen_CampaignMenu.StartGame", thrown, SCREEN_NAME, "Campaigns",
+                          "The planets of this map do not fit on it. The map cannot be played.");
+        return;
+    }
     game->Start();
     FadeToScreen(GetScreenManager()->Get("ingame"), FADE_SECONDS, 1);
 }
@@ -194,6 +200,12 @@ void TScreen_CampaignMenu::Render() {
     }
 
     guiStartButton->Draw();
+    MessageWindowCollection->Render(SCREEN_NAME);
+}
+
+void TScreen_CampaignMenu::Kill() {
+    MessageWindowCollection->RemoveByScreenLimit(SCREEN_NAME);
+    TScreen::Kill();
 }
 
 void TScreen_CampaignMenu::Describe(TTypeBuilder<TScreen_CampaignMenu>& t) {

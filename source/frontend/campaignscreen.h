@@ -33,11 +33,15 @@ public:
     // Escape or a right click goes back to the main menu.
     void Update() override;
     // The backdrop, the list with playable maps in white (the hovered and the selected one on a
-    // bar) and the others in grey, the description and size of the map shown, the start button.
+    // bar) and the others in grey, the description and size of the map shown, the start button,
+    // the windows of this screen.
     void Render() override;
+    // Closes the windows of this screen.
+    void Kill() override;
 
     // Sets up the selected map and starts it, then fades to the in-game screen; nothing when the
-    // map is not found, and no start when the map cannot be set up.
+    // map is not found, and no start when the map cannot be set up: a map whose planets cannot
+    // be laid out leaves this screen current with a message window.
     virtual void StartGame();
 
     static void Describe(TTypeBuilder<TScreen_CampaignMenu>& t);

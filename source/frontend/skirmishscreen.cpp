@@ -78,6 +78,13 @@ const TColor* SetupScreenColor(int32_t index) {
     return TColor::clWhite;
 }
 
+void ReportFailedSetUp(const char* function, Object* thrown, const String& screenName, const String& caption,
+                       const String& text) {
+    TLogger::Log(function, "Set-up failed: " + String::FromObject(thrown), LOG_ERROR);
+    game->Reset();
+    OpenSimpleMessage(caption, text, screenName);
+}
+
 void DrawSetupScreenBackdrop(TBackgroundStarsPanel* stars, const String& patternSprite) {
     TGraphicsManager* g = GetGraphicsManager();
     const int32_t w = g->GetWidth(), h = g->GetHeight();
@@ -308,18 +315,9 @@ void TScreen_SkirmishMenu::StartGame() {
         game->InitNewGame(TGame::GAMETYPE_SKIRMISH, assignedRaces, difficulties, mapPlanets, mapSizeX, mapSizeY,
                           String(), String());
     } catch (Object* thrown) {
-        // The layout found no room for a planet: nothing of the half-built match is kept, and the
-        // player may change the settings and try again.
-        TLogger::Log("TScreen_SkirmishMenu.StartGame", "Skirmish set-up failed: " + String::FromObject(thrown),
-                     LOG_ERROR);
-        game->Reset();
-        auto* window = new TMessageWindow_SimpleMessage();
-        window->area->Init(15, 16, 229, 168);
-        window->screenLimit = SCREEN_NAME;
-        window->caption = "Skirmish Game";
-        window->text = "The planets do not fit on a map of this size. Choose a larger map or fewer planets.";
-        window->Open();
-        MessageWindowCollection->AddMessageWindow(window);
+        // The player may change the settings and try again.
+        ReportFailedSetUp("TScreen_SkirmishMenu.StartGame", thrown, SCREEN_NAME, "Skirmish Game",
+                          "The planets do not fit on a map of this size. Choose a larger map or fewer planets.");
         return;
     }
     game->Start();

@@ -90,6 +90,11 @@ void DrawSetupScreenBackdrop(TBackgroundStarsPanel* stars, const String& pattern
 void DrawSetupScreenTitle(const String& title, float x, float y);
 // Base palette colour i; white when the palette is missing.
 const TColor* SetupScreenColor(int32_t index);
+// What a set-up screen does when the match set-up threw (its layout found no room for a planet):
+// the error is logged under the function's name, nothing of the half-built match is kept, and a
+// message window with the caption and text opens on the screen.
+void ReportFailedSetUp(const char* function, Object* thrown, const String& screenName, const String& caption,
+                       const String& text);
 
 // Registers the class.
 void SkirmishScreenStartup();

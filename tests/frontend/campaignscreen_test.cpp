@@ -1,6 +1,6 @@
 // The campaign selection screen over the shipped campaign files: which maps are playable after
 // which wins, hovering and selecting with the mouse, the description shown, starting the selected
-// map, a selection that does not outlive the visit, F8 and going back.
+// map, a map that cannot be set up, a selection that does not outlive the visit, F8 and going back.
 #include "source/frontend/campaignscreen.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +138,57 @@ TEST_F(CampaignScreen, StartWaitsForAClickedMapAndStartsItTheNextVisitBeginsWith
     EXPECT_EQ(screen->selectedMapIndex, -1);
     EXPECT_TRUE(screen->selectedMapGUID.IsEmpty());
     EXPECT_FALSE(screen->guiStartButton->IsEnabled());
+}
+
+// A campaign file whose map asks for more planets at random places than fit on it: the set-up
+// cannot lay it out, the player is told so on this screen, and the program goes on.
+TEST_F(CampaignScreen, AMapItsPlanetsDoNotFitOnKeepsTheScreenWithAMessage) {
+    GetCampaignCollection()->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/crowded/crowded.xml");
+    ASSERT_TRUE(GetCampaignCollection()->GetCampaignMapByGUIDs("crowded", "cramped"));
+    screen->selectedMapIndex = LISTED_COUNT;
+    screen->selectedCampaignGUID = "crowded";
+    screen->selectedMapGUID = "cramped";
+    screen->StartGame();
+    EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
+    EXPECT_EQ(GetScreenManager()->GetNext(), nullptr);
+    EXPECT_FALSE(screen->IsFading());
+    EXPECT_EQ(Len(game->players), 0);
+    EXPECT_TRUE(game->mapGUID.IsEmpty());
+    EXPECT_TRUE(TestGame::Logged("no place to position planet"));
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    EXPECT_EQ((*MessageWindowCollection->windows)[0]->screenLimit, "campaignmenu");
+
+    // The window is drawn over the list.
+    Frame();
+    std::vector<uint8_t> withMessage, without;
+    ASSERT_TRUE(ReadFramePixels(15, 16, 229, 168, withMessage));
+
+    // A right click closes the message and is used up by it: the screen stays.
+    Click(100, 100, 2);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
+    EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
+    EXPECT_FALSE(screen->IsFading());
+    Away();
+    Frame();
+    ASSERT_TRUE(ReadFramePixels(15, 16, 229, 168, without));
+    EXPECT_FALSE(withMessage == without);
+
+    // Leaving the screen closes its windows.
+    screen->StartGame();
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    screen->FadeToScreen(mainMenu, 0.2f, 1);
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "mainmenu");
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
+
+    // A playable map still starts.
+    Enter(screen);
+    screen->selectedCampaignGUID = "frontier";
+    screen->selectedMapGUID = "outpost";
+    screen->StartGame();
+    EXPECT_EQ(game->mapGUID.ToUTF8(), "outpost");
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "ingame");
 }
 
 TEST_F(CampaignScreen, TheMapShownIsDescribedByItsOwnTextOrElseItsCampaignsWithItsSize) {

@@ -3,6 +3,7 @@
 // drawing transform, lines and textured quads. Drawing tests need a display and skip without one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -334,7 +335,10 @@ pid_t StartPrivateXServer(std::string& display) {
     }
     close(fds[1]);
     char number[16] = {};
-    ssize_t n = pid > 0 ? read(fds[0], number, sizeof number - 1) : 0;
+    ssize_t n = 0;
+    do {
+        n = pid > 0 ? read(fds[0], number, sizeof number - 1) : 0;
+    } while (n < 0 && errno == EINTR);  // the collector's signals can interrupt the wait
     close(fds[0]);
     if (n > 0) display = ":" + std::to_string(std::atoi(number));
     return pid > 0 ? pid : 0;
@@ -343,12 +347,24 @@ pid_t StartPrivateXServer(std::string& display) {
 // The window's server goes away under a running program, which then draws, polls and quits as usual.
 void LoseTheDisplayAndQuit() {
     TWatchdog watchdog(std::chrono::seconds(20), "quitting after the display went away");
-    std::string display;
-    pid_t server = StartPrivateXServer(display);
-    if (display.empty()) std::_Exit(3);
-    setenv("DISPLAY", display.c_str(), 1);
+    // A private server started while other X servers start on the machine now and then gives up at once
+    // ("Cannot write display number"): a few tries, so that the test is about losing a display, not
+    // about getting one.
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (!OpenGraphics(64, 48, 0, 0, 0)) std::_Exit(3);
+    pid_t server = 0;
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        if (server > 0) {
+            kill(server, SIGKILL);
+            waitpid(server, nullptr, 0);
+        }
+        std::string display;
+        server = StartPrivateXServer(display);
+        if (display.empty()) continue;
+        setenv("DISPLAY", display.c_str(), 1);
+        opened = OpenGraphics(64, 48, 0, 0, 0) != nullptr;
+    }
+    if (!opened) std::_Exit(3);
     ClearScreen();
     Flip(TFlipSync::Immediate);
     kill(server, SIGKILL);

@@ -3,13 +3,13 @@
 // the process's file size limit with an older savegame already in the slot. Either way the file
 // that stands in the way must come out of the failed save as it was.
 #pragma once
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+
+#include "tests/filesizelimit_support.h"
 
 enum class SaveBlock { FileNamedSavegames, FullDisk };
 inline const SaveBlock kSaveBlocks[] = {SaveBlock::FileNamedSavegames, SaveBlock::FullDisk};
@@ -34,21 +34,12 @@ public:
         _kept = slotPath;
         _keptText = "the older savegame\n";
         std::ofstream(_kept, std::ios::binary) << _keptText;
-        getrlimit(RLIMIT_FSIZE, &_limit);
-        rlimit small = _limit;
-        small.rlim_cur = 1024;  // far below a savegame
-        setrlimit(RLIMIT_FSIZE, &small);
-        _signal = signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending the process
-        _limited = true;
+        _fullDisk.emplace(1024);  // far below a savegame
     }
     ~BlockedSave() { Lift(); }
 
     void Lift() {
-        if (_limited) {
-            setrlimit(RLIMIT_FSIZE, &_limit);
-            signal(SIGXFSZ, _signal);
-            _limited = false;
-        }
+        _fullDisk.reset();
         if (_block == SaveBlock::FileNamedSavegames && std::filesystem::is_regular_file("savegames"))
             std::filesystem::remove("savegames");
     }
@@ -70,7 +61,5 @@ public:
 private:
     SaveBlock _block;
     std::string _kept, _keptText;
-    rlimit _limit{};
-    sighandler_t _signal = SIG_DFL;
-    bool _limited = false;
+    std::optional<FileSizeLimit> _fullDisk;
 };

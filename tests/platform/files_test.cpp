@@ -3,12 +3,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
 
 #include "framework/platform/files.h"
 #include "framework/platform/stream.h"
+#include "tests/filesizelimit_support.h"
 
 namespace {
 
@@ -112,28 +112,6 @@ TEST(Streams, BuildDateIsAnInMemoryFile) {
     EXPECT_EQ(s->ReadLine().Trim(), date);
     s->Close();
 }
-
-// Lets files of this process grow to at most limit bytes for one scope: a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = _saved;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit _saved{};
-    void (*_oldHandler)(int) = nullptr;
-};
 
 TEST(Streams, AtomicFileWriterReplacesTheFileOnlyWhenCommitted) {
     ASSERT_TRUE(CreateDir("atomic_writer"));

@@ -2,11 +2,9 @@
 // layout, fields that came or went between versions, text hooks, and damaged documents that must
 // end in a caught TPersistException instead of a crash.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -17,6 +15,7 @@
 #include "framework/base/rectangle.h"
 #include "framework/platform/files.h"
 #include "framework/platform/stream.h"
+#include "tests/filesizelimit_support.h"
 
 namespace {
 
@@ -792,28 +791,6 @@ TEST(Persistence, FilesAndStreamsRoundTrip) {
         EXPECT_NE(Cast<TPersistException>(e), nullptr) << String::FromObject(e).ToUTF8();
     }
 }
-
-// Lets files of this process grow to at most limit bytes for one scope: a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = _saved;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit _saved{};
-    void (*_oldHandler)(int) = nullptr;
-};
 
 TEST(Persistence, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
     RegisterTestTypes();

@@ -21,6 +21,8 @@ int32_t TVirtualGfx::DTH = 0;
 namespace {
 
 WindowMouseSource mouseSource = nullptr;
+bool mappingOn = false;       // the drawing layer works in designed coordinates
+bool mappedAsDesktop = false; // the full-screen window maps as the desktop's aspect
 
 void WindowMouse(int32_t& x, int32_t& y) {
     if (mouseSource) {
@@ -42,6 +44,29 @@ void PlainWindowMapping() {
     SetVirtualResolution(float(w), float(h));
     GetDrawState().SetViewport(0, 0, w, h);
     GetDrawState().SetOrigin(0, 0);
+}
+
+// The size the designed area is mapped into: the open window's, or the desktop's when mapped as its aspect.
+void MappedSize(int32_t& gw, int32_t& gh) {
+    gw = GraphicsWidth();
+    gh = GraphicsHeight();
+    TGraphicsContext* window = CurrentGraphics();
+    if (mappedAsDesktop && window && window->Depth() != 0) {
+        gw = TVirtualGfx::DTW;
+        gh = TVirtualGfx::DTH;
+    }
+}
+
+// The window took a new size: the mapping in use is made anew for it.
+void FollowWindowSize() {
+    if (!mappingOn) {
+        PlainWindowMapping();
+        return;
+    }
+    int32_t gw, gh;
+    MappedSize(gw, gh);
+    TVirtualGfx::getInstance()->ComputeMapping(gw, gh);
+    TVirtualGfx::SetupVirtualGraphicsArea();
 }
 
 }  // namespace
@@ -87,14 +112,12 @@ void TVirtualGfx::SetVirtualGraphics(int32_t width, int32_t height, int32_t moni
     GetDrawState().SetClsColor(r, g, b);
 
     TVirtualGfx* v = getInstance()->Create(width, height);
-    int32_t gw = GraphicsWidth(), gh = GraphicsHeight();
-    TGraphicsContext* window = CurrentGraphics();
-    if (monitorAspect != 0 && window && window->Depth() != 0) {
-        gw = DTW;
-        gh = DTH;
-    }
+    mappedAsDesktop = monitorAspect != 0;
+    int32_t gw, gh;
+    MappedSize(gw, gh);
     v->ComputeMapping(gw, gh);
     SetupVirtualGraphicsArea();
+    SetWindowSizeHandler(FollowWindowSize);
 }
 
 void TVirtualGfx::ComputeMapping(int32_t gw, int32_t gh) {
@@ -117,9 +140,13 @@ void TVirtualGfx::ComputeMapping(int32_t gw, int32_t gh) {
     }
 }
 
-void TVirtualGfx::ResetVirtualGraphicsArea() { PlainWindowMapping(); }
+void TVirtualGfx::ResetVirtualGraphicsArea() {
+    mappingOn = false;
+    PlainWindowMapping();
+}
 
 void TVirtualGfx::SetupVirtualGraphicsArea() {
+    mappingOn = true;
     TVirtualGfx* v = getInstance();
     SetVirtualResolution(float(v->effectiveVWidth), float(v->effectiveVHeight));
     GetDrawState().SetViewport(v->vxoff, v->vyoff, v->vwidth, v->vheight);

@@ -32,7 +32,8 @@ public:
     // Records the desktop size (a window already open is closed, with a message box first).
     virtual void Init();
     // Maps the designed size into the open window (monitorAspect: a full-screen mode maps as the
-    // desktop's aspect) and switches the mapping on.
+    // desktop's aspect) and switches the mapping on. When the window later takes another size, the
+    // mapping in use (or the plain one) is made anew for it.
     static void SetVirtualGraphics(int32_t width, int32_t height, int32_t monitorAspect);
     // Switches the mapping off: the drawing layer works in window pixels.
     static void ResetVirtualGraphicsArea();

@@ -45,6 +45,7 @@ TGraphicsContext* currentHandle = nullptr;
 uint64_t serial = 0;
 GraphicsLogSink logSink = nullptr;
 MessageBoxHandler boxHandler = nullptr;
+WindowSizeHandler sizeHandler = nullptr;
 bool endHandlerAdded = false;
 
 // Set once the connection to the X display broke: every later call that talks to the display would
@@ -211,7 +212,22 @@ TGraphicsContext* OpenGraphics(int32_t width, int32_t height, int32_t depth, int
 void CloseGraphics() {
     current.reset();
     currentHandle = nullptr;
+    sizeHandler = nullptr;
 }
+
+void WindowSizeChanged() {
+    if (!current) return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(current->window.get(), &width, &height);
+    if (width < 1 || height < 1) return;
+    if (width == currentHandle->_width && height == currentHandle->_height) return;
+    currentHandle->_width = width;
+    currentHandle->_height = height;
+    RendererResize(width, height);
+    if (sizeHandler) sizeHandler();
+}
+
+void SetWindowSizeHandler(WindowSizeHandler handler) { sizeHandler = handler; }
 
 TGraphicsContext* CurrentGraphics() { return current ? currentHandle : nullptr; }
 

@@ -26,7 +26,8 @@ enum class TFlipSync { Immediate, VSync, Paced };
 // opened) IsOpen() turns false and the sizes stay as they were.
 class TGraphicsContext final : public Object {
 public:
-    // Drawable size in pixels (full screen: the size the screen gave, which may differ from the request).
+    // Drawable size in pixels (full screen: the size the screen gave, which may differ from the request);
+    // it follows the window's later size changes.
     int32_t Width() const { return _width; }
     int32_t Height() const { return _height; }
     // 0 for a window, otherwise the full-screen colour depth asked for.
@@ -39,6 +40,7 @@ public:
 
 private:
     friend TGraphicsContext* OpenGraphics(int32_t, int32_t, int32_t, int32_t, int32_t);
+    friend void WindowSizeChanged();
     int32_t _width = 0, _height = 0, _depth = 0, _hertz = 0, _flags = 0;
     uint64_t _serial = 0;
 };
@@ -51,6 +53,14 @@ TGraphicsContext* OpenGraphics(int32_t width, int32_t height, int32_t depth, int
 void CloseGraphics();
 // The open window, or null.
 TGraphicsContext* CurrentGraphics();
+// Reads the drawable size again after the window's size changed (the event pump calls it): the open
+// context's size and the renderer's window follow it, then the size handler is called. Nothing
+// without a window or when the size stayed.
+void WindowSizeChanged();
+// Called once the open window has taken a new size. It belongs to the open window: closing the
+// window forgets it. Null: none.
+using WindowSizeHandler = void (*)();
+void SetWindowSizeHandler(WindowSizeHandler handler);
 // Drawable size of the open window; 0 without one.
 int32_t GraphicsWidth();
 int32_t GraphicsHeight();

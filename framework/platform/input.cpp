@@ -5,6 +5,7 @@
 #include <array>
 #include <deque>
 
+#include "framework/platform/graphics.h"
 #include "framework/platform/string.h"
 
 namespace {
@@ -185,6 +186,7 @@ void ApplySDLEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ApplyInputEvent(K::Of(K::FocusLost));
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ApplyInputEvent(K::Of(K::FocusGained));
             else if (e.window.event == SDL_WINDOWEVENT_CLOSE) ApplyInputEvent(K::Of(K::Quit));
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) WindowSizeChanged();
             return;
         case SDL_QUIT:
             ApplyInputEvent(K::Of(K::Quit));

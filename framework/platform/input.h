@@ -2,7 +2,8 @@
 // of typed UTF-16 code units, three mouse buttons with down states and hit counters, the mouse
 // position in window pixels, a cumulative wheel counter, and the suspended and terminate flags.
 // The state changes only through input event records (ApplyInputEvent); PollInput turns the
-// window's pending SDL events into such records. Main thread only. Depends on SDL2 (inside input.cpp).
+// window's pending SDL events into such records and passes the window's size changes on to graphics.h.
+// Main thread only. Depends on graphics.h; SDL2 inside input.cpp.
 #pragma once
 #include <cstdint>
 

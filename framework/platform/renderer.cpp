@@ -470,6 +470,14 @@ void RendererClose() {
     gl = Resources{};
 }
 
+void RendererResize(int32_t width, int32_t height) {
+    if (!gl.open) return;
+    batch.Flush();
+    glViewport(0, 0, width, height);
+    gl.windowWidth = width;
+    gl.windowHeight = height;
+}
+
 void RendererAbandon() {
     batch.Drop();
     gl = Resources{};

@@ -88,5 +88,8 @@ void DrawTexture(TTexture* texture, float x, float y, float w, float h, float ha
 // while the context is still current.
 bool RendererOpen(int32_t width, int32_t height, uint64_t context);
 void RendererClose();
+// Called by the window when its drawable size changed: what was batched is drawn first, then the
+// virtual resolution spans the new size.
+void RendererResize(int32_t width, int32_t height);
 // Forgets the drawing resources without a call to OpenGL (the display went away with the context).
 void RendererAbandon();

@@ -1,9 +1,13 @@
 // The graphics manager: settings and their change results, designed and real sizes, renderer names
 // and availability, viewports in designed coordinates, and opening windows through the OpenGL 2/SDL
-// driver (skipped without a display), including the failure that ends the program.
+// driver (skipped without a display), including the failure that ends the program and the letterbox
+// that follows the window's size.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "framework/platform/drawstate.h"
 #include "framework/platform/graphics.h"
 #include "framework/platform/image.h"
+#include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
 
 namespace {
@@ -254,6 +259,61 @@ TEST_F(GraphicsManagerWindow, FullScreenThatTheDisplayDoesNotGiveStaysAWindowOfT
     EXPECT_FLOAT_EQ(TVirtualGfx::getInstance()->vscale, 2.0f);
     EXPECT_EQ(TVirtualGfx::getInstance()->vxoff, 0);
     EXPECT_EQ(TVirtualGfx::getInstance()->vyoff, 0);
+}
+
+// A window manager may resize the window after it was shown (a full-screen window among them); the
+// test display resizes it when asked to. Once the events are pumped, the letterbox, the drawing and
+// the mouse follow the new size.
+TEST_F(GraphicsManagerWindow, TheLetterboxFollowsTheWindowWhenItsSizeChanges) {
+    struct Case {
+        int32_t width, height;
+        float scale;
+        int32_t xoff, yoff;
+        int32_t mouseX, mouseY;    // window pixels
+        float designedX, designedY;
+        int32_t barX, barY;        // a bar's pixel, or the window's edge without bars
+        int32_t insideX, insideY;  // a pixel of the designed area
+    };
+    const Case cases[] = {
+        {1000, 500, 2.5f, 40, 0, 600, 250, 200.0f, 100.0f, 50, 250, 500, 250},
+        {640, 400, 2.0f, 0, 0, 300, 100, 150.0f, 50.0f, -1, -1, 630, 390},
+        {640, 800, 2.0f, 0, 100, 320, 400, 160.0f, 100.0f, 320, 100, 320, 400},
+    };
+    ASSERT_EQ(g->InitGraphics(), 0);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        SDL_SetWindowSize(window, c.width, c.height);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        do {
+            PollInput();
+            if (GraphicsWidth() == c.width && GraphicsHeight() == c.height) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (std::chrono::steady_clock::now() < until);
+        EXPECT_EQ(GraphicsWidth(), c.width);
+        EXPECT_EQ(GraphicsHeight(), c.height);
+        TVirtualGfx* v = TVirtualGfx::getInstance();
+        EXPECT_FLOAT_EQ(v->vscale, c.scale);
+        EXPECT_EQ(v->vxoff, c.xoff);
+        EXPECT_EQ(v->vyoff, c.yoff);
+        ExpectDrawingViewport(c.xoff, c.yoff, 320, 200);
+
+        ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseMove, 0, c.mouseX, c.mouseY));
+        EXPECT_FLOAT_EQ(VMouseX(), c.designedX);
+        EXPECT_FLOAT_EQ(VMouseY(), c.designedY);
+
+        GetDrawState().SetClsColor(255, 0, 0);
+        g->Cls();
+        GetDrawState().SetBlend(TBlendMode::Solid);
+        GetDrawState().SetColor(0, 0, 255);
+        DrawRect(0, 0, 320, 200);
+        if (c.barX >= 0) {
+            EXPECT_TRUE(PixelIs(c.barX, c.barY, 255, 0, 0));
+        }
+        EXPECT_TRUE(PixelIs(c.insideX, c.insideY, 0, 0, 255));
+        g->Flip(0);
+    }
 }
 
 TEST_F(GraphicsManagerWindow, ClsClearsTheBarsTooAndViewportsClipInDesignedPixels) {

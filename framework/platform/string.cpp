@@ -76,15 +76,18 @@ String::String(const char16_t* text, int32_t length) {
 String::String(const std::u16string& text) : String(text.data(), int32_t(text.size())) {}
 
 String String::FromUTF8(const char* bytes, size_t length) {
-    std::u16string out;
-    out.reserve(length);
+    // No sequence gives more UTF-16 units than it has bytes, so the text is decoded straight into
+    // a buffer of that size.
+    if (length == 0 || length > size_t(INT32_MAX)) return String();
+    char16_t* out = NewBuffer(int32_t(length));
+    int32_t n = 0;
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
     size_t i = 0;
     while (i < length) {
         unsigned c = s[i];
         int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra == 0) { out += char16_t(c); ++i; continue; }
-        if (extra < 0 || i + size_t(extra) >= length) { out += char16_t(0xFFFD); ++i; continue; }
+        if (extra == 0) { out[n++] = char16_t(c); ++i; continue; }
+        if (extra < 0 || i + size_t(extra) >= length) { out[n++] = char16_t(0xFFFD); ++i; continue; }
         uint32_t cp = c & (0x3F >> extra);
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
@@ -92,17 +95,18 @@ String String::FromUTF8(const char* bytes, size_t length) {
             if ((t & 0xC0) != 0x80) { ok = false; break; }
             cp = (cp << 6) | (t & 0x3F);
         }
-        if (!ok || cp > 0x10FFFF) { out += char16_t(0xFFFD); ++i; continue; }
+        if (!ok || cp > 0x10FFFF) { out[n++] = char16_t(0xFFFD); ++i; continue; }
         i += size_t(extra) + 1;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out += char16_t(0xD800 + (cp >> 10));
-            out += char16_t(0xDC00 + (cp & 0x3FF));
+            out[n++] = char16_t(0xD800 + (cp >> 10));
+            out[n++] = char16_t(0xDC00 + (cp & 0x3FF));
         } else {
-            out += char16_t(cp);
+            out[n++] = char16_t(cp);
         }
     }
-    return String(out);
+    // Multi-byte sequences leave the buffer longer than the text: it is copied to one of its size.
+    return n == int32_t(length) ? Adopt(out, n) : String(out, n);
 }
 
 String String::FromBytes(const char* bytes, size_t length) {

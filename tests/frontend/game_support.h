@@ -33,6 +33,7 @@
 #include "source/sim/game.h"
 #include "source/sim/space.h"
 #include "tests/app/app_support.h"
+#include "tests/gui/widgetstate_support.h"
 
 namespace fs = std::filesystem;
 
@@ -99,13 +100,8 @@ protected:
 
     // No widget, focus or font of an earlier run (whose window is closed) in the widget manager.
     static void ClearWidgets() {
-        GUIManager->List->Clear();
-        GUIManager->ListDragged->Clear();
-        GUIManager->elementsWithChangedAppearance->Clear();
-        GUIManager->_keystrokeReceivingObject = nullptr;
+        ClearWidgetState();
         GUIManager->_defaultfont = nullptr;
-        GUIManager->_ignoreMouse = 0;
-        TGUIobject::_focusedObject = nullptr;
     }
     static void IgnoreDisplayInput() {
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN,

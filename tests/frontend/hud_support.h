@@ -24,6 +24,7 @@
 #include "source/frontend/messagewindow.h"
 #include "source/sim/gamecolor.h"
 #include "tests/app/app_support.h"
+#include "tests/gui/widgetstate_support.h"
 #include "tests/sim/test_game.h"
 
 class GameWindowTest : public AppLayerTest {
@@ -97,12 +98,7 @@ protected:
         TGameColorCollection::alternatePalettes = 0;
         if (MessageWindowCollection) MessageWindowCollection->Reset();
         // No widget or focus of an earlier test takes this test's input.
-        GUIManager->List->Clear();
-        GUIManager->ListDragged->Clear();
-        GUIManager->elementsWithChangedAppearance->Clear();
-        GUIManager->_keystrokeReceivingObject = nullptr;
-        GUIManager->_ignoreMouse = 0;
-        TGUIobject::_focusedObject = nullptr;
+        ClearWidgetState();
     }
 
     static void Clear() {

@@ -15,6 +15,7 @@
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/messagewindow.h"
+#include "tests/gui/widgetstate_support.h"
 #include "source/sim/campaign.h"
 #include "source/sim/game.h"
 #include "source/sim/savegame.h"
@@ -69,12 +70,7 @@ protected:
         GameWindowTest::TearDown();
     }
     static void ClearWidgets() {
-        GUIManager->List->Clear();
-        GUIManager->ListDragged->Clear();
-        GUIManager->elementsWithChangedAppearance->Clear();
-        GUIManager->_keystrokeReceivingObject = nullptr;
-        GUIManager->_ignoreMouse = 0;
-        TGUIobject::_focusedObject = nullptr;
+        ClearWidgetState();
     }
 
     // Makes the screen current, as entering it from another screen does.

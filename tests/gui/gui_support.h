@@ -16,6 +16,7 @@
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
+#include "tests/gui/widgetstate_support.h"
 #include "tests/media/input_support.h"
 
 struct RecordedEvent {
@@ -155,13 +156,8 @@ protected:
     }
     void TearDown() override { ResetManager(); }
     static void ResetManager() {
-        GUIManager->List->Clear();
-        GUIManager->ListDragged->Clear();
-        GUIManager->elementsWithChangedAppearance->Clear();
-        GUIManager->_keystrokeReceivingObject = nullptr;
-        GUIManager->_ignoreMouse = 0;
+        ClearWidgetState();
         GUIManager->StartUpdates();
-        TGUIobject::_focusedObject = nullptr;
     }
     // One update of the game: input snapshot, StartUpdates, the manager's update, polls, EndUpdates.
     void Tick(int32_t ms = 33) {

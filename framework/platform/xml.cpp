@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/platform/stream.h"
+#include "framework/platform/xmlparser.h"
 
 namespace {
 
@@ -280,14 +281,25 @@ TXmlDoc* TXmlDoc::Adopt(mxml_node_t* top) {
     return doc;
 }
 
-TXmlDoc* TXmlDoc::ParseBytes(const std::string& text) {
-    const char* bytes = text.data();
-    size_t size = text.size();
+TXmlDoc* TXmlDoc::ParseBytes(std::string text) {
     lastError.clear();
-    if (size == 0) {
+    if (text.empty()) {
         lastError = "empty document";
         return nullptr;
     }
+    size_t size = text.size();
+    auto* flat = new XmlFlatTree();
+    flat->bytes = std::move(text);
+    if (flat->Parse()) {
+        auto* doc = new TXmlDoc();
+        doc->_flat = flat;
+        doc->_flatHandles.resize(flat->nodes.size());
+        doc->_parsedBytes = size;
+        return doc;
+    }
+    text = std::move(flat->bytes);
+    delete flat;
+    const char* bytes = text.data();
     // Read through a stream so that Mini-XML sees NUL bytes and UTF-16 byte-order marks.
     // Loading into a container of our own keeps the nodes Mini-XML leaves behind after some errors
     // in a tree that we delete, and lets comments stand before the root.
@@ -334,7 +346,7 @@ TXmlDoc* TXmlDoc::ParseFile(const String& path) {
         lastError = "cannot read " + path.ToUTF8();
         return nullptr;
     }
-    return ParseBytes(bytes);
+    return ParseBytes(std::move(bytes));
 }
 
 TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
@@ -342,13 +354,11 @@ TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
         lastError = "no stream";
         return nullptr;
     }
-    std::string bytes = stream->ReadAllBytes();
-    return ParseBytes(bytes);
+    return ParseBytes(stream->ReadAllBytes());
 }
 
 TXmlDoc* TXmlDoc::ParseText(const String& text) {
-    std::string bytes = text.ToUTF8();
-    return ParseBytes(bytes);
+    return ParseBytes(text.ToUTF8());
 }
 
 String TXmlDoc::LastError() { return String(lastError); }
@@ -365,16 +375,96 @@ TXmlNode* TXmlDoc::Wrap(mxml_node_t* node) {
     return handle;
 }
 
-TXmlNode* TXmlDoc::Root() { return IsFreed() ? nullptr : Wrap(FindRoot(_top)); }
+TXmlNode* TXmlDoc::WrapFlat(uint32_t index) {
+    if (index == XmlFlatTree::kNone || !_flat) return nullptr;
+    TXmlNode*& known = _flatHandles[index];
+    if (!known) {
+        auto* handle = new TXmlNode();
+        handle->_doc = this;
+        handle->_index = index;
+        known = handle;
+    }
+    return known;
+}
+
+namespace {
+
+uint32_t FlatElementFrom(const XmlFlatTree& flat, uint32_t index, bool forward) {
+    while (index != XmlFlatTree::kNone && flat.nodes[index].kind != XmlFlatTree::Kind::Element)
+        index = forward ? flat.nodes[index].next : flat.nodes[index].previous;
+    return index;
+}
+
+String FlatText(std::string_view written, bool references) {
+    if (!references) return String(written);
+    std::string decoded;
+    XmlFlatTree::AppendDecoded(written, decoded);
+    return String(decoded);
+}
+
+}  // namespace
+
+void TXmlDoc::Thaw() {
+    if (!_flat) return;
+    const XmlFlatTree& flat = *_flat;
+    // Nodes come in document order, so every parent is made before its children.
+    std::vector<mxml_node_t*> made(flat.nodes.size(), nullptr);
+    made[0] = NewContainer();
+    std::string scratch;
+    for (size_t i = 1; i < flat.nodes.size(); ++i) {
+        const XmlFlatTree::Node& node = flat.nodes[i];
+        mxml_node_t* parent = made[node.parent];
+        switch (node.kind) {
+            case XmlFlatTree::Kind::Element:
+                made[i] = mxmlNewElement(parent, std::string(node.text).c_str());
+                for (uint32_t a = 0; a < node.attributeCount; ++a) {
+                    const XmlFlatTree::Attribute& attribute = flat.attributes[node.firstAttribute + a];
+                    scratch.clear();
+                    XmlFlatTree::AppendDecoded(attribute.value, scratch);
+                    mxmlElementSetAttr(made[i], std::string(attribute.name).c_str(), scratch.c_str());
+                }
+                break;
+            case XmlFlatTree::Kind::Text:
+                scratch.clear();
+                XmlFlatTree::AppendDecoded(node.text, scratch);
+                mxmlNewOpaque(parent, scratch.c_str());
+                break;
+            case XmlFlatTree::Kind::Declaration:
+                mxmlNewElement(parent, std::string(node.text).c_str());
+                break;
+            case XmlFlatTree::Kind::Container:
+                break;
+        }
+    }
+    for (size_t i = 0; i < _flatHandles.size(); ++i) {
+        TXmlNode* handle = _flatHandles[i];
+        if (!handle) continue;
+        handle->_node = made[i];
+        mxmlSetUserData(made[i], handle);
+        _handles.push_back(handle);
+    }
+    _top = made[0];
+    delete _flat;
+    _flat = nullptr;
+    GcVector<TXmlNode*>().swap(_flatHandles);
+}
+
+TXmlNode* TXmlDoc::Root() {
+    if (IsFreed()) return nullptr;
+    if (_flat) return WrapFlat(FlatElementFrom(*_flat, _flat->nodes[0].first, true));
+    return Wrap(FindRoot(_top));
+}
 
 TXmlNode* TXmlDoc::CreateRoot(const String& name) {
     if (IsFreed()) return nullptr;
+    Thaw();
     if (TXmlNode* old = Root()) old->Remove();
     return Wrap(mxmlNewElement(_top, ToMxml(name).c_str()));
 }
 
 String TXmlDoc::ToText(bool indent) {
     if (IsFreed()) return String();
+    Thaw();
     std::string out;
     Writer(out, indent).Document(_top);
     return String(out);
@@ -387,7 +477,10 @@ bool TXmlDoc::SaveFile(const String& path, bool indent) {
 
 void TXmlDoc::Free() {
     if (IsFreed()) return;
-    mxmlDelete(_top);
+    delete _flat;
+    _flat = nullptr;
+    GcVector<TXmlNode*>().swap(_flatHandles);
+    if (_top) mxmlDelete(_top);
     _top = nullptr;
     for (mxml_node_t* node : _detached) mxmlDelete(node);
     _detached.clear();
@@ -399,33 +492,50 @@ void TXmlDoc::Free() {
 
 // TXmlNode ------------------------------------------------------------------------------------
 
+const XmlFlatTree* TXmlNode::Flat() const { return Live() ? _doc->_flat : nullptr; }
+
 String TXmlNode::Name() {
+    if (const XmlFlatTree* flat = Flat()) return String(flat->nodes[_index].text);
     if (!Live()) return String();
     const char* name = mxmlGetElement(_node);
     return name ? String(name) : String();
 }
 
 TXmlNode* TXmlNode::Parent() {
+    if (const XmlFlatTree* flat = Flat()) {
+        uint32_t parent = flat->nodes[_index].parent;
+        return parent == 0 ? nullptr : _doc->WrapFlat(parent);  // the top level is no element
+    }
     if (!Live()) return nullptr;
     mxml_node_t* parent = mxmlGetParent(_node);
     return IsElement(parent) ? _doc->Wrap(parent) : nullptr;
 }
 
 TXmlNode* TXmlNode::FirstChild() {
+    if (const XmlFlatTree* flat = Flat()) return _doc->WrapFlat(FlatElementFrom(*flat, flat->nodes[_index].first, true));
     return Live() ? _doc->Wrap(NextElement(mxmlGetFirstChild(_node))) : nullptr;
 }
 
 TXmlNode* TXmlNode::LastChild() {
+    if (const XmlFlatTree* flat = Flat()) return _doc->WrapFlat(FlatElementFrom(*flat, flat->nodes[_index].last, false));
     return Live() ? _doc->Wrap(PreviousElement(mxmlGetLastChild(_node))) : nullptr;
 }
 
 TXmlNode* TXmlNode::NextSibling() {
     // The root's siblings are comments and directives at the top level, never elements.
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Node& node = flat->nodes[_index];
+        return node.parent == 0 ? nullptr : _doc->WrapFlat(FlatElementFrom(*flat, node.next, true));
+    }
     if (!Live() || !Parent()) return nullptr;
     return _doc->Wrap(NextElement(mxmlGetNextSibling(_node)));
 }
 
 TXmlNode* TXmlNode::PreviousSibling() {
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Node& node = flat->nodes[_index];
+        return node.parent == 0 ? nullptr : _doc->WrapFlat(FlatElementFrom(*flat, node.previous, false));
+    }
     if (!Live() || !Parent()) return nullptr;
     return _doc->Wrap(PreviousElement(mxmlGetPrevSibling(_node)));
 }
@@ -436,9 +546,26 @@ TList* TXmlNode::ChildElements() {
     return list;
 }
 
+namespace {
+
+const XmlFlatTree::Attribute* FlatAttribute(const XmlFlatTree& flat, uint32_t index, std::string_view name) {
+    const XmlFlatTree::Node& node = flat.nodes[index];
+    for (uint32_t a = 0; a < node.attributeCount; ++a) {
+        const XmlFlatTree::Attribute& attribute = flat.attributes[node.firstAttribute + a];
+        if (attribute.name == name) return &attribute;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 String TXmlNode::Attribute(const String& name) { return Attribute(ToMxml(name).c_str()); }
 
 String TXmlNode::Attribute(const char* name) {
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Attribute* attribute = FlatAttribute(*flat, _index, name);
+        return attribute ? FlatText(attribute->value, attribute->references) : String();
+    }
     if (!Live()) return String();
     const char* value = mxmlElementGetAttr(_node, name);
     return value ? String(value) : String();
@@ -446,26 +573,38 @@ String TXmlNode::Attribute(const char* name) {
 
 bool TXmlNode::HasAttribute(const String& name) { return HasAttribute(ToMxml(name).c_str()); }
 
-bool TXmlNode::HasAttribute(const char* name) { return Live() && mxmlElementGetAttr(_node, name) != nullptr; }
+bool TXmlNode::HasAttribute(const char* name) {
+    if (const XmlFlatTree* flat = Flat()) return FlatAttribute(*flat, _index, name) != nullptr;
+    return Live() && mxmlElementGetAttr(_node, name) != nullptr;
+}
 
 bool TXmlNode::HasName(const char* name) {
+    if (const XmlFlatTree* flat = Flat()) return flat->nodes[_index].text == name;
     if (!Live()) return false;
     const char* own = mxmlGetElement(_node);
     return own && std::strcmp(own, name) == 0;
 }
 
 void TXmlNode::SetAttribute(const String& name, const String& value) {
-    if (Live()) mxmlElementSetAttr(_node, ToMxml(name).c_str(), ToMxml(value).c_str());
+    if (!Live()) return;
+    _doc->Thaw();
+    mxmlElementSetAttr(_node, ToMxml(name).c_str(), ToMxml(value).c_str());
 }
 
 void TXmlNode::RemoveAttribute(const String& name) {
-    if (Live()) mxmlElementDeleteAttr(_node, ToMxml(name).c_str());
+    if (!Live()) return;
+    _doc->Thaw();
+    mxmlElementDeleteAttr(_node, ToMxml(name).c_str());
 }
 
-int32_t TXmlNode::AttributeCount() { return Live() ? mxmlElementGetAttrCount(_node) : 0; }
+int32_t TXmlNode::AttributeCount() {
+    if (const XmlFlatTree* flat = Flat()) return int32_t(flat->nodes[_index].attributeCount);
+    return Live() ? mxmlElementGetAttrCount(_node) : 0;
+}
 
 String TXmlNode::AttributeName(int32_t index) {
     if (!Live() || index < 0 || index >= AttributeCount()) return String();
+    if (const XmlFlatTree* flat = Flat()) return String(flat->attributes[flat->nodes[_index].firstAttribute + uint32_t(index)].name);
     const char* name = nullptr;
     mxmlElementGetAttrByIndex(_node, index, &name);
     return name ? String(name) : String();
@@ -473,12 +612,32 @@ String TXmlNode::AttributeName(int32_t index) {
 
 String TXmlNode::AttributeValue(int32_t index) {
     if (!Live() || index < 0 || index >= AttributeCount()) return String();
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Attribute& attribute = flat->attributes[flat->nodes[_index].firstAttribute + uint32_t(index)];
+        return FlatText(attribute.value, attribute.references);
+    }
     const char* name = nullptr;
     const char* value = mxmlElementGetAttrByIndex(_node, index, &name);
     return value ? String(value) : String();
 }
 
 String TXmlNode::Content() {
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Node& node = flat->nodes[_index];
+        uint32_t first = node.first;
+        while (first != XmlFlatTree::kNone && flat->nodes[first].kind != XmlFlatTree::Kind::Text)
+            first = flat->nodes[first].next;
+        if (first == XmlFlatTree::kNone) return String();
+        // Mostly the only text: read straight from the document.
+        uint32_t second = flat->nodes[first].next;
+        while (second != XmlFlatTree::kNone && flat->nodes[second].kind != XmlFlatTree::Kind::Text)
+            second = flat->nodes[second].next;
+        if (second == XmlFlatTree::kNone) return FlatText(flat->nodes[first].text, flat->nodes[first].references);
+        std::string text;
+        for (uint32_t c = first; c != XmlFlatTree::kNone; c = flat->nodes[c].next)
+            if (flat->nodes[c].kind == XmlFlatTree::Kind::Text) XmlFlatTree::AppendDecoded(flat->nodes[c].text, text);
+        return String(text);
+    }
     if (!Live()) return String();
     std::string text;
     for (mxml_node_t* c = mxmlGetFirstChild(_node); c; c = mxmlGetNextSibling(c))
@@ -488,6 +647,7 @@ String TXmlNode::Content() {
 
 void TXmlNode::SetContent(const String& text) {
     if (!Live()) return;
+    _doc->Thaw();
     for (mxml_node_t* c = mxmlGetFirstChild(_node); c;) {
         mxml_node_t* next = mxmlGetNextSibling(c);
         if (IsText(c)) mxmlDelete(c);  // text nodes have no handles
@@ -499,18 +659,23 @@ void TXmlNode::SetContent(const String& text) {
 }
 
 void TXmlNode::AddContent(const String& text) {
-    if (Live() && !text.IsEmpty()) mxmlNewOpaque(_node, ToMxml(text).c_str());
+    if (!Live() || text.IsEmpty()) return;
+    _doc->Thaw();
+    mxmlNewOpaque(_node, ToMxml(text).c_str());
 }
 
 TXmlNode* TXmlNode::AddChild(const String& name, const String& content) {
     if (!Live()) return nullptr;
+    _doc->Thaw();
     mxml_node_t* child = mxmlNewElement(_node, ToMxml(name).c_str());
     if (!content.IsEmpty()) mxmlNewOpaque(child, ToMxml(content).c_str());
     return _doc->Wrap(child);
 }
 
 void TXmlNode::Remove() {
-    if (!Live() || !mxmlGetParent(_node)) return;
+    if (!Live()) return;
+    _doc->Thaw();
+    if (!mxmlGetParent(_node)) return;
     mxmlRemove(_node);
     _doc->_detached.push_back(_node);
 }
@@ -609,6 +774,7 @@ bool XmlWriter::Finish() {
 
 void XmlDocBuilder::StartElement(XmlText name) {
     if (_doc->IsFreed()) return;
+    _doc->Thaw();
     _open = mxmlNewElement(_open ? _open : _doc->_top, WithoutNul(name.Utf8(_scratch)).c_str());
 }
 

@@ -1,4 +1,6 @@
-// XML documents: Mini-XML trees wrapped as a document object and element handles. Text is kept
+// XML documents: Mini-XML trees wrapped as a document object and element handles. A parsed document
+// is first held as the fast reader's flat tree (xmlparser.h) when that reader takes the text; the
+// first change, and writing it out, turn it into a Mini-XML tree, keeping every handle. Text is kept
 // verbatim (whitespace between elements stays as text), names compare case-sensitively, and the
 // document is written by its own writer, compact or indented by two blanks per level.
 // Text is UTF-8 in files and UTF-16 String here. Depends on string.h, list.h, stream.h and Mini-XML.
@@ -18,6 +20,7 @@
 #include "framework/platform/string.h"
 
 struct _mxml_node_s;
+struct XmlFlatTree;
 class TStream;
 class TXmlNode;
 
@@ -49,18 +52,23 @@ public:
     bool SaveFile(const String& path, bool indent);
     // Releases the tree; later calls do nothing.
     void Free();
-    bool IsFreed() const { return _top == nullptr; }
+    bool IsFreed() const { return _top == nullptr && _flat == nullptr; }
 
 private:
     friend class TXmlNode;
     friend class XmlDocBuilder;
     static TXmlDoc* Adopt(_mxml_node_s* top);
-    static TXmlDoc* ParseBytes(const std::string& text);
+    static TXmlDoc* ParseBytes(std::string text);
     TXmlNode* Wrap(_mxml_node_s* node);
+    TXmlNode* WrapFlat(uint32_t index);
+    // Turns the flat tree into a Mini-XML tree; nothing when there is none.
+    void Thaw();
 
     _mxml_node_s* _top = nullptr;                   // container of the declaration and the root
+    XmlFlatTree* _flat = nullptr;                   // the parsed tree until Thaw (then null)
     size_t _parsedBytes = 0;                        // the size of the text parsed, 0 for a new document
     GcVector<TXmlNode*> _handles;                   // every handle made (each element has at most one)
+    GcVector<TXmlNode*> _flatHandles;               // the handles of the flat tree, by node index
     GcVector<_mxml_node_s*> _detached;              // removed subtrees, deleted by Free
 };
 
@@ -110,8 +118,11 @@ public:
 private:
     friend class TXmlDoc;
     bool Live() const { return _doc && !_doc->IsFreed(); }
+    // The node in the flat tree while the document has one (and the node is live), else null.
+    const XmlFlatTree* Flat() const;
     TXmlDoc* _doc = nullptr;
-    _mxml_node_s* _node = nullptr;
+    _mxml_node_s* _node = nullptr;  // null while the document is flat
+    uint32_t _index = 0;            // the node's index in the flat tree
 };
 
 // A name or a text handed to an XmlOutput: UTF-8 bytes or a String.

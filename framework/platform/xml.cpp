@@ -395,11 +395,12 @@ uint32_t FlatElementFrom(const XmlFlatTree& flat, uint32_t index, bool forward) 
     return index;
 }
 
-String FlatText(std::string_view written, bool references) {
-    if (!references) return String(written);
-    std::string decoded;
-    XmlFlatTree::AppendDecoded(written, decoded);
-    return String(decoded);
+// A text of the flat tree as written, or decoded into scratch when it holds references.
+std::string_view FlatTextView(std::string_view written, bool references, std::string& scratch) {
+    if (!references) return written;
+    scratch.clear();
+    XmlFlatTree::AppendDecoded(written, scratch);
+    return scratch;
 }
 
 }  // namespace
@@ -416,21 +417,21 @@ void TXmlDoc::Thaw() {
         mxml_node_t* parent = made[node.parent];
         switch (node.kind) {
             case XmlFlatTree::Kind::Element:
-                made[i] = mxmlNewElement(parent, std::string(node.text).c_str());
+                made[i] = mxmlNewElement(parent, std::string(flat.View(node.text)).c_str());
                 for (uint32_t a = 0; a < node.attributeCount; ++a) {
                     const XmlFlatTree::Attribute& attribute = flat.attributes[node.firstAttribute + a];
                     scratch.clear();
-                    XmlFlatTree::AppendDecoded(attribute.value, scratch);
-                    mxmlElementSetAttr(made[i], std::string(attribute.name).c_str(), scratch.c_str());
+                    XmlFlatTree::AppendDecoded(flat.View(attribute.value), scratch);
+                    mxmlElementSetAttr(made[i], std::string(flat.View(attribute.name)).c_str(), scratch.c_str());
                 }
                 break;
             case XmlFlatTree::Kind::Text:
                 scratch.clear();
-                XmlFlatTree::AppendDecoded(node.text, scratch);
+                XmlFlatTree::AppendDecoded(flat.View(node.text), scratch);
                 mxmlNewOpaque(parent, scratch.c_str());
                 break;
             case XmlFlatTree::Kind::Declaration:
-                mxmlNewElement(parent, std::string(node.text).c_str());
+                mxmlNewElement(parent, std::string(flat.View(node.text)).c_str());
                 break;
             case XmlFlatTree::Kind::Container:
                 break;
@@ -495,7 +496,7 @@ void TXmlDoc::Free() {
 const XmlFlatTree* TXmlNode::Flat() const { return Live() ? _doc->_flat : nullptr; }
 
 String TXmlNode::Name() {
-    if (const XmlFlatTree* flat = Flat()) return String(flat->nodes[_index].text);
+    if (const XmlFlatTree* flat = Flat()) return String(flat->View(flat->nodes[_index].text));
     if (!Live()) return String();
     const char* name = mxmlGetElement(_node);
     return name ? String(name) : String();
@@ -552,7 +553,7 @@ const XmlFlatTree::Attribute* FlatAttribute(const XmlFlatTree& flat, uint32_t in
     const XmlFlatTree::Node& node = flat.nodes[index];
     for (uint32_t a = 0; a < node.attributeCount; ++a) {
         const XmlFlatTree::Attribute& attribute = flat.attributes[node.firstAttribute + a];
-        if (attribute.name == name) return &attribute;
+        if (flat.View(attribute.name) == name) return &attribute;
     }
     return nullptr;
 }
@@ -562,13 +563,18 @@ const XmlFlatTree::Attribute* FlatAttribute(const XmlFlatTree& flat, uint32_t in
 String TXmlNode::Attribute(const String& name) { return Attribute(ToMxml(name).c_str()); }
 
 String TXmlNode::Attribute(const char* name) {
+    std::string scratch;
+    return String(AttributeText(name, scratch));
+}
+
+std::string_view TXmlNode::AttributeText(const char* name, std::string& scratch) {
     if (const XmlFlatTree* flat = Flat()) {
         const XmlFlatTree::Attribute* attribute = FlatAttribute(*flat, _index, name);
-        return attribute ? FlatText(attribute->value, attribute->references) : String();
+        return attribute ? FlatTextView(flat->View(attribute->value), attribute->references, scratch) : std::string_view();
     }
-    if (!Live()) return String();
+    if (!Live()) return {};
     const char* value = mxmlElementGetAttr(_node, name);
-    return value ? String(value) : String();
+    return value ? std::string_view(value) : std::string_view();
 }
 
 bool TXmlNode::HasAttribute(const String& name) { return HasAttribute(ToMxml(name).c_str()); }
@@ -579,7 +585,7 @@ bool TXmlNode::HasAttribute(const char* name) {
 }
 
 bool TXmlNode::HasName(const char* name) {
-    if (const XmlFlatTree* flat = Flat()) return flat->nodes[_index].text == name;
+    if (const XmlFlatTree* flat = Flat()) return flat->View(flat->nodes[_index].text) == name;
     if (!Live()) return false;
     const char* own = mxmlGetElement(_node);
     return own && std::strcmp(own, name) == 0;
@@ -604,7 +610,7 @@ int32_t TXmlNode::AttributeCount() {
 
 String TXmlNode::AttributeName(int32_t index) {
     if (!Live() || index < 0 || index >= AttributeCount()) return String();
-    if (const XmlFlatTree* flat = Flat()) return String(flat->attributes[flat->nodes[_index].firstAttribute + uint32_t(index)].name);
+    if (const XmlFlatTree* flat = Flat()) return String(flat->View(flat->attributes[flat->nodes[_index].firstAttribute + uint32_t(index)].name));
     const char* name = nullptr;
     mxmlElementGetAttrByIndex(_node, index, &name);
     return name ? String(name) : String();
@@ -614,35 +620,45 @@ String TXmlNode::AttributeValue(int32_t index) {
     if (!Live() || index < 0 || index >= AttributeCount()) return String();
     if (const XmlFlatTree* flat = Flat()) {
         const XmlFlatTree::Attribute& attribute = flat->attributes[flat->nodes[_index].firstAttribute + uint32_t(index)];
-        return FlatText(attribute.value, attribute.references);
+        std::string scratch;
+        return String(FlatTextView(flat->View(attribute.value), attribute.references, scratch));
     }
     const char* name = nullptr;
     const char* value = mxmlElementGetAttrByIndex(_node, index, &name);
     return value ? String(value) : String();
 }
 
-String TXmlNode::Content() {
+std::string_view TXmlNode::ContentText(std::string& scratch) {
     if (const XmlFlatTree* flat = Flat()) {
-        const XmlFlatTree::Node& node = flat->nodes[_index];
-        uint32_t first = node.first;
-        while (first != XmlFlatTree::kNone && flat->nodes[first].kind != XmlFlatTree::Kind::Text)
-            first = flat->nodes[first].next;
-        if (first == XmlFlatTree::kNone) return String();
+        auto nextText = [flat](uint32_t c) {
+            while (c != XmlFlatTree::kNone && flat->nodes[c].kind != XmlFlatTree::Kind::Text) c = flat->nodes[c].next;
+            return c;
+        };
+        uint32_t first = nextText(flat->nodes[_index].first);
+        if (first == XmlFlatTree::kNone) return {};
         // Mostly the only text: read straight from the document.
-        uint32_t second = flat->nodes[first].next;
-        while (second != XmlFlatTree::kNone && flat->nodes[second].kind != XmlFlatTree::Kind::Text)
-            second = flat->nodes[second].next;
-        if (second == XmlFlatTree::kNone) return FlatText(flat->nodes[first].text, flat->nodes[first].references);
-        std::string text;
-        for (uint32_t c = first; c != XmlFlatTree::kNone; c = flat->nodes[c].next)
-            if (flat->nodes[c].kind == XmlFlatTree::Kind::Text) XmlFlatTree::AppendDecoded(flat->nodes[c].text, text);
-        return String(text);
+        uint32_t second = nextText(flat->nodes[first].next);
+        if (second == XmlFlatTree::kNone) return FlatTextView(flat->View(flat->nodes[first].text), flat->nodes[first].references, scratch);
+        scratch.clear();
+        for (uint32_t c = first; c != XmlFlatTree::kNone; c = nextText(flat->nodes[c].next))
+            XmlFlatTree::AppendDecoded(flat->View(flat->nodes[c].text), scratch);
+        return scratch;
     }
-    if (!Live()) return String();
-    std::string text;
+    if (!Live()) return {};
+    mxml_node_t* only = nullptr;
+    size_t texts = 0;
     for (mxml_node_t* c = mxmlGetFirstChild(_node); c; c = mxmlGetNextSibling(c))
-        if (IsText(c)) text += TextOf(c);
-    return String(text);
+        if (IsText(c) && ++texts == 1) only = c;
+    if (texts == 1) return TextOf(only);
+    scratch.clear();
+    for (mxml_node_t* c = mxmlGetFirstChild(_node); c; c = mxmlGetNextSibling(c))
+        if (IsText(c)) scratch += TextOf(c);
+    return scratch;
+}
+
+String TXmlNode::Content() {
+    std::string scratch;
+    return String(ContentText(scratch));
 }
 
 void TXmlNode::SetContent(const String& text) {

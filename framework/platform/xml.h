@@ -105,6 +105,10 @@ public:
 
     // The concatenated text of the direct text children, verbatim (including whitespace).
     String Content();
+    // Attribute(name) and Content() as UTF-8, for readers that need no String: the text stays valid
+    // until the document changes or scratch is used again.
+    std::string_view AttributeText(const char* name, std::string& scratch);
+    std::string_view ContentText(std::string& scratch);
     // Replaces the direct text children by one text right after the start tag ("" removes them).
     void SetContent(const String& text);
     // Appends a text after the last child.

@@ -105,7 +105,7 @@ public:
     bool Document() {
         _tree.nodes.clear();
         _tree.attributes.clear();
-        _tree.nodes.push_back({XmlFlatTree::Kind::Container, {}});
+        _tree.nodes.emplace_back();
         // Blank text before the root; Mini-XML gives a document without a declaration one in front.
         const char* blankStart = _p;
         SkipBlanks();
@@ -115,12 +115,12 @@ public:
             if (!close || close[-1] != '?' || close - _p < 7) return false;
             for (const char* c = _p + 1; c < close; ++c)
                 if (*c == '<' || IsControl(static_cast<unsigned char>(*c)) || (*c & 0x80)) return false;
-            Add(XmlFlatTree::Kind::Declaration, {_p + 1, size_t(close - _p - 1)}, 0);
+            Add(XmlFlatTree::Kind::Declaration, SpanOf(_p + 1, close), 0);
             _p = close + 1;
             blankStart = _p;
             SkipBlanks();
         } else {
-            Add(XmlFlatTree::Kind::Declaration, XmlFlatTree::kDeclaration, 0);
+            Add(XmlFlatTree::Kind::Declaration, {XmlFlatTree::kNone, 0}, 0);
         }
         AddBlank(blankStart, 0);
         if (_p == _end || *_p != '<' || !Element()) return false;
@@ -138,9 +138,16 @@ private:
         while (_p < _end && IsBlank(*_p)) ++_p;
     }
 
-    XmlFlatTree::Node& Add(XmlFlatTree::Kind kind, std::string_view text, uint32_t parent) {
+    XmlFlatTree::Span SpanOf(const char* start, const char* end) const {
+        return {uint32_t(start - _tree.bytes.data()), uint32_t(end - start)};
+    }
+    XmlFlatTree::Span SpanOf(std::string_view text) const { return SpanOf(text.data(), text.data() + text.size()); }
+
+    XmlFlatTree::Node& Add(XmlFlatTree::Kind kind, XmlFlatTree::Span text, uint32_t parent) {
         auto index = uint32_t(_tree.nodes.size());
-        XmlFlatTree::Node node{kind, text};
+        XmlFlatTree::Node node;
+        node.kind = kind;
+        node.text = text;
         node.parent = parent;
         XmlFlatTree::Node& owner = _tree.nodes[parent];
         node.previous = owner.last;
@@ -151,7 +158,7 @@ private:
     }
 
     void AddBlank(const char* start, uint32_t parent) {
-        if (start != _p) Add(XmlFlatTree::Kind::Text, {start, size_t(_p - start)}, parent);
+        if (start != _p) Add(XmlFlatTree::Kind::Text, SpanOf(start, _p), parent);
     }
 
     // A name at _p; empty when there is none of the plain form.
@@ -204,7 +211,7 @@ private:
 
     // The element at _p ("<"), with everything below it; _p ends after it.
     bool Element() {
-        std::vector<uint32_t>& open = _open;
+        auto& open = _open;
         open.clear();
         uint32_t parent = 0;
         while (true) {
@@ -214,7 +221,7 @@ private:
                 ++_p;
                 if (open.empty()) return false;
                 std::string_view name = Name();
-                if (name.empty() || name != _tree.nodes[open.back()].text) return false;
+                if (name.empty() || name != _tree.View(_tree.nodes[open.back()].text)) return false;
                 if (_p == _end || *_p != '>') return false;
                 ++_p;
                 open.pop_back();
@@ -224,7 +231,7 @@ private:
                 std::string_view name = Name();
                 if (name.empty()) return false;
                 auto element = uint32_t(_tree.nodes.size());
-                Add(XmlFlatTree::Kind::Element, name, parent);
+                Add(XmlFlatTree::Kind::Element, SpanOf(name), parent);
                 bool empty = false;
                 if (!Attributes(element, empty)) return false;
                 if (empty) {
@@ -238,7 +245,7 @@ private:
             std::string_view text;
             bool references;
             if (!Scan('<', text, references)) return false;
-            if (!text.empty()) Add(XmlFlatTree::Kind::Text, text, parent).references = references;
+            if (!text.empty()) Add(XmlFlatTree::Kind::Text, SpanOf(text), parent).references = references;
         }
     }
 
@@ -270,28 +277,29 @@ private:
             if (!Scan(quote, value, references)) return false;
             ++_p;  // the closing quote
             for (size_t i = first; i < _tree.attributes.size(); ++i)
-                if (_tree.attributes[i].name == name) return false;  // Mini-XML keeps the first place
-            _tree.attributes.push_back({name, value, references});
+                if (_tree.View(_tree.attributes[i].name) == name) return false;  // Mini-XML keeps the first place
+            if (_tree.attributes.size() - first == UINT16_MAX) return false;
+            _tree.attributes.push_back({SpanOf(name), SpanOf(value), references});
         }
         XmlFlatTree::Node& node = _tree.nodes[element];
         node.firstAttribute = first;
-        node.attributeCount = uint32_t(_tree.attributes.size()) - first;
+        node.attributeCount = uint16_t(_tree.attributes.size() - first);
         return true;
     }
 
     XmlFlatTree& _tree;
     const char* _p;
     const char* _end;
-    std::vector<uint32_t> _open;
+    std::vector<uint32_t, XmlMallocAllocator<uint32_t>> _open;
 };
 
 }  // namespace
 
 bool XmlFlatTree::Parse() {
-    if (bytes.empty() || std::memchr(bytes.data(), '\0', bytes.size())) return false;
-    // Text and attributes together rarely take more nodes than one per 24 bytes.
-    nodes.reserve(bytes.size() / 24 + 4);
-    attributes.reserve(bytes.size() / 24 + 4);
+    if (bytes.empty() || bytes.size() >= kNone || std::memchr(bytes.data(), '\0', bytes.size())) return false;
+    // Generously: pages that are never written cost nothing.
+    nodes.reserve(bytes.size() / 8 + 4);
+    attributes.reserve(bytes.size() / 12 + 4);
     Parser parser(*this);
     if (parser.Document()) return true;
     nodes.clear();

@@ -9,33 +9,77 @@
 // Depends on nothing but the standard library.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The tree's arrays hold no collected pointers and live outside the collector: plain malloc memory
+// is neither cleared nor scanned, and goes back to the system when a large tree is freed. Large
+// arrays are asked for in huge pages where the system has them: a savegame's tree is megabytes of
+// new memory, and one fault per 4 KB page costs more than reading the whole document.
+template <class T>
+struct XmlMallocAllocator {
+    using value_type = T;
+    static constexpr size_t kHugePage = size_t(2) << 20;
+    XmlMallocAllocator() = default;
+    template <class U>
+    XmlMallocAllocator(const XmlMallocAllocator<U>&) {}  // NOLINT: rebinding converts implicitly
+    T* allocate(size_t n) {
+        size_t bytes = n * sizeof(T);
+#ifdef MADV_HUGEPAGE
+        if (bytes >= kHugePage) {
+            size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+            if (void* p = std::aligned_alloc(kHugePage, rounded)) {
+                madvise(p, rounded, MADV_HUGEPAGE);  // only a hint: without huge pages nothing changes
+                return static_cast<T*>(p);
+            }
+        }
+#endif
+        if (void* p = std::malloc(bytes)) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    template <class U>
+    bool operator==(const XmlMallocAllocator<U>&) const { return true; }
+};
 
 struct XmlFlatTree {
     static constexpr uint32_t kNone = UINT32_MAX;
     enum class Kind : uint8_t { Container, Element, Text, Declaration };
 
+    // Texts are kept as places in bytes, which keeps the arrays small: a large document's arrays
+    // are new memory, and every page of it costs a fault when first written.
+    struct Span {
+        uint32_t offset = 0, length = 0;
+    };
     struct Node {
-        Kind kind;
         // An element's name, a text's text as written, the declaration's whole tag between "<" and ">".
-        std::string_view text;
-        bool references = false;  // the text holds character references
+        Span text;  // {kNone, 0} for the declaration a document without one is given
         uint32_t parent = kNone, first = kNone, last = kNone, next = kNone, previous = kNone;
-        uint32_t firstAttribute = 0, attributeCount = 0;  // into attributes
+        uint32_t firstAttribute = 0;  // into attributes
+        uint16_t attributeCount = 0;
+        Kind kind = Kind::Container;
+        bool references = false;  // the text holds character references
     };
     struct Attribute {
-        std::string_view name, value;  // the value as written
+        Span name, value;  // the value as written
         bool references = false;
     };
 
     std::string bytes;                 // the document's text
-    std::vector<Node> nodes;           // nodes[0] holds the top level: declaration, root, blank text
-    std::vector<Attribute> attributes;
+    // nodes[0] holds the top level: the declaration, blank text and the root.
+    std::vector<Node, XmlMallocAllocator<Node>> nodes;
+    std::vector<Attribute, XmlMallocAllocator<Attribute>> attributes;
 
     // Reads bytes; false (the tree then means nothing) when the text is not one the reader takes.
     bool Parse();
+    // The text of a span; the declaration a document without one is given has no place in bytes.
+    std::string_view View(Span span) const {
+        return span.offset == kNone ? kDeclaration : std::string_view(bytes.data() + span.offset, span.length);
+    }
     // A text or value as written, with its character references decoded (appended to out).
     static void AppendDecoded(std::string_view written, std::string& out);
     // The declaration Mini-XML gives a document of version 1.0.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdio_ext.h>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "framework/platform/stream.h"
@@ -281,25 +282,22 @@ TXmlDoc* TXmlDoc::Adopt(mxml_node_t* top) {
     return doc;
 }
 
-TXmlDoc* TXmlDoc::ParseBytes(std::string text) {
+TXmlDoc* TXmlDoc::ParseTree(XmlFlatTree* flat) {
+    std::unique_ptr<XmlFlatTree> owner(flat);
     lastError.clear();
-    if (text.empty()) {
+    size_t size = flat->bytes.size();
+    if (size == 0) {
         lastError = "empty document";
         return nullptr;
     }
-    size_t size = text.size();
-    auto* flat = new XmlFlatTree();
-    flat->bytes = std::move(text);
     if (flat->Parse()) {
         auto* doc = new TXmlDoc();
-        doc->_flat = flat;
+        doc->_flat = owner.release();
         doc->_flatHandles.resize(flat->nodes.size());
         doc->_parsedBytes = size;
         return doc;
     }
-    text = std::move(flat->bytes);
-    delete flat;
-    const char* bytes = text.data();
+    const char* bytes = flat->bytes.data();
     // Read through a stream so that Mini-XML sees NUL bytes and UTF-16 byte-order marks.
     // Loading into a container of our own keeps the nodes Mini-XML leaves behind after some errors
     // in a tree that we delete, and lets comments stand before the root.
@@ -341,12 +339,16 @@ TXmlDoc* TXmlDoc::ParseBytes(std::string text) {
 }
 
 TXmlDoc* TXmlDoc::ParseFile(const String& path) {
-    std::string bytes;
-    if (!LoadBytes(path, bytes)) {
+    TStream* in = TStream::OpenRead(path);
+    if (!in) {
         lastError = "cannot read " + path.ToUTF8();
         return nullptr;
     }
-    return ParseBytes(std::move(bytes));
+    // The text goes straight into the tree's own memory, outside the collector.
+    auto* flat = new XmlFlatTree();
+    in->AppendAllBytes(flat->bytes);
+    in->Close();
+    return ParseTree(flat);
 }
 
 TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
@@ -354,11 +356,16 @@ TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
         lastError = "no stream";
         return nullptr;
     }
-    return ParseBytes(stream->ReadAllBytes());
+    auto* flat = new XmlFlatTree();
+    stream->AppendAllBytes(flat->bytes);
+    return ParseTree(flat);
 }
 
 TXmlDoc* TXmlDoc::ParseText(const String& text) {
-    return ParseBytes(text.ToUTF8());
+    auto* flat = new XmlFlatTree();
+    std::string bytes = text.ToUTF8();
+    flat->bytes.assign(bytes.data(), bytes.size());
+    return ParseTree(flat);
 }
 
 String TXmlDoc::LastError() { return String(lastError); }
@@ -495,11 +502,13 @@ void TXmlDoc::Free() {
 
 const XmlFlatTree* TXmlNode::Flat() const { return Live() ? _doc->_flat : nullptr; }
 
-String TXmlNode::Name() {
-    if (const XmlFlatTree* flat = Flat()) return String(flat->View(flat->nodes[_index].text));
-    if (!Live()) return String();
+String TXmlNode::Name() { return String(NameText()); }
+
+std::string_view TXmlNode::NameText() {
+    if (const XmlFlatTree* flat = Flat()) return flat->View(flat->nodes[_index].text);
+    if (!Live()) return {};
     const char* name = mxmlGetElement(_node);
-    return name ? String(name) : String();
+    return name ? std::string_view(name) : std::string_view();
 }
 
 TXmlNode* TXmlNode::Parent() {

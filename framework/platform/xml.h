@@ -58,7 +58,8 @@ private:
     friend class TXmlNode;
     friend class XmlDocBuilder;
     static TXmlDoc* Adopt(_mxml_node_s* top);
-    static TXmlDoc* ParseBytes(std::string text);
+    // Parses the text that the tree holds; the tree is the document's or deleted.
+    static TXmlDoc* ParseTree(XmlFlatTree* flat);
     TXmlNode* Wrap(_mxml_node_s* node);
     TXmlNode* WrapFlat(uint32_t index);
     // Turns the flat tree into a Mini-XML tree; nothing when there is none.
@@ -77,6 +78,8 @@ private:
 class TXmlNode final : public Object {
 public:
     String Name();
+    // The name as UTF-8, valid until the document changes.
+    std::string_view NameText();
     // Whether the element's name is exactly name (UTF-8).
     bool HasName(const char* name);
     TXmlDoc* Document() const { return _doc; }

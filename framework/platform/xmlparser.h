@@ -69,7 +69,8 @@ struct XmlFlatTree {
         bool references = false;
     };
 
-    std::string bytes;                 // the document's text
+    // The document's text, outside the collector like the arrays.
+    std::basic_string<char, std::char_traits<char>, XmlMallocAllocator<char>> bytes;
     // nodes[0] holds the top level: the declaration, blank text and the root.
     std::vector<Node, XmlMallocAllocator<Node>> nodes;
     std::vector<Attribute, XmlMallocAllocator<Attribute>> attributes;

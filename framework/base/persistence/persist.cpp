@@ -229,7 +229,20 @@ const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
     Hooks hooks;
     hooks.serialize = type->FindMethod("Serialize" + type->Name() + "ToString");
     hooks.deserialize = type->FindMethod("DeSerialize" + type->Name() + "FromString");
+    hooks.skipped = HasMeta(type->MetaData("nosave")) && !HasMeta(type->MetaData("doload"));
+    hooks.unsaved = type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"));
+    for (TField* field : type->EnumFields())
+        if (!HasMeta(field->MetaData("nopersist")) && !HasMeta(field->MetaData("nosave")) && field->TypeId())
+            hooks.written.push_back(field);
     return _hooks.emplace(type, hooks).first->second;
+}
+
+TTypeId* TPersist::TypeNamed(std::string_view name) {
+    auto it = _types.find(name);
+    if (it != _types.end()) return it->second;
+    TTypeId* type = TTypeId::ForName(String(name));
+    if (type) _types.emplace(FieldName(name), type);  // a name unknown now may be registered later
+    return type;
 }
 
 // --- TPersist: writing -----------------------------------------------------------------------
@@ -293,7 +306,7 @@ bool TPersist::SerializeObject(Object* object, XmlOutput* out) {
                      LOG_SAVELOAD | LOG_WARNING);
         return false;
     }
-    if (type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"))) return false;
+    if (HooksOf(type).unsaved) return false;
 
     auto* array = Cast<TArrayBase>(object);
     String name = array ? String() : type->Name();
@@ -377,7 +390,7 @@ int32_t TPersist::CustomSerializeByType(TTypeId* typeId, Object* object, XmlOutp
 }
 
 void TPersist::SerializeFields(TTypeId* typeId, Object* object, XmlOutput* out) {
-    for (TField* field : typeId->EnumFields()) SerializeField(field, object, out);
+    for (TField* field : HooksOf(typeId).written) WriteField(field, object, out);
 }
 
 void TPersist::CreateSerializedFieldNode(TField* field, XmlOutput* out) {
@@ -386,9 +399,12 @@ void TPersist::CreateSerializedFieldNode(TField* field, XmlOutput* out) {
 }
 
 void TPersist::SerializeField(TField* field, Object* object, XmlOutput* out) {
-    if (HasMeta(field->MetaData("nopersist")) || HasMeta(field->MetaData("nosave"))) return;
+    if (HasMeta(field->MetaData("nopersist")) || HasMeta(field->MetaData("nosave")) || !field->TypeId()) return;
+    WriteField(field, object, out);
+}
+
+void TPersist::WriteField(TField* field, Object* object, XmlOutput* out) {
     TTypeId* type = field->TypeId();
-    if (!type) return;
     CreateSerializedFieldNode(field, out);
     // The element's attributes: name, then scales or ref where there is one, last type.
     switch (type->GetKind()) {
@@ -579,9 +595,9 @@ Object* TPersist::ReadElement(TXmlNode* element) {
         return array;
     }
 
-    String name = element->Name();
-    TTypeId* type = TTypeId::ForName(name);
-    if (!type || !type->IsClass()) Fail("Unknown type : " + name);
+    std::string_view name = element->NameText();
+    TTypeId* type = TypeNamed(name);
+    if (!type || !type->IsClass()) Fail("Unknown type : " + String(name));
     if (type->GetKind() == TTypeId::Kind::String) {
         Object* text = element->Content().AsObject();
         AddObjectRef(text, element);
@@ -602,7 +618,7 @@ void TPersist::ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* chil
 }
 
 Object* TPersist::DeserializeByType(TTypeId* typeId, TXmlNode* node) {
-    if (HasMeta(typeId->MetaData("nosave")) && !HasMeta(typeId->MetaData("doload"))) return nullptr;
+    if (HooksOf(typeId).skipped) return nullptr;
     if (auto* s = Cast<TXMLSerializer>(serializers->ValueForKey(typeId->Name()))) return s->Deserialize(typeId, node);
     Object* object = CreateObjectInstance(typeId, node);
     if (!CustomDeserializeByType(typeId, object, node)) DeserializeFields(typeId, object, node);
@@ -727,6 +743,7 @@ void TPersist::Describe(TTypeBuilder<TPersist>& t) {
         .Internal("_refs", &TPersist::_refs)
         .Internal("_hooks", &TPersist::_hooks)
         .Internal("_fields", &TPersist::_fields)
+        .Internal("_types", &TPersist::_types)
         .Internal("_readDepth", &TPersist::_readDepth)
         .Internal("_stackFloor", &TPersist::_stackFloor);
 }

@@ -173,6 +173,9 @@ private:
     struct Hooks {
         TMethod* serialize = nullptr;
         TMethod* deserialize = nullptr;
+        bool skipped = false;  // marked "nosave" without "doload": not read
+        bool unsaved = false;  // an object type marked "nosave": not written
+        GcVector<TField*> written;  // the fields written, base class fields first
     };
     // A field as the reader meets it: null when the type has no such field; skipped for fields
     // marked "nosave" without "doload".
@@ -193,13 +196,18 @@ private:
         }
     };
     void CheckInited();
+    // What the type's registration says for writing and reading it, found once per type.
     const Hooks& HooksOf(TTypeId* type);
     // The type's field of that name (UTF-8) as the type registry finds it, remembered per type and name.
     const FieldRead& FieldNamed(TTypeId* type, std::string_view name);
     Object* ReadElement(TXmlNode* element);
+    // The registered type of that name (UTF-8), remembered per name once found; null for none.
+    TTypeId* TypeNamed(std::string_view name);
     void ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* child, TTypeId* elementType);
     TArrayBase* ReadArrayField(TField* field, TXmlNode* node);
     void SetFieldValue(TField* field, Object* object, Object* value);
+    // SerializeField for a field known to be written.
+    void WriteField(TField* field, Object* object, XmlOutput* out);
     void StartDocument(TXmlDoc* document);
     // The whole document of the object: the root "bmo" holding its element.
     void WriteDocument(Object* object, XmlOutput* out);
@@ -208,6 +216,7 @@ private:
     GcMap<Object*, uint64_t> _refs;              // object -> its number in the current write
     GcMap<TTypeId*, Hooks> _hooks;               // text hooks found per type
     GcMap<FieldKey, FieldRead, FieldKeyLess> _fields;  // fields found per type and name read
+    GcMap<FieldName, TTypeId*, std::less<>> _types;     // types found per element name read
     int32_t _readDepth = 0;                      // nesting of objects being read
     const char* _stackFloor = nullptr;           // the stack a read may not grow beyond
 };

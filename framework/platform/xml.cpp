@@ -129,7 +129,8 @@ bool HasOneRoot(mxml_node_t* container) {
 // written reads back.
 bool Unwritable(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
-void AppendText(std::string& out, std::string_view text) {
+template <class Bytes>
+void AppendText(Bytes& out, std::string_view text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -144,7 +145,8 @@ void AppendText(std::string& out, std::string_view text) {
 
 // In attribute values white space other than the blank is written as character references,
 // since readers normalise it to blanks otherwise.
-void AppendAttributeValue(std::string& out, std::string_view text) {
+template <class Bytes>
+void AppendAttributeValue(Bytes& out, std::string_view text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -161,10 +163,14 @@ void AppendAttributeValue(std::string& out, std::string_view text) {
     }
 }
 
-void AppendIndent(std::string& out, size_t depth) { out.append(depth * 2, ' '); }
+template <class Bytes>
+void AppendIndent(Bytes& out, size_t depth) {
+    out.append(depth * 2, ' ');
+}
 
 // Names as Mini-XML keeps them: without NUL bytes.
-void AppendName(std::string& out, std::string_view name) {
+template <class Bytes>
+void AppendName(Bytes& out, std::string_view name) {
     for (char c : name)
         if (c != '\0') out += c;
 }
@@ -721,6 +727,7 @@ constexpr size_t kPieceSize = 65536;
 }
 
 XmlWriter::XmlWriter(bool indent, Sink sink) : _indent(indent), _sink(std::move(sink)) {
+    if (_sink) _out.reserve(2 * kPieceSize);  // a piece and the element that ends it
     _out += '<';
     _out += kDeclaration;
     _out += '>';

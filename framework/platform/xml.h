@@ -19,8 +19,9 @@
 #include "framework/platform/object.h"
 #include "framework/platform/string.h"
 
+#include "framework/platform/xmlparser.h"
+
 struct _mxml_node_s;
-struct XmlFlatTree;
 class TStream;
 class TXmlNode;
 
@@ -178,7 +179,7 @@ public:
     // Hands the rest to the sink; false when the sink refused a piece.
     bool Finish();
     // The text written, without a sink.
-    const std::string& Result() const { return _out; }
+    std::string_view Result() const { return _out; }
 
 private:
     struct Open {
@@ -192,7 +193,7 @@ private:
     bool _indent;
     Sink _sink;
     bool _sinkFailed = false;
-    std::string _out;
+    XmlBytes _out;  // outside the collector: a save makes no large collected buffers
     std::string _names;  // the open elements' names, one after another
     std::vector<Open> _open;
     std::string _scratch;

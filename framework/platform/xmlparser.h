@@ -46,6 +46,9 @@ struct XmlMallocAllocator {
     bool operator==(const XmlMallocAllocator<U>&) const { return true; }
 };
 
+// Bytes in malloc memory: a document's text as it is read or written.
+using XmlBytes = std::basic_string<char, std::char_traits<char>, XmlMallocAllocator<char>>;
+
 struct XmlFlatTree {
     static constexpr uint32_t kNone = UINT32_MAX;
     enum class Kind : uint8_t { Container, Element, Text, Declaration };
@@ -69,8 +72,7 @@ struct XmlFlatTree {
         bool references = false;
     };
 
-    // The document's text, outside the collector like the arrays.
-    std::basic_string<char, std::char_traits<char>, XmlMallocAllocator<char>> bytes;
+    XmlBytes bytes;  // the document's text, outside the collector like the arrays
     // nodes[0] holds the top level: the declaration, blank text and the root.
     std::vector<Node, XmlMallocAllocator<Node>> nodes;
     std::vector<Attribute, XmlMallocAllocator<Attribute>> attributes;

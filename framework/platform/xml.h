@@ -3,9 +3,10 @@
 // first change, and writing it out, turn it into a Mini-XML tree, keeping every handle. Text is kept
 // verbatim (whitespace between elements stays as text), names compare case-sensitively, and the
 // document is written by its own writer, compact or indented by two blanks per level.
-// Text is UTF-8 in files and UTF-16 String here. Depends on string.h, list.h, stream.h and Mini-XML.
+// Text is UTF-8 in files and UTF-16 String here. Depends on string.h, list.h, stream.h, xmlparser.h
+// and Mini-XML.
 //
-// Ownership: a document owns its Mini-XML tree and must be released with Free() (or an XmlDocGuard).
+// Ownership: a document owns its tree (flat or Mini-XML) and must be released with Free() (or an XmlDocGuard).
 // After Free() its nodes are dead: every node operation then does nothing and reads as empty or null.
 // Node handles are unique per element, so two handles of one element are the same object.
 #pragma once
@@ -18,7 +19,6 @@
 #include "framework/platform/list.h"
 #include "framework/platform/object.h"
 #include "framework/platform/string.h"
-
 #include "framework/platform/xmlparser.h"
 
 struct _mxml_node_s;
@@ -126,7 +126,7 @@ public:
 private:
     friend class TXmlDoc;
     bool Live() const { return _doc && !_doc->IsFreed(); }
-    // The node in the flat tree while the document has one (and the node is live), else null.
+    // The document's flat tree while it has one (and the node is live), else null.
     const XmlFlatTree* Flat() const;
     TXmlDoc* _doc = nullptr;
     _mxml_node_s* _node = nullptr;  // null while the document is flat

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -14,29 +15,45 @@ std::string Printf(const char* format, double v) {
     return std::string(buffer, size_t(n < 0 ? 0 : (n < int(sizeof buffer) ? n : int(sizeof buffer) - 1)));
 }
 
-int SkipSpace(const char16_t* s, int n, int i) {
-    while (i < n && s[i] <= u' ') ++i;
+// Text is read by its code units: UTF-16 units or UTF-8 bytes read alike, since only ASCII
+// characters take part in a number and every other unit is above the space.
+template <class C> uint32_t Unit(C c) { return uint32_t(static_cast<std::make_unsigned_t<C>>(c)); }
+
+template <class C> size_t SkipSpace(const C* s, size_t n, size_t i) {
+    while (i < n && Unit(s[i]) <= ' ') ++i;
     return i;
 }
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+int HexDigit(uint32_t c) {
+    if (c >= '0' && c <= '9') return int(c - '0');
+    if (c >= 'a' && c <= 'f') return int(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
     return -1;
 }
 
-uint64_t ParseUnsigned(const char16_t* s, int n, bool& negative) {
-    int i = SkipSpace(s, n, 0);
+template <class C> uint64_t ParseUnsigned(const C* s, size_t n, bool& negative) {
+    size_t i = SkipSpace(s, n, 0);
     negative = false;
-    if (i < n && (s[i] == u'-' || s[i] == u'+')) negative = s[i++] == u'-';
+    if (i < n && (Unit(s[i]) == '-' || Unit(s[i]) == '+')) negative = Unit(s[i++]) == '-';
     uint64_t value = 0;
-    if (i < n && s[i] == u'$') {
-        for (++i; i < n && HexDigit(s[i]) >= 0; ++i) value = value * 16 + uint64_t(HexDigit(s[i]));
+    if (i < n && Unit(s[i]) == '$') {
+        for (++i; i < n && HexDigit(Unit(s[i])) >= 0; ++i) value = value * 16 + uint64_t(HexDigit(Unit(s[i])));
     } else {
-        for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i) value = value * 10 + uint64_t(s[i] - u'0');
+        for (; i < n && Unit(s[i]) >= '0' && Unit(s[i]) <= '9'; ++i) value = value * 10 + uint64_t(Unit(s[i]) - '0');
     }
     return value;
+}
+
+template <class C> int32_t ParseIntUnits(const C* s, size_t length) {
+    bool negative;
+    auto v = uint32_t(ParseUnsigned(s, length, negative));
+    return int32_t(negative ? 0u - v : v);
+}
+
+template <class C> int64_t ParseLongUnits(const C* s, size_t length) {
+    bool negative;
+    uint64_t v = ParseUnsigned(s, length, negative);
+    return int64_t(negative ? 0ull - v : v);
 }
 
 }  // namespace
@@ -46,41 +63,35 @@ std::string FormatLong(int64_t v) { return std::to_string(static_cast<long long>
 std::string FormatFloat(float v) { return Printf("%#.9g", double(v)); }
 std::string FormatDouble(double v) { return Printf("%#.17lg", v); }
 
-int32_t ParseInt(const char16_t* s, int32_t length) {
-    bool negative;
-    uint32_t v = uint32_t(ParseUnsigned(s, length, negative));
-    return int32_t(negative ? 0u - v : v);
-}
-
-int64_t ParseLong(const char16_t* s, int32_t length) {
-    bool negative;
-    uint64_t v = ParseUnsigned(s, length, negative);
-    return int64_t(negative ? 0ull - v : v);
-}
+int32_t ParseInt(const char16_t* s, int32_t length) { return ParseIntUnits(s, size_t(std::max(length, 0))); }
+int64_t ParseLong(const char16_t* s, int32_t length) { return ParseLongUnits(s, size_t(std::max(length, 0))); }
+int32_t ParseInt(std::string_view utf8) { return ParseIntUnits(utf8.data(), utf8.size()); }
+int64_t ParseLong(std::string_view utf8) { return ParseLongUnits(utf8.data(), utf8.size()); }
 
 namespace {
 
 // The longest number prefix after white space, as ASCII; empty when no digits.
-std::string NumberPrefix(const char16_t* s, int32_t length) {
-    int i = SkipSpace(s, length, 0);
+template <class C> std::string NumberPrefix(const C* s, size_t length) {
+    size_t i = SkipSpace(s, length, 0);
     std::string text;
-    if (i < length && (s[i] == u'-' || s[i] == u'+')) {
-        if (s[i] == u'-') text += '-';
+    if (i < length && (Unit(s[i]) == '-' || Unit(s[i]) == '+')) {
+        if (Unit(s[i]) == '-') text += '-';
         ++i;
     }
+    auto digit = [&](size_t k) { return k < length && Unit(s[k]) >= '0' && Unit(s[k]) <= '9'; };
     size_t mantissaDigits = 0;
-    for (; i < length && s[i] >= u'0' && s[i] <= u'9'; ++i, ++mantissaDigits) text += char(s[i]);
-    if (i < length && s[i] == u'.') {
+    for (; digit(i); ++i, ++mantissaDigits) text += char(s[i]);
+    if (i < length && Unit(s[i]) == '.') {
         text += '.';
-        for (++i; i < length && s[i] >= u'0' && s[i] <= u'9'; ++i, ++mantissaDigits) text += char(s[i]);
+        for (++i; digit(i); ++i, ++mantissaDigits) text += char(s[i]);
     }
     if (mantissaDigits == 0) return std::string();
-    if (i < length && (s[i] == u'e' || s[i] == u'E')) {
-        int j = i + 1;
+    if (i < length && (Unit(s[i]) == 'e' || Unit(s[i]) == 'E')) {
+        size_t j = i + 1;
         std::string exponent = "e";
-        if (j < length && (s[j] == u'-' || s[j] == u'+')) exponent += char(s[j++]);
+        if (j < length && (Unit(s[j]) == '-' || Unit(s[j]) == '+')) exponent += char(s[j++]);
         int expDigits = 0;
-        for (; j < length && s[j] >= u'0' && s[j] <= u'9'; ++j, ++expDigits) exponent += char(s[j]);
+        for (; digit(j); ++j, ++expDigits) exponent += char(s[j]);
         if (expDigits > 0) text += exponent;
     }
     return text;
@@ -106,7 +117,7 @@ bool BelowRange(const std::string& text) {
     return magnitude + exponent < 0;
 }
 
-template <class F> F ParseReal(const char16_t* s, int32_t length) {
+template <class F, class C> F ParseReal(const C* s, size_t length) {
     std::string text = NumberPrefix(s, length);
     if (text.empty()) return F(0);
     F value = F(0);
@@ -121,8 +132,10 @@ template <class F> F ParseReal(const char16_t* s, int32_t length) {
 
 }  // namespace
 
-double ParseDouble(const char16_t* s, int32_t length) { return ParseReal<double>(s, length); }
-float ParseFloat(const char16_t* s, int32_t length) { return ParseReal<float>(s, length); }
+double ParseDouble(const char16_t* s, int32_t length) { return ParseReal<double>(s, size_t(std::max(length, 0))); }
+float ParseFloat(const char16_t* s, int32_t length) { return ParseReal<float>(s, size_t(std::max(length, 0))); }
+double ParseDouble(std::string_view utf8) { return ParseReal<double>(utf8.data(), utf8.size()); }
+float ParseFloat(std::string_view utf8) { return ParseReal<float>(utf8.data(), utf8.size()); }
 
 int32_t DoubleToInt(double v) {
     if (std::isnan(v)) return 0;

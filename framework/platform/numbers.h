@@ -8,17 +8,23 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 std::string FormatInt(int32_t v);
 std::string FormatLong(int64_t v);
 std::string FormatFloat(float v);
 std::string FormatDouble(double v);
 
+// From UTF-16 code units, or from UTF-8 text with the same results.
 int32_t ParseInt(const char16_t* s, int32_t length);
 int64_t ParseLong(const char16_t* s, int32_t length);
+int32_t ParseInt(std::string_view utf8);
+int64_t ParseLong(std::string_view utf8);
 // Reads the longest prefix of the form [sign] digits [. digits] [e|E [sign] digits].
 double ParseDouble(const char16_t* s, int32_t length);
 float ParseFloat(const char16_t* s, int32_t length);
+double ParseDouble(std::string_view utf8);
+float ParseFloat(std::string_view utf8);
 
 int32_t DoubleToInt(double v);
 int64_t DoubleToLong(double v);

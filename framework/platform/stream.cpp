@@ -67,11 +67,7 @@ String TStream::ReadLine() {
 
 std::string TStream::ReadAllBytes() {
     std::string out;
-    if (!_file) return out;
-    int64_t left = Size() - Position();
-    if (left > 0) out.reserve(size_t(left));
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, _file)) > 0;) out.append(buffer, n);
+    if (_file) AppendAllBytes(out);
     return out;
 }
 

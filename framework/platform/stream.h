@@ -28,6 +28,14 @@ public:
     String ReadLine();
     // Everything from the position to the end, as raw bytes.
     std::string ReadAllBytes();
+    // The same appended to a byte string of any allocator.
+    template <class Bytes>
+    void AppendAllBytes(Bytes& out) {
+        int64_t left = Size() - Position();
+        if (left > 0) out.reserve(out.size() + size_t(left));
+        char buffer[65536];
+        for (size_t n; (n = ReadBytes(buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    }
     size_t ReadBytes(void* buffer, size_t count);
     // False when not everything could be written.
     bool WriteBytes(const void* buffer, size_t count);

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <stdio_ext.h>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "framework/platform/stream.h"
+#include "framework/platform/xmlparser.h"
 
 namespace {
 
@@ -127,7 +129,8 @@ bool HasOneRoot(mxml_node_t* container) {
 // written reads back.
 bool Unwritable(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
-void AppendText(std::string& out, std::string_view text) {
+template <class Bytes>
+void AppendText(Bytes& out, std::string_view text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -142,7 +145,8 @@ void AppendText(std::string& out, std::string_view text) {
 
 // In attribute values white space other than the blank is written as character references,
 // since readers normalise it to blanks otherwise.
-void AppendAttributeValue(std::string& out, std::string_view text) {
+template <class Bytes>
+void AppendAttributeValue(Bytes& out, std::string_view text) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -159,10 +163,14 @@ void AppendAttributeValue(std::string& out, std::string_view text) {
     }
 }
 
-void AppendIndent(std::string& out, size_t depth) { out.append(depth * 2, ' '); }
+template <class Bytes>
+void AppendIndent(Bytes& out, size_t depth) {
+    out.append(depth * 2, ' ');
+}
 
 // Names as Mini-XML keeps them: without NUL bytes.
-void AppendName(std::string& out, std::string_view name) {
+template <class Bytes>
+void AppendName(Bytes& out, std::string_view name) {
     for (char c : name)
         if (c != '\0') out += c;
 }
@@ -280,14 +288,22 @@ TXmlDoc* TXmlDoc::Adopt(mxml_node_t* top) {
     return doc;
 }
 
-TXmlDoc* TXmlDoc::ParseBytes(const std::string& text) {
-    const char* bytes = text.data();
-    size_t size = text.size();
+TXmlDoc* TXmlDoc::ParseTree(XmlFlatTree* flat) {
+    std::unique_ptr<XmlFlatTree> owner(flat);
     lastError.clear();
+    size_t size = flat->bytes.size();
     if (size == 0) {
         lastError = "empty document";
         return nullptr;
     }
+    if (flat->Parse()) {
+        auto* doc = new TXmlDoc();
+        doc->_flat = owner.release();
+        doc->_flatHandles.resize(flat->nodes.size());
+        doc->_parsedBytes = size;
+        return doc;
+    }
+    const char* bytes = flat->bytes.data();
     // Read through a stream so that Mini-XML sees NUL bytes and UTF-16 byte-order marks.
     // Loading into a container of our own keeps the nodes Mini-XML leaves behind after some errors
     // in a tree that we delete, and lets comments stand before the root.
@@ -329,12 +345,16 @@ TXmlDoc* TXmlDoc::ParseBytes(const std::string& text) {
 }
 
 TXmlDoc* TXmlDoc::ParseFile(const String& path) {
-    std::string bytes;
-    if (!LoadBytes(path, bytes)) {
+    TStream* in = TStream::OpenRead(path);
+    if (!in) {
         lastError = "cannot read " + path.ToUTF8();
         return nullptr;
     }
-    return ParseBytes(bytes);
+    // The text goes straight into the tree's own memory, outside the collector.
+    auto* flat = new XmlFlatTree();
+    in->AppendAllBytes(flat->bytes);
+    in->Close();
+    return ParseTree(flat);
 }
 
 TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
@@ -342,13 +362,16 @@ TXmlDoc* TXmlDoc::ParseStream(TStream* stream) {
         lastError = "no stream";
         return nullptr;
     }
-    std::string bytes = stream->ReadAllBytes();
-    return ParseBytes(bytes);
+    auto* flat = new XmlFlatTree();
+    stream->AppendAllBytes(flat->bytes);
+    return ParseTree(flat);
 }
 
 TXmlDoc* TXmlDoc::ParseText(const String& text) {
+    auto* flat = new XmlFlatTree();
     std::string bytes = text.ToUTF8();
-    return ParseBytes(bytes);
+    flat->bytes.assign(bytes.data(), bytes.size());
+    return ParseTree(flat);
 }
 
 String TXmlDoc::LastError() { return String(lastError); }
@@ -365,16 +388,97 @@ TXmlNode* TXmlDoc::Wrap(mxml_node_t* node) {
     return handle;
 }
 
-TXmlNode* TXmlDoc::Root() { return IsFreed() ? nullptr : Wrap(FindRoot(_top)); }
+TXmlNode* TXmlDoc::WrapFlat(uint32_t index) {
+    if (index == XmlFlatTree::kNone || !_flat) return nullptr;
+    TXmlNode*& known = _flatHandles[index];
+    if (!known) {
+        auto* handle = new TXmlNode();
+        handle->_doc = this;
+        handle->_index = index;
+        known = handle;
+    }
+    return known;
+}
+
+namespace {
+
+uint32_t FlatElementFrom(const XmlFlatTree& flat, uint32_t index, bool forward) {
+    while (index != XmlFlatTree::kNone && flat.nodes[index].kind != XmlFlatTree::Kind::Element)
+        index = forward ? flat.nodes[index].next : flat.nodes[index].previous;
+    return index;
+}
+
+// A text of the flat tree as written, or decoded into scratch when it holds references.
+std::string_view FlatTextView(std::string_view written, bool references, std::string& scratch) {
+    if (!references) return written;
+    scratch.clear();
+    XmlFlatTree::AppendDecoded(written, scratch);
+    return scratch;
+}
+
+}  // namespace
+
+void TXmlDoc::Thaw() {
+    if (!_flat) return;
+    const XmlFlatTree& flat = *_flat;
+    // Nodes come in document order, so every parent is made before its children.
+    std::vector<mxml_node_t*> made(flat.nodes.size(), nullptr);
+    made[0] = NewContainer();
+    std::string scratch;
+    for (size_t i = 1; i < flat.nodes.size(); ++i) {
+        const XmlFlatTree::Node& node = flat.nodes[i];
+        mxml_node_t* parent = made[node.parent];
+        switch (node.kind) {
+            case XmlFlatTree::Kind::Element:
+                made[i] = mxmlNewElement(parent, std::string(flat.View(node.text)).c_str());
+                for (uint32_t a = 0; a < node.attributeCount; ++a) {
+                    const XmlFlatTree::Attribute& attribute = flat.attributes[node.firstAttribute + a];
+                    scratch.clear();
+                    XmlFlatTree::AppendDecoded(flat.View(attribute.value), scratch);
+                    mxmlElementSetAttr(made[i], std::string(flat.View(attribute.name)).c_str(), scratch.c_str());
+                }
+                break;
+            case XmlFlatTree::Kind::Text:
+                scratch.clear();
+                XmlFlatTree::AppendDecoded(flat.View(node.text), scratch);
+                mxmlNewOpaque(parent, scratch.c_str());
+                break;
+            case XmlFlatTree::Kind::Declaration:
+                mxmlNewElement(parent, std::string(flat.View(node.text)).c_str());
+                break;
+            case XmlFlatTree::Kind::Container:
+                break;
+        }
+    }
+    for (size_t i = 0; i < _flatHandles.size(); ++i) {
+        TXmlNode* handle = _flatHandles[i];
+        if (!handle) continue;
+        handle->_node = made[i];
+        mxmlSetUserData(made[i], handle);
+        _handles.push_back(handle);
+    }
+    _top = made[0];
+    delete _flat;
+    _flat = nullptr;
+    GcVector<TXmlNode*>().swap(_flatHandles);
+}
+
+TXmlNode* TXmlDoc::Root() {
+    if (IsFreed()) return nullptr;
+    if (_flat) return WrapFlat(FlatElementFrom(*_flat, _flat->nodes[0].first, true));
+    return Wrap(FindRoot(_top));
+}
 
 TXmlNode* TXmlDoc::CreateRoot(const String& name) {
     if (IsFreed()) return nullptr;
+    Thaw();
     if (TXmlNode* old = Root()) old->Remove();
     return Wrap(mxmlNewElement(_top, ToMxml(name).c_str()));
 }
 
 String TXmlDoc::ToText(bool indent) {
     if (IsFreed()) return String();
+    Thaw();
     std::string out;
     Writer(out, indent).Document(_top);
     return String(out);
@@ -387,7 +491,10 @@ bool TXmlDoc::SaveFile(const String& path, bool indent) {
 
 void TXmlDoc::Free() {
     if (IsFreed()) return;
-    mxmlDelete(_top);
+    delete _flat;
+    _flat = nullptr;
+    GcVector<TXmlNode*>().swap(_flatHandles);
+    if (_top) mxmlDelete(_top);
     _top = nullptr;
     for (mxml_node_t* node : _detached) mxmlDelete(node);
     _detached.clear();
@@ -399,33 +506,52 @@ void TXmlDoc::Free() {
 
 // TXmlNode ------------------------------------------------------------------------------------
 
-String TXmlNode::Name() {
-    if (!Live()) return String();
+const XmlFlatTree* TXmlNode::Flat() const { return Live() ? _doc->_flat : nullptr; }
+
+String TXmlNode::Name() { return String(NameText()); }
+
+std::string_view TXmlNode::NameText() {
+    if (const XmlFlatTree* flat = Flat()) return flat->View(flat->nodes[_index].text);
+    if (!Live()) return {};
     const char* name = mxmlGetElement(_node);
-    return name ? String(name) : String();
+    return name ? std::string_view(name) : std::string_view();
 }
 
 TXmlNode* TXmlNode::Parent() {
+    if (const XmlFlatTree* flat = Flat()) {
+        uint32_t parent = flat->nodes[_index].parent;
+        return parent == 0 ? nullptr : _doc->WrapFlat(parent);  // the top level is no element
+    }
     if (!Live()) return nullptr;
     mxml_node_t* parent = mxmlGetParent(_node);
     return IsElement(parent) ? _doc->Wrap(parent) : nullptr;
 }
 
 TXmlNode* TXmlNode::FirstChild() {
+    if (const XmlFlatTree* flat = Flat()) return _doc->WrapFlat(FlatElementFrom(*flat, flat->nodes[_index].first, true));
     return Live() ? _doc->Wrap(NextElement(mxmlGetFirstChild(_node))) : nullptr;
 }
 
 TXmlNode* TXmlNode::LastChild() {
+    if (const XmlFlatTree* flat = Flat()) return _doc->WrapFlat(FlatElementFrom(*flat, flat->nodes[_index].last, false));
     return Live() ? _doc->Wrap(PreviousElement(mxmlGetLastChild(_node))) : nullptr;
 }
 
 TXmlNode* TXmlNode::NextSibling() {
     // The root's siblings are comments and directives at the top level, never elements.
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Node& node = flat->nodes[_index];
+        return node.parent == 0 ? nullptr : _doc->WrapFlat(FlatElementFrom(*flat, node.next, true));
+    }
     if (!Live() || !Parent()) return nullptr;
     return _doc->Wrap(NextElement(mxmlGetNextSibling(_node)));
 }
 
 TXmlNode* TXmlNode::PreviousSibling() {
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Node& node = flat->nodes[_index];
+        return node.parent == 0 ? nullptr : _doc->WrapFlat(FlatElementFrom(*flat, node.previous, false));
+    }
     if (!Live() || !Parent()) return nullptr;
     return _doc->Wrap(PreviousElement(mxmlGetPrevSibling(_node)));
 }
@@ -436,36 +562,70 @@ TList* TXmlNode::ChildElements() {
     return list;
 }
 
+namespace {
+
+const XmlFlatTree::Attribute* FlatAttribute(const XmlFlatTree& flat, uint32_t index, std::string_view name) {
+    const XmlFlatTree::Node& node = flat.nodes[index];
+    for (uint32_t a = 0; a < node.attributeCount; ++a) {
+        const XmlFlatTree::Attribute& attribute = flat.attributes[node.firstAttribute + a];
+        if (flat.View(attribute.name) == name) return &attribute;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 String TXmlNode::Attribute(const String& name) { return Attribute(ToMxml(name).c_str()); }
 
 String TXmlNode::Attribute(const char* name) {
-    if (!Live()) return String();
+    std::string scratch;
+    return String(AttributeText(name, scratch));
+}
+
+std::string_view TXmlNode::AttributeText(const char* name, std::string& scratch) {
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Attribute* attribute = FlatAttribute(*flat, _index, name);
+        return attribute ? FlatTextView(flat->View(attribute->value), attribute->references, scratch) : std::string_view();
+    }
+    if (!Live()) return {};
     const char* value = mxmlElementGetAttr(_node, name);
-    return value ? String(value) : String();
+    return value ? std::string_view(value) : std::string_view();
 }
 
 bool TXmlNode::HasAttribute(const String& name) { return HasAttribute(ToMxml(name).c_str()); }
 
-bool TXmlNode::HasAttribute(const char* name) { return Live() && mxmlElementGetAttr(_node, name) != nullptr; }
+bool TXmlNode::HasAttribute(const char* name) {
+    if (const XmlFlatTree* flat = Flat()) return FlatAttribute(*flat, _index, name) != nullptr;
+    return Live() && mxmlElementGetAttr(_node, name) != nullptr;
+}
 
 bool TXmlNode::HasName(const char* name) {
+    if (const XmlFlatTree* flat = Flat()) return flat->View(flat->nodes[_index].text) == name;
     if (!Live()) return false;
     const char* own = mxmlGetElement(_node);
     return own && std::strcmp(own, name) == 0;
 }
 
 void TXmlNode::SetAttribute(const String& name, const String& value) {
-    if (Live()) mxmlElementSetAttr(_node, ToMxml(name).c_str(), ToMxml(value).c_str());
+    if (!Live()) return;
+    _doc->Thaw();
+    mxmlElementSetAttr(_node, ToMxml(name).c_str(), ToMxml(value).c_str());
 }
 
 void TXmlNode::RemoveAttribute(const String& name) {
-    if (Live()) mxmlElementDeleteAttr(_node, ToMxml(name).c_str());
+    if (!Live()) return;
+    _doc->Thaw();
+    mxmlElementDeleteAttr(_node, ToMxml(name).c_str());
 }
 
-int32_t TXmlNode::AttributeCount() { return Live() ? mxmlElementGetAttrCount(_node) : 0; }
+int32_t TXmlNode::AttributeCount() {
+    if (const XmlFlatTree* flat = Flat()) return int32_t(flat->nodes[_index].attributeCount);
+    return Live() ? mxmlElementGetAttrCount(_node) : 0;
+}
 
 String TXmlNode::AttributeName(int32_t index) {
     if (!Live() || index < 0 || index >= AttributeCount()) return String();
+    if (const XmlFlatTree* flat = Flat()) return String(flat->View(flat->attributes[flat->nodes[_index].firstAttribute + uint32_t(index)].name));
     const char* name = nullptr;
     mxmlElementGetAttrByIndex(_node, index, &name);
     return name ? String(name) : String();
@@ -473,21 +633,52 @@ String TXmlNode::AttributeName(int32_t index) {
 
 String TXmlNode::AttributeValue(int32_t index) {
     if (!Live() || index < 0 || index >= AttributeCount()) return String();
+    if (const XmlFlatTree* flat = Flat()) {
+        const XmlFlatTree::Attribute& attribute = flat->attributes[flat->nodes[_index].firstAttribute + uint32_t(index)];
+        std::string scratch;
+        return String(FlatTextView(flat->View(attribute.value), attribute.references, scratch));
+    }
     const char* name = nullptr;
     const char* value = mxmlElementGetAttrByIndex(_node, index, &name);
     return value ? String(value) : String();
 }
 
-String TXmlNode::Content() {
-    if (!Live()) return String();
-    std::string text;
+std::string_view TXmlNode::ContentText(std::string& scratch) {
+    if (const XmlFlatTree* flat = Flat()) {
+        auto nextText = [flat](uint32_t c) {
+            while (c != XmlFlatTree::kNone && flat->nodes[c].kind != XmlFlatTree::Kind::Text) c = flat->nodes[c].next;
+            return c;
+        };
+        uint32_t first = nextText(flat->nodes[_index].first);
+        if (first == XmlFlatTree::kNone) return {};
+        // Mostly the only text: read straight from the document.
+        uint32_t second = nextText(flat->nodes[first].next);
+        if (second == XmlFlatTree::kNone) return FlatTextView(flat->View(flat->nodes[first].text), flat->nodes[first].references, scratch);
+        scratch.clear();
+        for (uint32_t c = first; c != XmlFlatTree::kNone; c = nextText(flat->nodes[c].next))
+            XmlFlatTree::AppendDecoded(flat->View(flat->nodes[c].text), scratch);
+        return scratch;
+    }
+    if (!Live()) return {};
+    mxml_node_t* only = nullptr;
+    size_t texts = 0;
     for (mxml_node_t* c = mxmlGetFirstChild(_node); c; c = mxmlGetNextSibling(c))
-        if (IsText(c)) text += TextOf(c);
-    return String(text);
+        if (IsText(c) && ++texts == 1) only = c;
+    if (texts == 1) return TextOf(only);
+    scratch.clear();
+    for (mxml_node_t* c = mxmlGetFirstChild(_node); c; c = mxmlGetNextSibling(c))
+        if (IsText(c)) scratch += TextOf(c);
+    return scratch;
+}
+
+String TXmlNode::Content() {
+    std::string scratch;
+    return String(ContentText(scratch));
 }
 
 void TXmlNode::SetContent(const String& text) {
     if (!Live()) return;
+    _doc->Thaw();
     for (mxml_node_t* c = mxmlGetFirstChild(_node); c;) {
         mxml_node_t* next = mxmlGetNextSibling(c);
         if (IsText(c)) mxmlDelete(c);  // text nodes have no handles
@@ -499,18 +690,23 @@ void TXmlNode::SetContent(const String& text) {
 }
 
 void TXmlNode::AddContent(const String& text) {
-    if (Live() && !text.IsEmpty()) mxmlNewOpaque(_node, ToMxml(text).c_str());
+    if (!Live() || text.IsEmpty()) return;
+    _doc->Thaw();
+    mxmlNewOpaque(_node, ToMxml(text).c_str());
 }
 
 TXmlNode* TXmlNode::AddChild(const String& name, const String& content) {
     if (!Live()) return nullptr;
+    _doc->Thaw();
     mxml_node_t* child = mxmlNewElement(_node, ToMxml(name).c_str());
     if (!content.IsEmpty()) mxmlNewOpaque(child, ToMxml(content).c_str());
     return _doc->Wrap(child);
 }
 
 void TXmlNode::Remove() {
-    if (!Live() || !mxmlGetParent(_node)) return;
+    if (!Live()) return;
+    _doc->Thaw();
+    if (!mxmlGetParent(_node)) return;
     mxmlRemove(_node);
     _doc->_detached.push_back(_node);
 }
@@ -531,6 +727,7 @@ constexpr size_t kPieceSize = 65536;
 }
 
 XmlWriter::XmlWriter(bool indent, Sink sink) : _indent(indent), _sink(std::move(sink)) {
+    if (_sink) _out.reserve(2 * kPieceSize);  // a piece and the element that ends it
     _out += '<';
     _out += kDeclaration;
     _out += '>';
@@ -609,6 +806,7 @@ bool XmlWriter::Finish() {
 
 void XmlDocBuilder::StartElement(XmlText name) {
     if (_doc->IsFreed()) return;
+    _doc->Thaw();
     _open = mxmlNewElement(_open ? _open : _doc->_top, WithoutNul(name.Utf8(_scratch)).c_str());
 }
 

@@ -1,9 +1,12 @@
-// XML documents: Mini-XML trees wrapped as a document object and element handles. Text is kept
+// XML documents: Mini-XML trees wrapped as a document object and element handles. A parsed document
+// is first held as the fast reader's flat tree (xmlparser.h) when that reader takes the text; the
+// first change, and writing it out, turn it into a Mini-XML tree, keeping every handle. Text is kept
 // verbatim (whitespace between elements stays as text), names compare case-sensitively, and the
 // document is written by its own writer, compact or indented by two blanks per level.
-// Text is UTF-8 in files and UTF-16 String here. Depends on string.h, list.h, stream.h and Mini-XML.
+// Text is UTF-8 in files and UTF-16 String here. Depends on string.h, list.h, stream.h, xmlparser.h
+// and Mini-XML.
 //
-// Ownership: a document owns its Mini-XML tree and must be released with Free() (or an XmlDocGuard).
+// Ownership: a document owns its tree (flat or Mini-XML) and must be released with Free() (or an XmlDocGuard).
 // After Free() its nodes are dead: every node operation then does nothing and reads as empty or null.
 // Node handles are unique per element, so two handles of one element are the same object.
 #pragma once
@@ -16,6 +19,7 @@
 #include "framework/platform/list.h"
 #include "framework/platform/object.h"
 #include "framework/platform/string.h"
+#include "framework/platform/xmlparser.h"
 
 struct _mxml_node_s;
 class TStream;
@@ -49,18 +53,24 @@ public:
     bool SaveFile(const String& path, bool indent);
     // Releases the tree; later calls do nothing.
     void Free();
-    bool IsFreed() const { return _top == nullptr; }
+    bool IsFreed() const { return _top == nullptr && _flat == nullptr; }
 
 private:
     friend class TXmlNode;
     friend class XmlDocBuilder;
     static TXmlDoc* Adopt(_mxml_node_s* top);
-    static TXmlDoc* ParseBytes(const std::string& text);
+    // Parses the text that the tree holds; the tree is the document's or deleted.
+    static TXmlDoc* ParseTree(XmlFlatTree* flat);
     TXmlNode* Wrap(_mxml_node_s* node);
+    TXmlNode* WrapFlat(uint32_t index);
+    // Turns the flat tree into a Mini-XML tree; nothing when there is none.
+    void Thaw();
 
     _mxml_node_s* _top = nullptr;                   // container of the declaration and the root
+    XmlFlatTree* _flat = nullptr;                   // the parsed tree until Thaw (then null)
     size_t _parsedBytes = 0;                        // the size of the text parsed, 0 for a new document
     GcVector<TXmlNode*> _handles;                   // every handle made (each element has at most one)
+    GcVector<TXmlNode*> _flatHandles;               // the handles of the flat tree, by node index
     GcVector<_mxml_node_s*> _detached;              // removed subtrees, deleted by Free
 };
 
@@ -69,6 +79,8 @@ private:
 class TXmlNode final : public Object {
 public:
     String Name();
+    // The name as UTF-8, valid until the document changes.
+    std::string_view NameText();
     // Whether the element's name is exactly name (UTF-8).
     bool HasName(const char* name);
     TXmlDoc* Document() const { return _doc; }
@@ -97,6 +109,10 @@ public:
 
     // The concatenated text of the direct text children, verbatim (including whitespace).
     String Content();
+    // Attribute(name) and Content() as UTF-8, for readers that need no String: the text stays valid
+    // until the document changes or scratch is used again.
+    std::string_view AttributeText(const char* name, std::string& scratch);
+    std::string_view ContentText(std::string& scratch);
     // Replaces the direct text children by one text right after the start tag ("" removes them).
     void SetContent(const String& text);
     // Appends a text after the last child.
@@ -110,8 +126,11 @@ public:
 private:
     friend class TXmlDoc;
     bool Live() const { return _doc && !_doc->IsFreed(); }
+    // The document's flat tree while it has one (and the node is live), else null.
+    const XmlFlatTree* Flat() const;
     TXmlDoc* _doc = nullptr;
-    _mxml_node_s* _node = nullptr;
+    _mxml_node_s* _node = nullptr;  // null while the document is flat
+    uint32_t _index = 0;            // the node's index in the flat tree
 };
 
 // A name or a text handed to an XmlOutput: UTF-8 bytes or a String.
@@ -160,7 +179,7 @@ public:
     // Hands the rest to the sink; false when the sink refused a piece.
     bool Finish();
     // The text written, without a sink.
-    const std::string& Result() const { return _out; }
+    std::string_view Result() const { return _out; }
 
 private:
     struct Open {
@@ -174,7 +193,7 @@ private:
     bool _indent;
     Sink _sink;
     bool _sinkFailed = false;
-    std::string _out;
+    XmlBytes _out;  // outside the collector: a save makes no large collected buffers
     std::string _names;  // the open elements' names, one after another
     std::vector<Open> _open;
     std::string _scratch;

@@ -327,30 +327,31 @@ private:
     bool Crafts(TIntMap* crafts, const char* field) {
         const bool ships = crafts == _space->ships;
         for (auto& [id, value] : *crafts) {
-            const String at = Indexed("space", field, id);
-            auto* craft = ships ? static_cast<TSpacecraft*>(Cast<TShip>(value)) : Cast<TMissile>(value);
-            if (!craft) return Fail(at, "", ships ? "is no ship" : "is no missile");
-            if (!Whole(craft->ID, id, id, at, "ID") || !Whole(craft->ownerID, 0, _players, at, "ownerID") ||
-                !PlanetID(craft->sourcePlanetID, true, at, "sourcePlanetID") ||
-                !Present(craft->position, at, "position") || !Point(craft->position, at, "position") ||
-                !OptionalPoint(craft->lastPosition, at, "lastPosition") ||
-                !OptionalPoint(craft->sourcePosition, at, "sourcePosition") ||
-                !OptionalPoint(craft->targetPosition, at, "targetPosition") ||
-                !Real(craft->speed, 0, COORDINATE_MAX, at, "speed")) {
-                return false;
-            }
-            if (ships) {
-                if (!PlanetID(craft->targetPlanetID, false, at, "targetPlanetID")) return false;
-                continue;
-            }
-            auto* missile = static_cast<TMissile*>(craft);
-            if (!PlanetID(missile->targetPlanetID, true, at, "targetPlanetID") ||
-                !Whole(missile->targetShipID, -1, INT32_MAX, at, "targetShipID") ||
-                !Whole(missile->_targetCheckTurns, 0, TMissile::TARGET_CHECK_TURNS, at, "_targetCheckTurns")) {
-                return false;
-            }
+            // Matches hold thousands of crafts: the place is named only for one that fails.
+            if (Craft(id, value, ships, String())) continue;
+            problem = String();
+            return Craft(id, value, ships, Indexed("space", field, id));
         }
         return true;
+    }
+
+    bool Craft(int32_t id, Object* value, bool ships, const String& at) {
+        auto* craft = ships ? static_cast<TSpacecraft*>(Cast<TShip>(value)) : Cast<TMissile>(value);
+        if (!craft) return Fail(at, "", ships ? "is no ship" : "is no missile");
+        if (!Whole(craft->ID, id, id, at, "ID") || !Whole(craft->ownerID, 0, _players, at, "ownerID") ||
+            !PlanetID(craft->sourcePlanetID, true, at, "sourcePlanetID") ||
+            !Present(craft->position, at, "position") || !Point(craft->position, at, "position") ||
+            !OptionalPoint(craft->lastPosition, at, "lastPosition") ||
+            !OptionalPoint(craft->sourcePosition, at, "sourcePosition") ||
+            !OptionalPoint(craft->targetPosition, at, "targetPosition") ||
+            !Real(craft->speed, 0, COORDINATE_MAX, at, "speed")) {
+            return false;
+        }
+        if (ships) return PlanetID(craft->targetPlanetID, false, at, "targetPlanetID");
+        auto* missile = static_cast<TMissile*>(craft);
+        return PlanetID(missile->targetPlanetID, true, at, "targetPlanetID") &&
+               Whole(missile->targetShipID, -1, INT32_MAX, at, "targetShipID") &&
+               Whole(missile->_targetCheckTurns, 0, TMissile::TARGET_CHECK_TURNS, at, "_targetCheckTurns");
     }
 
     bool Stars() {

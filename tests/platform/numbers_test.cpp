@@ -82,11 +82,16 @@ TEST(Numbers, ReadsIntegersLeniently) {
         {"18446744073709551617", 1, 1},
         {"0x10", 0, 0},
         {"007", 7, 7},
+        {"\u00e942", 0, 0},  // a letter beyond ASCII is no white space, in UTF-8 bytes neither
+        {"4\u00e92", 4, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(String(c.text).ToInt(), c.value);
         EXPECT_EQ(String(c.text).ToLong(), c.longValue);
+        // Read straight from UTF-8, as documents are.
+        EXPECT_EQ(ParseInt(std::string_view(c.text)), c.value);
+        EXPECT_EQ(ParseLong(std::string_view(c.text)), c.longValue);
     }
 }
 
@@ -120,11 +125,15 @@ TEST(Numbers, ReadsRealsFromTheLongestNumberPrefix) {
         {"1e400", kInf},
         {"-1e400", -kInf},
         {"1e-400", 0.0},
+        {"\u00a0" "1.5", 0.0},
+        {"2.5\u00e9", 2.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(String(c.text).ToDouble(), c.value);
         EXPECT_EQ(String(c.text).ToFloat(), float(c.value));
+        EXPECT_EQ(ParseDouble(std::string_view(c.text)), c.value);
+        EXPECT_EQ(ParseFloat(std::string_view(c.text)), float(c.value));
     }
     EXPECT_EQ(String("0.1").ToFloat(), 0.1f);
     EXPECT_EQ(String("0.1").ToDouble(), 0.1);
@@ -151,7 +160,10 @@ TEST(Numbers, ValuesBeyondTheTypesRangeSaturateOrVanishBySize) {
 
 TEST(Numbers, FormattedValuesReadBackExactly) {
     const float floats[] = {0.1f, 1.0f / 3.0f, -123.456f, 1e-30f, 3.0e38f, 16777217.0f};
-    for (float f : floats) EXPECT_EQ(String::FromFloat(f).ToFloat(), f) << f;
+    for (float f : floats) {
+        EXPECT_EQ(String::FromFloat(f).ToFloat(), f) << f;
+        EXPECT_EQ(ParseFloat(FormatFloat(f)), f) << f;
+    }
     const double doubles[] = {0.1, 1.0 / 3.0, -123.456, 1e-300, 1.7976931348623157e308, 5e-324};
     for (double d : doubles) EXPECT_EQ(String::FromDouble(d).ToDouble(), d) << d;
 }

@@ -324,6 +324,39 @@ TEST(XmlNode, ContentIsTheDirectTextVerbatim) {
               "<r>\n\t<a> one &lt;1&gt; </a>\n\t<b>front<c>inner</c></b>\n</r>");
 }
 
+// A parsed document reads the same before its first change and after it, through the same handles.
+TEST(XmlNode, ReadingIsTheSameBeforeAndAfterTheFirstChange) {
+    XmlDocGuard doc(TXmlDoc::ParseText("<bmo ver=\"8\">\n  <a id=\"1\" k='&#x1F319; &amp; &quot;'>x &lt; y</a>\n  "
+                                       "<b>1<c/>2</b>\n</bmo>"));
+    ASSERT_NE(doc.Get(), nullptr);
+    TXmlNode* root = doc.Get()->Root();
+    TXmlNode* a = root->FirstChild();
+    TXmlNode* b = root->LastChild();
+    auto expectReadable = [&] {
+        std::string scratch;
+        EXPECT_EQ(doc.Get()->Root(), root);
+        EXPECT_EQ(a->NextSibling(), b);
+        EXPECT_EQ(b->PreviousSibling(), a);
+        EXPECT_EQ(b->Parent(), root);
+        EXPECT_EQ(a->Attribute("k"), String(u"\U0001F319 & \""));
+        EXPECT_EQ(a->AttributeText("k", scratch), "\U0001F319 & \"");
+        EXPECT_EQ(a->AttributeText("missing", scratch), "");
+        EXPECT_EQ(a->ContentText(scratch), "x < y");
+        EXPECT_EQ(b->ContentText(scratch), "12");
+        EXPECT_EQ(b->Content(), String("12"));
+        EXPECT_EQ(root->Content(), String("\n  \n  \n"));
+        EXPECT_EQ(a->AttributeName(1), String("k"));
+        EXPECT_EQ(a->AttributeValue(0), String("1"));
+    };
+    expectReadable();
+    TXmlNode* c = b->FirstChild();
+    c->SetAttribute("new", "yes");
+    expectReadable();
+    EXPECT_EQ(b->FirstChild(), c);
+    EXPECT_EQ(doc.Get()->ToText(false).ToUTF8().substr(38),
+              "<bmo ver=\"8\">\n  <a id=\"1\" k=\"\U0001F319 &amp; &quot;\">x &lt; y</a>\n  <b>1<c new=\"yes\" />2</b>\n</bmo>");
+}
+
 TEST(XmlNode, AddContentBuildsAHandMadeLayout) {
     TXmlDoc* doc = TXmlDoc::Create();
     TXmlNode* root = doc->CreateRoot("data");

@@ -29,15 +29,6 @@ bool IsEmptyValue(Object* o) {
 
 bool HasMeta(const String& value) { return !value.IsEmpty(); }
 
-// Whether the text is the ASCII word (or, with prefix set, starts with it), without making a String.
-bool Is(const String& text, const char* ascii, bool prefix = false) {
-    const char16_t* chars = text.Data();
-    int32_t i = 0;
-    for (; ascii[i]; ++i)
-        if (i >= text.Length() || chars[i] != char16_t(ascii[i])) return false;
-    return prefix || i == text.Length();
-}
-
 // A count from the file: digits only, at most kMaxArrayLength.
 int32_t ReadCount(const String& text, const char* what) {
     String digits = text.Trim();
@@ -223,11 +214,13 @@ void TPersist::AddSerializer(TXMLSerializer* s) {
     s->persist = this;
 }
 
-TField* TPersist::FieldNamed(TTypeId* type, const String& name) {
-    auto key = std::make_pair(type, name);
-    auto it = _fields.find(key);
+const TPersist::FieldRead& TPersist::FieldNamed(TTypeId* type, std::string_view name) {
+    auto it = _fields.find(std::make_pair(type, name));
     if (it != _fields.end()) return it->second;
-    return _fields.emplace(key, type->FindField(name)).first->second;
+    FieldRead read;
+    read.field = type->FindField(String(name));
+    read.skipped = read.field && HasMeta(read.field->MetaData("nosave")) && !HasMeta(read.field->MetaData("doload"));
+    return _fields.emplace(FieldKey(type, FieldName(name)), read).first->second;
 }
 
 const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
@@ -236,7 +229,20 @@ const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
     Hooks hooks;
     hooks.serialize = type->FindMethod("Serialize" + type->Name() + "ToString");
     hooks.deserialize = type->FindMethod("DeSerialize" + type->Name() + "FromString");
+    hooks.skipped = HasMeta(type->MetaData("nosave")) && !HasMeta(type->MetaData("doload"));
+    hooks.unsaved = type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"));
+    for (TField* field : type->EnumFields())
+        if (!HasMeta(field->MetaData("nopersist")) && !HasMeta(field->MetaData("nosave")) && field->TypeId())
+            hooks.written.push_back(field);
     return _hooks.emplace(type, hooks).first->second;
+}
+
+TTypeId* TPersist::TypeNamed(std::string_view name) {
+    auto it = _types.find(name);
+    if (it != _types.end()) return it->second;
+    TTypeId* type = TTypeId::ForName(String(name));
+    if (type) _types.emplace(FieldName(name), type);  // a name unknown now may be registered later
+    return type;
 }
 
 // --- TPersist: writing -----------------------------------------------------------------------
@@ -300,7 +306,7 @@ bool TPersist::SerializeObject(Object* object, XmlOutput* out) {
                      LOG_SAVELOAD | LOG_WARNING);
         return false;
     }
-    if (type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"))) return false;
+    if (HooksOf(type).unsaved) return false;
 
     auto* array = Cast<TArrayBase>(object);
     String name = array ? String() : type->Name();
@@ -384,7 +390,7 @@ int32_t TPersist::CustomSerializeByType(TTypeId* typeId, Object* object, XmlOutp
 }
 
 void TPersist::SerializeFields(TTypeId* typeId, Object* object, XmlOutput* out) {
-    for (TField* field : typeId->EnumFields()) SerializeField(field, object, out);
+    for (TField* field : HooksOf(typeId).written) WriteField(field, object, out);
 }
 
 void TPersist::CreateSerializedFieldNode(TField* field, XmlOutput* out) {
@@ -393,9 +399,12 @@ void TPersist::CreateSerializedFieldNode(TField* field, XmlOutput* out) {
 }
 
 void TPersist::SerializeField(TField* field, Object* object, XmlOutput* out) {
-    if (HasMeta(field->MetaData("nopersist")) || HasMeta(field->MetaData("nosave"))) return;
+    if (HasMeta(field->MetaData("nopersist")) || HasMeta(field->MetaData("nosave")) || !field->TypeId()) return;
+    WriteField(field, object, out);
+}
+
+void TPersist::WriteField(TField* field, Object* object, XmlOutput* out) {
     TTypeId* type = field->TypeId();
-    if (!type) return;
     CreateSerializedFieldNode(field, out);
     // The element's attributes: name, then scales or ref where there is one, last type.
     switch (type->GetKind()) {
@@ -556,8 +565,9 @@ void TPersist::AddObjectRef(Object* object, TXmlNode* node) {
 
 Object* TPersist::ReadElement(TXmlNode* element) {
     DepthGuard depth(_readDepth, _stackFloor);
-    String ref = element->Attribute("ref");
-    if (!ref.IsEmpty()) return GetReferencedObj(ref);
+    std::string scratch;
+    std::string_view ref = element->AttributeText("ref", scratch);
+    if (!ref.empty()) return GetReferencedObj(String(ref));
 
     if (element->HasName("_array_")) {
         String elementName = element->Attribute("type");
@@ -585,9 +595,9 @@ Object* TPersist::ReadElement(TXmlNode* element) {
         return array;
     }
 
-    String name = element->Name();
-    TTypeId* type = TTypeId::ForName(name);
-    if (!type || !type->IsClass()) Fail("Unknown type : " + name);
+    std::string_view name = element->NameText();
+    TTypeId* type = TypeNamed(name);
+    if (!type || !type->IsClass()) Fail("Unknown type : " + String(name));
     if (type->GetKind() == TTypeId::Kind::String) {
         Object* text = element->Content().AsObject();
         AddObjectRef(text, element);
@@ -608,7 +618,7 @@ void TPersist::ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* chil
 }
 
 Object* TPersist::DeserializeByType(TTypeId* typeId, TXmlNode* node) {
-    if (HasMeta(typeId->MetaData("nosave")) && !HasMeta(typeId->MetaData("doload"))) return nullptr;
+    if (HooksOf(typeId).skipped) return nullptr;
     if (auto* s = Cast<TXMLSerializer>(serializers->ValueForKey(typeId->Name()))) return s->Deserialize(typeId, node);
     Object* object = CreateObjectInstance(typeId, node);
     if (!CustomDeserializeByType(typeId, object, node)) DeserializeFields(typeId, object, node);
@@ -678,39 +688,43 @@ TArrayBase* TPersist::ReadArrayField(TField* field, TXmlNode* node) {
 }
 
 void TPersist::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
+    // Most fields are numbers: their name, type and text are read as UTF-8, without Strings.
+    std::string nameScratch, typeScratch, textScratch;
     for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         if (!child->HasName("field")) continue;
-        String name = child->Attribute("name");
-        String type = child->Attribute("type");
-        TField* field = FieldNamed(typeId, name);
+        std::string_view name = child->AttributeText("name", nameScratch);
+        std::string_view type = child->AttributeText("type", typeScratch);
+        const FieldRead& read = FieldNamed(typeId, name);
+        TField* field = read.field;
         if (!field) {
-            if (strictMode == 0 && TTypeId::ForName(type)) {
-                PrintLine("[WARNING] TPersistence: field \"" + name + "\" is no longer available. Created WorkAround-Storage.");
-                if (child->Attribute("ref").IsEmpty()) DeSerializeObject(String(), child, 0, 0);
+            if (strictMode == 0 && TTypeId::ForName(String(type))) {
+                PrintLine("[WARNING] TPersistence: field \"" + String(name) + "\" is no longer available. Created WorkAround-Storage.");
+                if (child->AttributeText("ref", textScratch).empty()) DeSerializeObject(String(), child, 0, 0);
             } else {
-                PrintLine("[WARNING] TPersistence: field \"" + name + "\" is no longer available.");
+                PrintLine("[WARNING] TPersistence: field \"" + String(name) + "\" is no longer available.");
             }
             continue;
         }
-        if (HasMeta(field->MetaData("nosave")) && !HasMeta(field->MetaData("doload"))) continue;
+        if (read.skipped) continue;
         TTypeId* fieldType = field->TypeId();
         if (!fieldType) continue;
 
-        if (Is(type, "byte") || Is(type, "short") || Is(type, "int")) {
-            field->SetInt(object, child->Content().ToInt());
-        } else if (Is(type, "long")) {
-            field->SetLong(object, child->Content().ToLong());
-        } else if (Is(type, "float")) {
-            field->SetFloat(object, child->Content().ToFloat());
-        } else if (Is(type, "double")) {
-            field->SetDouble(object, child->Content().ToDouble());
-        } else if (Is(type, "array:", true)) {
+        if (type == "byte" || type == "short" || type == "int") {
+            field->SetInt(object, ParseInt(child->ContentText(textScratch)));
+        } else if (type == "long") {
+            field->SetLong(object, ParseLong(child->ContentText(textScratch)));
+        } else if (type == "float") {
+            field->SetFloat(object, ParseFloat(child->ContentText(textScratch)));
+        } else if (type == "double") {
+            field->SetDouble(object, ParseDouble(child->ContentText(textScratch)));
+        } else if (type.starts_with("array:")) {
             if (fieldType->GetKind() == TTypeId::Kind::Array) SetFieldValue(field, object, ReadArrayField(field, child));
-        } else if (Is(type, "string") && fileVersion < 8) {
+        } else if (type == "string" && fileVersion < 8) {
             field->SetString(object, child->Content());
         } else {
-            String ref = child->Attribute("ref");
-            SetFieldValue(field, object, !ref.IsEmpty() ? GetReferencedObj(ref) : DeSerializeObject(String(), child, 0, 0));
+            std::string_view ref = child->AttributeText("ref", textScratch);
+            SetFieldValue(field, object,
+                          !ref.empty() ? GetReferencedObj(String(ref)) : DeSerializeObject(String(), child, 0, 0));
         }
     }
 }
@@ -729,6 +743,7 @@ void TPersist::Describe(TTypeBuilder<TPersist>& t) {
         .Internal("_refs", &TPersist::_refs)
         .Internal("_hooks", &TPersist::_hooks)
         .Internal("_fields", &TPersist::_fields)
+        .Internal("_types", &TPersist::_types)
         .Internal("_readDepth", &TPersist::_readDepth)
         .Internal("_stackFloor", &TPersist::_stackFloor);
 }

@@ -7,6 +7,8 @@
 // Depends on the type registry, XML documents, streams and the logger.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "framework/platform/map.h"
 #include "framework/platform/reflection.h"
@@ -171,15 +173,41 @@ private:
     struct Hooks {
         TMethod* serialize = nullptr;
         TMethod* deserialize = nullptr;
+        bool skipped = false;  // marked "nosave" without "doload": not read
+        bool unsaved = false;  // an object type marked "nosave": not written
+        GcVector<TField*> written;  // the fields written, base class fields first
+    };
+    // A field as the reader meets it: null when the type has no such field; skipped for fields
+    // marked "nosave" without "doload".
+    struct FieldRead {
+        TField* field = nullptr;
+        bool skipped = false;
+    };
+    using FieldName = std::basic_string<char, std::char_traits<char>, GcAllocator<char>>;
+    using FieldKey = std::pair<TTypeId*, FieldName>;
+    // Orders keys by type, then name; also compares with a (type, UTF-8 name) pair, so that a
+    // lookup makes no key.
+    struct FieldKeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.first != b.first) return std::less<TTypeId*>()(a.first, b.first);
+            return std::string_view(a.second) < std::string_view(b.second);
+        }
     };
     void CheckInited();
+    // What the type's registration says for writing and reading it, found once per type.
     const Hooks& HooksOf(TTypeId* type);
-    // The type's field of that name as the type registry finds it, remembered per type and name.
-    TField* FieldNamed(TTypeId* type, const String& name);
+    // The type's field of that name (UTF-8) as the type registry finds it, remembered per type and name.
+    const FieldRead& FieldNamed(TTypeId* type, std::string_view name);
     Object* ReadElement(TXmlNode* element);
+    // The registered type of that name (UTF-8), remembered per name once found; null for none.
+    TTypeId* TypeNamed(std::string_view name);
     void ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* child, TTypeId* elementType);
     TArrayBase* ReadArrayField(TField* field, TXmlNode* node);
     void SetFieldValue(TField* field, Object* object, Object* value);
+    // SerializeField for a field known to be written.
+    void WriteField(TField* field, Object* object, XmlOutput* out);
     void StartDocument(TXmlDoc* document);
     // The whole document of the object: the root "bmo" holding its element.
     void WriteDocument(Object* object, XmlOutput* out);
@@ -187,7 +215,8 @@ private:
     uint64_t _lastRef = 0;                       // counter behind references of the current write
     GcMap<Object*, uint64_t> _refs;              // object -> its number in the current write
     GcMap<TTypeId*, Hooks> _hooks;               // text hooks found per type
-    GcMap<std::pair<TTypeId*, String>, TField*> _fields;  // fields found per type and name read
+    GcMap<FieldKey, FieldRead, FieldKeyLess> _fields;  // fields found per type and name read
+    GcMap<FieldName, TTypeId*, std::less<>> _types;     // types found per element name read
     int32_t _readDepth = 0;                      // nesting of objects being read
     const char* _stackFloor = nullptr;           // the stack a read may not grow beyond
 };

@@ -11,6 +11,7 @@
 #include "framework/media/sprite.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/skirmishscreen.h"
 #include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
 #include "source/sim/player.h"
@@ -114,6 +115,21 @@ bool IsTopWindow(TMessageWindow* window) {
 }
 
 int32_t PlayerCount() { return game ? Len(game->players) : 0; }
+
+// Sets the campaign map up again. Its random planets are laid out anew and may find no room this
+// time: then nothing of the half-built match is kept and the player is back on the campaign
+// screen with a message.
+void RestartCampaignMap() {
+    if (!game) return;
+    try {
+        game->RestartGame();
+    } catch (Object* thrown) {
+        ReportFailedSetUp("TMessageWindow_GameLost.Update", thrown, "campaignmenu", "Campaigns",
+                          "The planets of this map found no room this time. Choose the map again for a new "
+                          "layout.");
+        FadeTo("campaignmenu");
+    }
+}
 
 }  // namespace
 
@@ -257,8 +273,8 @@ int32_t TMessageWindow_GameLost::Update() {
         MessageWindowCollection->OpenGameStatsWindow(0);
     } else if (buttonRetry->isClicked()) {
         TakeClick(buttonRetry);
-        // The restart empties the window stack (this window included) and opens the level start.
-        if (game) game->RestartGame();
+        // The restart opens the level start over this window, which then leaves the stack.
+        RestartCampaignMap();
         Close();
         Destroy();
     } else if (buttonDone->isClicked() || EscapeOrRightClick()) {

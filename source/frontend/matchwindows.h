@@ -1,7 +1,7 @@
 // The windows that open and end a match: the level start with the rival races, and the won and
 // lost notices with their ways on (statistics, next campaign map, retry, watching on, the main
 // menu). Each window updates and draws its own game buttons. Depends on the message windows, the
-// game buttons, the match and the screen manager.
+// game buttons, the match, the screen manager and the set-up screens' report of a failed set-up.
 #pragma once
 #include <cstdint>
 
@@ -76,7 +76,8 @@ public:
 
     // Places the buttons; hides "Try again" outside campaign maps.
     void Open() override;
-    // The buttons, a right click and Escape; only while the window is the top one.
+    // The buttons, a right click and Escape; only while the window is the top one. A map that
+    // cannot be set up again leads to the campaign screen with a message.
     int32_t Update() override;
     void Render(float xOffset, float yOffset) override;
 

@@ -80,7 +80,8 @@ public:
 
     // Forgets the match and the previous campaign map's settings; keeps the campaign progress.
     virtual void Reset();
-    // Sets up the current campaign map again and starts it; nothing when it cannot be found.
+    // Sets up the current campaign map again and starts it; nothing when it cannot be found. The
+    // set-up's throw (no room for a planet) reaches the caller, with the match torn down.
     virtual void RestartGame();
     // A campaign match from the map; 1 when set up, 0 (with a log line, nothing changed) for a
     // missing or unplayable map.

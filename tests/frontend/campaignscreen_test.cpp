@@ -1,6 +1,7 @@
 // The campaign selection screen over the shipped campaign files: which maps are playable after
 // which wins, hovering and selecting with the mouse, the description shown, starting the selected
-// map, a map that cannot be set up, a selection that does not outlive the visit, F8 and going back.
+// map, a map that cannot be set up (at the first start or when it is tried again), a selection that
+// does not outlive the visit, F8 and going back.
 #include "source/frontend/campaignscreen.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "framework/media/bitmapfont.h"
+#include "source/frontend/ingamescreen.h"
+#include "source/frontend/matchwindows.h"
+#include "source/frontend/simplemessage.h"
 #include "source/frontend/skirmishscreen.h"
 #include "tests/frontend/setupscreen_support.h"
 
@@ -189,6 +193,72 @@ TEST_F(CampaignScreen, AMapItsPlanetsDoNotFitOnKeepsTheScreenWithAMessage) {
     EXPECT_EQ(game->mapGUID.ToUTF8(), "outpost");
     FinishFade();
     EXPECT_EQ(Current().ToUTF8(), "ingame");
+}
+
+// "Try again" lays the map's random planets out anew. When this time they find no room, the
+// player is back on this screen with a message, nothing of the half-built match is kept, and the
+// program goes on.
+TEST_F(CampaignScreen, TryingAgainAMapWhosePlanetsNoLongerFitComesBackHereWithAMessage) {
+    inGame = (new TScreen_InGame())->Init("ingame");
+    GetScreenManager()->Set(inGame);
+    GetCampaignCollection()->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/crowded/crowded.xml");
+    TMapData* map = GetCampaignCollection()->GetCampaignMapByGUIDs("crowded", "cramped");
+    ASSERT_TRUE(map);
+    // The first time, the two home planets and one at a random place fit.
+    TArray<TData*>* allPlanets = map->planetConfigs;
+    map->planetConfigs = TArray<TData*>::Create(0);
+    for (int32_t i = 0; i < 3; ++i) map->planetConfigs->Add((*allPlanets)[i]);
+    screen->selectedCampaignGUID = "crowded";
+    screen->selectedMapGUID = "cramped";
+    screen->StartGame();
+    FinishFade();
+    ASSERT_EQ(Current().ToUTF8(), "ingame");
+    ASSERT_EQ(game->mapGUID.ToUTF8(), "cramped");
+    Key(27);  // past the level start
+    Steps(10);
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
+
+    map->planetConfigs = allPlanets;
+    game->SetPlayerLost(1);
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    auto* lost = dynamic_cast<TMessageWindow_GameLost*>((*MessageWindowCollection->windows)[0]);
+    ASSERT_NE(lost, nullptr);
+    TRectangle* retry = lost->buttonRetry->GetScreenRect();
+    const int32_t x = int32_t(retry->GetX() + retry->GetW() / 2), y = int32_t(retry->GetY() + retry->GetH() / 2);
+    InputFixture::MoveTo(x, y);
+    InputFixture::PressButton(1, x, y);
+    Step();
+    InputFixture::ReleaseButton(1, x, y);
+    // The screens are updated and drawn as in the game, through the fade out of the in-game screen
+    // and the fade into this one.
+    for (int32_t i = 0; i < 20; ++i) {
+        Step();
+        Clear();
+        GetScreenManager()->GetCurrent()->Render();
+    }
+
+    EXPECT_TRUE(TestGame::Logged("no place to position planet"));
+    EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
+    EXPECT_FALSE(screen->IsFading());
+    EXPECT_EQ(Len(game->players), 0);
+    EXPECT_TRUE(game->mapGUID.IsEmpty());
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    TMessageWindow* message = (*MessageWindowCollection->windows)[0];
+    EXPECT_NE(dynamic_cast<TMessageWindow_SimpleMessage*>(message), nullptr);
+    EXPECT_EQ(message->screenLimit, "campaignmenu");
+
+    // A right click closes the message; the screen stays and another map starts.
+    Click(100, 100, 2);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
+    EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
+    screen->selectedCampaignGUID = "frontier";
+    screen->selectedMapGUID = "outpost";
+    screen->StartGame();
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "ingame");
+    EXPECT_EQ(game->mapGUID.ToUTF8(), "outpost");
+    TMapData* outpost = GetCampaignCollection()->GetCampaignMapByGUIDs("frontier", "outpost");
+    EXPECT_EQ(Len(game->players), Len(outpost->playerConfigs));
 }
 
 TEST_F(CampaignScreen, TheMapShownIsDescribedByItsOwnTextOrElseItsCampaignsWithItsSize) {

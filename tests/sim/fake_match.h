@@ -2,13 +2,16 @@
 // missiles, answers the simulation's match links with per-owner rates, records the planet and
 // craft events and, like the space model, removes a craft whose arrival event comes in. Ticks
 // run missiles, ships and planets over copies, as the space does. The links, listeners, game
-// clock and loop timer are put back when it goes out of scope. One at a time.
+// clock and loop timer are put back when it goes out of scope. One at a time. It is a root of
+// the collector of its own, so it may live anywhere, also where the collector does not look
+// (fixtures made by the test framework with a sanitizer's allocator).
 #pragma once
 #include <cstdint>
 
 #include "framework/base/data.h"
 #include "framework/base/deltatimer.h"
 #include "framework/base/events.h"
+#include "framework/platform/gc.h"
 #include "framework/platform/list.h"
 #include "framework/platform/map.h"
 #include "source/sim/gametime.h"
@@ -17,6 +20,18 @@
 #include "source/sim/spacecraft.h"
 
 class FakeMatch {
+    // Registers the whole match with the collector before any collected member is made, and
+    // takes it off again after the last one is gone.
+    struct Root {
+        void* low;
+        void* high;
+        Root(void* from, void* to) : low(from), high(to) { GC_add_roots(low, high); }
+        ~Root() { GC_remove_roots(low, high); }
+        Root(const Root&) = delete;
+        Root& operator=(const Root&) = delete;
+    };
+    Root root{this, this + 1};
+
 public:
     static constexpr int32_t OWNERS = 40;
 

@@ -150,6 +150,9 @@ Figures Run(const Fixture& fixture) {
         CollectFully();
         f.rssBeforeCyclesMB = ResidentMB();
         size_t heapBefore = CollectorHeapSize();
+        // A save ends with flushing its file to the disk, which also waits for what other programs
+        // left unwritten (a build just before): that is flushed first, so the figure is the save's.
+        sync();
         Clock::time_point t0 = Clock::now();
         TSaveGame::Save(path);
         f.saveMs = MillisecondsSince(t0);

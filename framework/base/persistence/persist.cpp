@@ -29,6 +29,16 @@ bool IsEmptyValue(Object* o) {
 
 bool HasMeta(const String& value) { return !value.IsEmpty(); }
 
+// A type or field marked "nosave" without "doload" is not read.
+template <class Registered> bool NotLoaded(const Registered* r) {
+    return HasMeta(r->MetaData("nosave")) && !HasMeta(r->MetaData("doload"));
+}
+
+// Fields marked "nopersist" or "nosave", and fields of no registered type, are not written.
+bool Written(const TField* field) {
+    return !HasMeta(field->MetaData("nopersist")) && !HasMeta(field->MetaData("nosave")) && field->TypeId();
+}
+
 // A count from the file: digits only, at most kMaxArrayLength.
 int32_t ReadCount(const String& text, const char* what) {
     String digits = text.Trim();
@@ -219,7 +229,7 @@ const TPersist::FieldRead& TPersist::FieldNamed(TTypeId* type, std::string_view 
     if (it != _fields.end()) return it->second;
     FieldRead read;
     read.field = type->FindField(String(name));
-    read.skipped = read.field && HasMeta(read.field->MetaData("nosave")) && !HasMeta(read.field->MetaData("doload"));
+    read.skipped = read.field && NotLoaded(read.field);
     return _fields.emplace(FieldKey(type, FieldName(name)), read).first->second;
 }
 
@@ -229,11 +239,10 @@ const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
     Hooks hooks;
     hooks.serialize = type->FindMethod("Serialize" + type->Name() + "ToString");
     hooks.deserialize = type->FindMethod("DeSerialize" + type->Name() + "FromString");
-    hooks.skipped = HasMeta(type->MetaData("nosave")) && !HasMeta(type->MetaData("doload"));
+    hooks.skipped = NotLoaded(type);
     hooks.unsaved = type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"));
     for (TField* field : type->EnumFields())
-        if (!HasMeta(field->MetaData("nopersist")) && !HasMeta(field->MetaData("nosave")) && field->TypeId())
-            hooks.written.push_back(field);
+        if (Written(field)) hooks.written.push_back(field);
     return _hooks.emplace(type, hooks).first->second;
 }
 
@@ -399,8 +408,7 @@ void TPersist::CreateSerializedFieldNode(TField* field, XmlOutput* out) {
 }
 
 void TPersist::SerializeField(TField* field, Object* object, XmlOutput* out) {
-    if (HasMeta(field->MetaData("nopersist")) || HasMeta(field->MetaData("nosave")) || !field->TypeId()) return;
-    WriteField(field, object, out);
+    if (Written(field)) WriteField(field, object, out);
 }
 
 void TPersist::WriteField(TField* field, Object* object, XmlOutput* out) {

@@ -107,6 +107,9 @@ private:
     TStringObject* _d = nullptr;
 };
 
+// Appends one code point (at most U+10FFFF) as UTF-8.
+void AppendCodePointUTF8(std::string& out, uint32_t code);
+
 // Case mapping of one code unit by the simple Unicode 5.1 mappings.
 char16_t CharToLower(char16_t c);
 char16_t CharToUpper(char16_t c);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/platform/string.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -40,29 +42,6 @@ size_t Utf8Length(const char* p, const char* end) {
         return 4;
     }
     return 0;
-}
-
-size_t EncodeUtf8(uint32_t code, char* out) {
-    if (code < 0x80) {
-        out[0] = char(code);
-        return 1;
-    }
-    if (code < 0x800) {
-        out[0] = char(0xC0 | (code >> 6));
-        out[1] = char(0x80 | (code & 0x3F));
-        return 2;
-    }
-    if (code < 0x10000) {
-        out[0] = char(0xE0 | (code >> 12));
-        out[1] = char(0x80 | ((code >> 6) & 0x3F));
-        out[2] = char(0x80 | (code & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (code >> 18));
-    out[1] = char(0x80 | ((code >> 12) & 0x3F));
-    out[2] = char(0x80 | ((code >> 6) & 0x3F));
-    out[3] = char(0x80 | (code & 0x3F));
-    return 4;
 }
 
 // The length of the character reference at p ("&", up to end) and its code point in code; 0 for
@@ -324,8 +303,7 @@ void XmlFlatTree::AppendDecoded(std::string_view written, std::string& out) {
             p = amp + 1;
             continue;
         }
-        char utf8[4];
-        out.append(utf8, EncodeUtf8(code, utf8));
+        AppendCodePointUTF8(out, code);
         p = amp + length;
     }
 }

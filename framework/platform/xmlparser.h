@@ -6,7 +6,7 @@
 // still go to Mini-XML when the reader declines it. Everything else (comments, CDATA, other
 // directives, other encodings, anything not well-formed) is declined: Mini-XML then decides what
 // it means and how it fails. A tree that is read holds exactly what Mini-XML would have made.
-// Depends on nothing but the standard library.
+// Depends on string.h for UTF-8 encoding.
 #pragma once
 #include <cstdint>
 #include <cstdlib>

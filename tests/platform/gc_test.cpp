@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "framework/platform/array.h"
 #include "framework/platform/gc.h"
 #include "framework/platform/map.h"
+#include "tests/watches_support.h"
 
 namespace {
 
@@ -27,27 +27,6 @@ public:
 };
 
 String Label(int32_t id) { return String("node ") + String::FromInt(id) + " " + String("x").Slice(0, id % 40); }
-
-// Watches objects without keeping them alive: the collector clears a watch when it reclaims its object.
-class Watches {
-public:
-    void Watch(const void* object) {
-        _hidden.push_back(GC_HIDE_POINTER(object));
-        GC_general_register_disappearing_link(reinterpret_cast<void**>(&_hidden.back()), object);
-    }
-    int Alive() const {
-        int n = 0;
-        for (GC_hidden_pointer h : _hidden) n += h != 0;
-        return n;
-    }
-    int Count() const { return int(_hidden.size()); }
-    ~Watches() {
-        for (GC_hidden_pointer& h : _hidden) GC_unregister_disappearing_link(reinterpret_cast<void**>(&h));
-    }
-
-private:
-    std::deque<GC_hidden_pointer> _hidden;  // stable addresses: the collector writes into them
-};
 
 // Builds the graph; only the root leaves this function. Every leaf is reachable through exactly one
 // kind of container.

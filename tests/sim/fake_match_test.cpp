@@ -6,33 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <new>
 
 #include "framework/platform/gc.h"
+#include "tests/watches_support.h"
 
 namespace {
-
-// Watches objects without keeping them alive: the collector clears a watch when it reclaims its object.
-class Watches {
-public:
-    void Watch(const void* object) {
-        _hidden.push_back(GC_HIDE_POINTER(object));
-        GC_general_register_disappearing_link(reinterpret_cast<void**>(&_hidden.back()), object);
-    }
-    int Alive() const {
-        int n = 0;
-        for (GC_hidden_pointer h : _hidden) n += h != 0;
-        return n;
-    }
-    int Count() const { return int(_hidden.size()); }
-    ~Watches() {
-        for (GC_hidden_pointer& h : _hidden) GC_unregister_disappearing_link(reinterpret_cast<void**>(&h));
-    }
-
-private:
-    std::deque<GC_hidden_pointer> _hidden;  // stable addresses: the collector writes into them
-};
 
 // Fills the match with a planet, a ship and a missile flying at it and one tick of events; only
 // the watches know them afterwards.

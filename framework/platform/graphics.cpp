@@ -36,7 +36,8 @@ struct OpenWindow {
     bool rendererOpen = false;
     int swapInterval = -2;  // what was last set; -2 = nothing yet
     bool vsyncAvailable = true;
-    std::chrono::steady_clock::time_point nextFrame{};
+    bool pacing = false;     // whether nextFrame holds a due time yet
+    int64_t nextFrame = 0;   // when the next paced frame is due, on the pacing clock
     ~OpenWindow();
 };
 
@@ -87,15 +88,29 @@ int DisplayHertz(SDL_Window* window) {
     return 0;
 }
 
+int64_t SteadyNanoseconds() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SleepUntilSteady(int64_t nanoseconds) {
+    using namespace std::chrono;
+    std::this_thread::sleep_until(steady_clock::time_point(duration_cast<steady_clock::duration>(
+        std::chrono::nanoseconds(nanoseconds))));
+}
+
+PacingNow pacingNow = SteadyNanoseconds;
+PacingSleepUntil pacingSleepUntil = SleepUntilSteady;
+
 // Sleeps until the frame is due at the rate; a frame more than one period late starts the count afresh.
 void PaceFrame(OpenWindow& w, int32_t hertz) {
-    using namespace std::chrono;
-    auto period = duration_cast<steady_clock::duration>(nanoseconds(1000000000LL / std::max(hertz, 1)));
-    auto now = steady_clock::now();
-    if (w.nextFrame == steady_clock::time_point{} || now > w.nextFrame + period) {
+    const int64_t period = 1000000000LL / std::max(hertz, 1);
+    const int64_t now = pacingNow();
+    if (!w.pacing || now > w.nextFrame + period) {
+        w.pacing = true;
         w.nextFrame = now;
-    } else {
-        std::this_thread::sleep_until(w.nextFrame);
+    } else if (now < w.nextFrame) {
+        pacingSleepUntil(w.nextFrame);
     }
     w.nextFrame += period;
 }
@@ -253,6 +268,12 @@ void Flip(TFlipSync sync) {
 }
 
 bool VSyncAvailable() { return current && current->vsyncAvailable; }
+
+void SetPacingClock(PacingNow now, PacingSleepUntil sleepUntil) {
+    pacingNow = now ? now : SteadyNanoseconds;
+    pacingSleepUntil = sleepUntil ? sleepUntil : SleepUntilSteady;
+    if (current) current->pacing = false;  // a due time on the old clock means nothing on the new one
+}
 
 bool ReadFramePixels(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t>& rgba) {
     rgba.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4, 0);

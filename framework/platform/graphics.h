@@ -68,6 +68,11 @@ int32_t GraphicsHeight();
 void Flip(TFlipSync sync);
 // Whether the open window can wait for the vertical blank (known after its first VSync flip).
 bool VSyncAvailable();
+// The clock that paced flips keep to, in nanoseconds: the time now, and a sleep until a time.
+// Replaceable (tests); null restores the system's monotonic clock. The next paced flip starts afresh.
+using PacingNow = int64_t (*)();
+using PacingSleepUntil = void (*)(int64_t nanoseconds);
+void SetPacingClock(PacingNow now, PacingSleepUntil sleepUntil);
 
 // Reads window pixels (x, y from the top left) of the frame being drawn, before it is flipped, as RGBA
 // rows from the top; pixels outside the window read as transparent black. False without a window.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "framework/base/logger.h"
 #include "framework/media/bitmapfont.h"
 #include "tests/app/app_support.h"
+#include "tests/pacing_clock_support.h"
 
 namespace {
 
@@ -219,12 +219,12 @@ TEST_F(GraphicalAppWindow, VSyncThatTheDisplayRefusesFallsBackToPacedFlips) {
     ASSERT_NE(CurrentGraphics(), nullptr);
     EXPECT_EQ(graphics->vsync, 1);
     EXPECT_EQ(graphics->hertz, 0);
-    auto start = std::chrono::steady_clock::now();
+    FakePacingClock clock;
+    clock.Start(0);
     for (int32_t i = 0; i < 30; ++i) app->Render();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(VSyncAvailable());
-    EXPECT_GE(seconds, 0.4) << "30 flips at 60 a second";
-    EXPECT_LT(seconds, 3.0) << "paced, not stuck";
+    const int32_t hertz = CurrentGraphics()->Hertz();
+    EXPECT_EQ(clock.Elapsed(), 29 * (1000000000LL / hertz)) << "30 flips, one a period after the first";
     EXPECT_EQ(AppErrorLog->Strings->Count(), errors) << "no error";
 }
 

@@ -6,13 +6,17 @@
 
 #include <string>
 
+#include "tests/collector_root_support.h"
 #include "tests/media/input_support.h"
+#include "tests/watches_support.h"
 
 namespace {
 
 constexpr int32_t kKey = 'K';
 
 class KeyManagerTest : public ::testing::Test {
+    CollectorRoot root{this, this + 1};
+
 protected:
     InputFixture input;
     TKeyManager* keys = new TKeyManager();
@@ -108,6 +112,23 @@ TEST_F(KeyManagerTest, KeyZeroIsNeverUpdated) {
     InputFixture::Press(255);
     Tick();
     EXPECT_TRUE(keys->isHit(255));
+}
+
+// The fixture keeps its manager through a collection also where the collector does not look.
+struct KeyManagerTestProbe : KeyManagerTest {
+    using KeyManagerTest::keys;
+    void TestBody() override {}
+};
+
+// Only the fixture and the watch know the manager afterwards.
+[[gnu::noinline]] void WatchManager(const KeyManagerTestProbe& fixture, Watches& watches) { watches.Watch(fixture.keys); }
+
+TEST(KeyManagerFixture, HoldsItsManagerThroughACollectionOutsideCollectedMemory) {
+    OutsideCollectedMemory<KeyManagerTestProbe> fixture;
+    Watches watches;
+    WatchManager(*fixture, watches);
+    CollectWithoutStaleStack();
+    EXPECT_EQ(watches.Alive(), 1);
 }
 
 }  // namespace

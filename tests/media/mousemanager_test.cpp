@@ -7,11 +7,15 @@
 #include <cmath>
 #include <string>
 
+#include "tests/collector_root_support.h"
 #include "tests/media/input_support.h"
+#include "tests/watches_support.h"
 
 namespace {
 
 class MouseManagerTest : public ::testing::Test {
+    CollectorRoot root{this, this + 1};
+
 protected:
     InputFixture input;
     TMouseManager* mouse = new TMouseManager();
@@ -254,6 +258,23 @@ TEST_F(MouseManagerTest, TouchModeSwallowsTheFirstClickAtAPlace) {
     EXPECT_EQ(Run("b - - - - - - -"), "1 4 0c 0 0 0 0#1 0") << "a second tap there clicks";
     InputFixture::MoveTo(100, 111);
     EXPECT_EQ(Run("- b - - - - - - - -"), "0 1 4 0 0 0 0 0 0 0") << "moving further than 10 pixels re-arms";
+}
+
+// The fixture keeps its manager through a collection also where the collector does not look.
+struct MouseManagerTestProbe : MouseManagerTest {
+    using MouseManagerTest::mouse;
+    void TestBody() override {}
+};
+
+// Only the fixture and the watch know the manager afterwards.
+[[gnu::noinline]] void WatchManager(const MouseManagerTestProbe& fixture, Watches& watches) { watches.Watch(fixture.mouse); }
+
+TEST(MouseManagerFixture, HoldsItsManagerThroughACollectionOutsideCollectedMemory) {
+    OutsideCollectedMemory<MouseManagerTestProbe> fixture;
+    Watches watches;
+    WatchManager(*fixture, watches);
+    CollectWithoutStaleStack();
+    EXPECT_EQ(watches.Alive(), 1);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "framework/platform/imagedraw.h"
 #include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
+#include "tests/pacing_clock_support.h"
 
 namespace {
 
@@ -410,25 +411,48 @@ TEST_F(GraphicsWindow, ContextHandleKnowsItsWindow) {
     EXPECT_EQ(GraphicsWidth(), 0);
 }
 
+// Paced flips keep to the grid of the refresh rate on the clock they wait on, here one the test
+// moves: the loop's own work and a wait that oversleeps do not shift the frames after them, a frame
+// more than one period late starts the grid afresh, and immediate flips never wait.
 TEST_F(GraphicsWindow, PacedAndVSyncFlipsKeepTheRefreshRate) {
-    ASSERT_NE(OpenGraphics(kWidth, kHeight, 0, 50, 0), nullptr);  // 20 ms a frame
-    using Clock = std::chrono::steady_clock;
-    auto measure = [](TFlipSync sync) {
-        Flip(sync);  // the first flip starts the count; its own swap may eat into the first period
-        auto start = Clock::now();
-        for (int i = 0; i < 5; ++i) Flip(sync);
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    constexpr int64_t ms = 1000000;
+    struct Case {
+        const char* what;
+        int32_t hertz;
+        TFlipSync sync;
+        std::vector<int64_t> work;  // time the loop spends before each flip
+        int64_t oversleep;          // how far the first wait overshoots
+        std::vector<int64_t> flips;  // when each flip returns, from the start
     };
-    double immediate = measure(TFlipSync::Immediate);
-    double paced = measure(TFlipSync::Paced);
-    EXPECT_GE(paced, 80.0);  // four whole periods at least
-    EXPECT_LT(paced, 400.0);  // generous: a loaded machine oversleeps, a wrong rate is far off
-    EXPECT_LT(immediate, paced);
-    // Where the vertical blank cannot be waited for, the flip paces itself instead.
-    double vsync = measure(TFlipSync::VSync);
-    if (!VSyncAvailable()) {
-        EXPECT_GE(vsync, 80.0);
+    const Case cases[] = {
+        {"quick frames", 50, TFlipSync::Paced, {0, 0, 0, 0, 0, 0}, 0, {0, 20 * ms, 40 * ms, 60 * ms, 80 * ms, 100 * ms}},
+        {"frames of 5 ms work", 50, TFlipSync::Paced, {5 * ms, 5 * ms, 5 * ms, 5 * ms}, 0,
+         {5 * ms, 25 * ms, 45 * ms, 65 * ms}},
+        {"the first wait oversleeps", 50, TFlipSync::Paced, {0, 0, 0, 0, 0}, 7 * ms,
+         {0, 27 * ms, 40 * ms, 60 * ms, 80 * ms}},
+        {"a frame less than a period late", 50, TFlipSync::Paced, {0, 0, 30 * ms, 0}, 0,
+         {0, 20 * ms, 50 * ms, 60 * ms}},
+        {"a frame more than a period late", 50, TFlipSync::Paced, {0, 0, 45 * ms, 0}, 0,
+         {0, 20 * ms, 65 * ms, 85 * ms}},
+        {"sixty a second", 60, TFlipSync::Paced, {0, 0, 0, 0}, 0, {0, 16666666, 33333332, 49999998}},
+        {"immediate", 50, TFlipSync::Immediate, {0, 3 * ms, 0, 0}, 0, {0, 3 * ms, 3 * ms, 3 * ms}},
+    };
+    FakePacingClock clock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(OpenGraphics(kWidth, kHeight, 0, c.hertz, 0), nullptr);
+        clock.Start(c.oversleep);
+        for (size_t i = 0; i < c.work.size(); ++i) {
+            clock.Spend(c.work[i]);
+            Flip(c.sync);
+            EXPECT_EQ(clock.Elapsed(), c.flips[i]) << "flip " << i;
+        }
     }
+    // Where the vertical blank cannot be waited for, the flip paces itself instead.
+    ASSERT_NE(OpenGraphics(kWidth, kHeight, 0, 50, 0), nullptr);
+    clock.Start(0);
+    for (int i = 0; i < 4; ++i) Flip(TFlipSync::VSync);
+    EXPECT_EQ(clock.Elapsed(), VSyncAvailable() ? 0 : 60 * ms);
 }
 
 TEST(GraphicsWithoutWindow, DrawingAndReadBackDoNothing) {

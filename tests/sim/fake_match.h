@@ -11,26 +11,16 @@
 #include "framework/base/data.h"
 #include "framework/base/deltatimer.h"
 #include "framework/base/events.h"
-#include "framework/platform/gc.h"
 #include "framework/platform/list.h"
 #include "framework/platform/map.h"
 #include "source/sim/gametime.h"
 #include "source/sim/planet.h"
 #include "source/sim/simworld.h"
 #include "source/sim/spacecraft.h"
+#include "tests/collector_root_support.h"
 
 class FakeMatch {
-    // Registers the whole match with the collector before any collected member is made, and
-    // takes it off again after the last one is gone.
-    struct Root {
-        void* low;
-        void* high;
-        Root(void* from, void* to) : low(from), high(to) { GC_add_roots(low, high); }
-        ~Root() { GC_remove_roots(low, high); }
-        Root(const Root&) = delete;
-        Root& operator=(const Root&) = delete;
-    };
-    Root root{this, this + 1};
+    CollectorRoot root{this, this + 1};
 
 public:
     static constexpr int32_t OWNERS = 40;

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "framework/platform/gc.h"
+#include "tests/collector_root_support.h"
 #include "tests/watches_support.h"
 
 namespace {
@@ -29,20 +27,16 @@ namespace {
 }
 
 TEST(FakeMatch, HoldsItsPlanetsCraftsAndEventsThroughACollectionOutsideCollectedMemory) {
-    void* place = std::malloc(sizeof(FakeMatch));  // plain heap memory: never scanned
-    ASSERT_NE(place, nullptr);
-    auto* match = new (place) FakeMatch();
+    OutsideCollectedMemory<FakeMatch> match;
     Watches watches;
     Populate(*match, watches);
-    CollectFully();
+    CollectWithoutStaleStack();
     EXPECT_EQ(watches.Alive(), watches.Count());
     if (watches.Alive() == watches.Count()) {
         match->Tick(10);
         EXPECT_EQ(match->ships->Count(), 1);
         EXPECT_EQ(Len(match->planets), 1);
     }
-    match->~FakeMatch();
-    std::free(place);
 }
 
 }  // namespace

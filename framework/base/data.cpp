@@ -200,7 +200,8 @@ String TData::ToStringFormat(int32_t depth) {
     auto* out = new TStringBuffer();
     out->Append("TData\n");
     for (auto& [keyObject, value] : *data) {
-        const String key = keyObject->ToString();
+        // A map read from a damaged file can hold an entry without a key: it shows as the empty key.
+        const String key = keyObject ? keyObject->ToString() : String();
         auto* array = Cast<TArrayBase>(value);
         if (auto* nested = Cast<TData>(value)) {
             DumpEntry(out, indent, key, " = " + nested->ToStringFormat(depth + 1));

@@ -197,6 +197,8 @@ int32_t TRegistryLoader::LoadFromXML(const String& file, int32_t forceDirectLoad
     xmlHelper = TXmlHelper::Create(uri);
     if (!xmlHelper->xmlDoc) {
         TLogger::Log("TRegistryLoader.LoadFromXML", "file '" + uri + "' not found or invalid.", LOG_LOADING);
+        TLogger::Log("TRegistryLoader.LoadFromXML", "registry file '" + uri + "' cannot be read: " + xmlHelper->loadError,
+                     LOG_ERROR);
         return 0;
     }
     {

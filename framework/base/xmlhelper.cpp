@@ -143,9 +143,11 @@ TXmlDoc* TXmlHelper::LoadDocument(const String& file, const String& rootNodeName
     }
     if (!doc && createIfMissing) doc = CreateDocument(rootNodeName);
     if (!doc) {
+        loadError = exists ? TXmlDoc::LastError() : String("missing");
         PrintConsole("Document ~" + file + (exists ? "~ not parsed successfully." : "~ not found."));
         return nullptr;
     }
+    loadError = String();
     xmlDoc = doc;
     return doc;
 }
@@ -304,7 +306,9 @@ void TXmlHelper::Free() {
 }
 
 void TXmlHelper::Describe(TTypeBuilder<TXmlHelper>& t) {
-    t.Field("filename", &TXmlHelper::filename).Internal("xmlDoc", &TXmlHelper::xmlDoc);
+    t.Field("filename", &TXmlHelper::filename)
+        .Internal("xmlDoc", &TXmlHelper::xmlDoc)
+        .Field("loadError", &TXmlHelper::loadError);
 }
 
 void XmlHelperStartup() {

@@ -18,6 +18,7 @@ class TXmlHelper : public Object {
 public:
     String filename;            // "memory" for a helper made from a text
     TXmlDoc* xmlDoc = nullptr;  // owned: released by Free or by loading another document
+    String loadError;           // why the last LoadDocument gave no document: "missing" or the parser's reason
 
     // The key "data", made at module start-up.
     static TLowerString* dataLS;

@@ -129,14 +129,27 @@ bool HasOneRoot(mxml_node_t* container) {
 // written reads back.
 bool Unwritable(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
+// U+FEFF written as its UTF-8 bytes is dropped by Mini-XML wherever it stands in a text, so it is
+// written as a character reference, which reads back. True when text holds it at i (then written).
+template <class Bytes>
+bool AppendByteOrderMark(Bytes& out, std::string_view text, size_t i) {
+    if (text.compare(i, 3, "\xEF\xBB\xBF") != 0) return false;
+    out += "&#xFEFF;";
+    return true;
+}
+
 template <class Bytes>
 void AppendText(Bytes& out, std::string_view text) {
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
+            case 0xEF:
+                if (AppendByteOrderMark(out, text, i)) i += 2;
+                else out += char(c);
+                break;
             default:
                 if (!Unwritable(c)) out += char(c);
         }
@@ -147,8 +160,8 @@ void AppendText(Bytes& out, std::string_view text) {
 // since readers normalise it to blanks otherwise.
 template <class Bytes>
 void AppendAttributeValue(Bytes& out, std::string_view text) {
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -157,6 +170,10 @@ void AppendAttributeValue(Bytes& out, std::string_view text) {
             case '\t': out += "&#9;"; break;
             case '\n': out += "&#10;"; break;
             case '\r': out += "&#13;"; break;
+            case 0xEF:
+                if (AppendByteOrderMark(out, text, i)) i += 2;
+                else out += char(c);
+                break;
             default:
                 if (!Unwritable(c)) out += char(c);
         }

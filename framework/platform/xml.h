@@ -47,7 +47,8 @@ public:
     // two blanks per depth (the root at column 0); text follows its start tag; the end tag follows on
     // the same line unless the element has element children; blank text between those children is
     // replaced by the layout; a final line feed. Lines are never wrapped. Empty elements read <e />.
-    // Control characters that XML cannot hold (C0 but TAB, LF, CR) are left out.
+    // Control characters that XML cannot hold (C0 but TAB, LF, CR) are left out; U+FEFF in a text
+    // or a value is written as the reference &#xFEFF;, since readers drop it as a raw character.
     String ToText(bool indent);
     // Writes ToText(indent) as UTF-8, replacing the file only once it is complete; false on failure.
     bool SaveFile(const String& path, bool indent);

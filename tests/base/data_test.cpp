@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "framework/base/data.h"
+#include "framework/base/persistence/persist.h"
 
 namespace {
 
@@ -243,6 +245,23 @@ TEST(Data, DumpsEntriesInKeyOrderWithIndentedBlocks) {
         "'-------\n";
     EXPECT_EQ(d->ToString().ToUTF8(), expected);
     EXPECT_EQ((new TData())->ToStringFormat(2).ToUTF8(), "TData\n|  |  '-------\n");
+}
+
+// A map read from a damaged savegame summary can hold an entry without a key; the dump shows it
+// under the empty key instead of crashing.
+TEST(Data, DumpShowsAnEntryWithoutAKeyUnderTheEmptyKey) {
+    auto* built = (new TData())->AddString("name", "Vega");
+    built->data->Insert(nullptr, (new TData())->AddString("x", "1"));
+    TPersist* persist = (new TXMLPersistenceBuilder())->Build();
+    const String fixture = String(OSTRAVEL_TEST_DATA) + "/persistence/summary_without_key.xml";
+    auto* read = Cast<TData>(persist->DeSerializeFromFile(fixture));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->data->Count(), 2);
+    const std::pair<TData*, const char*> rows[] = {
+        {built, "TData\n|-  = TData\n|  |- x = 1\n|  '-------\n\n|- name = Vega\n'-------\n"},
+        {read, "TData\n|-  = Vega\n|- game_version = 1.0\n'-------\n"},
+    };
+    for (const auto& [data, expected] : rows) EXPECT_EQ(data->ToString().ToUTF8(), expected);
 }
 
 TEST(Data, InitTakesTheEntriesOfAMap) {

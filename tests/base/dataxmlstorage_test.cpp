@@ -143,6 +143,29 @@ TEST(DataXmlStorage, WritingIntoAReadDocumentReplacesTextAndAddsMissingKeys) {
     helper->Free();
 }
 
+// U+FEFF reads back from a value attribute and from text content written into a read document.
+TEST(DataXmlStorage, ByteOrderMarkInValuesReadsBack) {
+    const String text(u"a\uFEFFb");
+    auto* storage = new TDataXmlStorage();
+    ASSERT_EQ(storage->Save("bom.xml", (new TData())->AddString("attribute", text)), 1);
+    std::string written = LoadText("bom.xml").ToUTF8();
+    EXPECT_NE(written.find("value=\"a&#xFEFF;b\""), std::string::npos) << written;
+    TData* read = storage->Load("bom.xml");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetString("attribute").ToUTF8(), text.ToUTF8());
+
+    TXmlHelper* helper = TXmlHelper::CreateFromString("<data>\n\t<content>old</content>\n</data>");
+    storage->_SaveValueToXml(helper, nullptr, "data", (new TData())->AddString("content", text), 0);
+    ASSERT_TRUE(helper->xmlDoc->SaveFile("bom.xml", false));
+    helper->Free();
+    written = LoadText("bom.xml").ToUTF8();
+    EXPECT_NE(written.find("<content>a&#xFEFF;b</content>"), std::string::npos) << written;
+    read = storage->Load("bom.xml");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetString("content").ToUTF8(), text.ToUTF8());
+    DeleteFile("bom.xml");
+}
+
 TEST(DataXmlStorage, AFailedSaveReportsFailureAndKeepsTheOldFile) {
     auto* storage = new TDataXmlStorage();
     auto* data = (new TData())->AddString("k", "new");

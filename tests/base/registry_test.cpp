@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -268,6 +269,46 @@ TEST_F(Registry, MissingOrInvalidFilesAreLoggedAndGiveZero) {
         TLogger::lastPrintFunction = String();
     }
     EXPECT_EQ(Text(GetRegistry()->ToString()), "TRegistry: 0 data elements.");
+}
+
+// A registry file that cannot be read keeps its LOAD line and is also an error: one line in the
+// error log (and on the console) names the file and the parser's reason, or "missing".
+TEST_F(Registry, UnreadableFilesAreErrorsNamingTheFileAndTheReason) {
+    std::filesystem::create_directory("registry_folder.xml");
+    const String unreadable = DataDir() + "unreadable/";
+    struct Case {
+        String base;
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {unreadable, "random_bytes.xml", "unexpected end of the document"},
+        {unreadable, "cut_at_half.xml", "Missing close tag </resources> under parent <resources> on line 7."},
+        {unreadable, "empty.xml", "empty document"},
+        {String(), "registry_folder.xml", "missing"},
+        {DataDir(), "nosuch.xml", "missing"},
+    };
+    for (const Case& c : cases) {
+        const std::string uri = Text(c.base) + c.file;
+        SCOPED_TRACE(uri);
+        const int32_t errors = AppErrorLog->Strings->Count();
+        const int32_t lines = AppLog->Strings->Count();
+        EXPECT_EQ((new TRegistryLoader())->SetBaseURI(c.base)->LoadFromXML(c.file, 1), 0);
+
+        ASSERT_EQ(AppErrorLog->Strings->Count(), errors + 1);
+        const std::string error = Text(String::FromObject(AppErrorLog->Strings->Last()));
+        const std::string expected =
+            "ERR      | TREGISTRYLOADER.LOADFROMXML: registry file '" + uri + "' cannot be read: " + c.reason;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+        EXPECT_TRUE(Logged("ERR", expected));
+        // The application log holds the LOAD line and then the same error line.
+        ASSERT_EQ(AppLog->Strings->Count(), lines + 2);
+        const std::string load = Text(String::FromObject(AppLog->Strings->ValueAtIndex(lines)));
+        EXPECT_NE(load.find("LOAD     | "), std::string::npos) << load;
+        EXPECT_NE(load.find("file '" + uri + "' not found or invalid."), std::string::npos) << load;
+        EXPECT_EQ(Text(String::FromObject(AppLog->Strings->Last())), error);
+    }
+    std::filesystem::remove("registry_folder.xml");
 }
 
 TEST_F(Registry, DirectLoadGroupsLoadAtOnceAndTheRestWaitsForTheThread) {

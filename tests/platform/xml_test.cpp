@@ -239,6 +239,46 @@ TEST(XmlDoc, WriterDropsControlCharactersSoTheFileReadsBack) {
     back->Free();
 }
 
+// Readers drop U+FEFF as raw bytes wherever it stands, so both writers give it as a character
+// reference, in texts and in attribute values; the characters beside it in UTF-8 stay bytes.
+TEST(XmlDoc, WritersGiveTheByteOrderMarkAsAReferenceSoItReadsBack) {
+    struct Row {
+        const char* name;
+        std::string text;     // UTF-8
+        std::string written;  // as the text and the attribute value hold it in the file
+    };
+    const Row rows[] = {
+        {"inside", "a\xef\xbb\xbf" "b", "a&#xFEFF;b"},
+        {"first and twice", "\xef\xbb\xbf\xef\xbb\xbf" "x", "&#xFEFF;&#xFEFF;x"},
+        {"alone", "\xef\xbb\xbf", "&#xFEFF;"},
+        {"its neighbours", "\xef\xbb\xbe \xef\xbf\xbd \xef\xbc\xa1 \xe2\x80\x8b", "\xef\xbb\xbe \xef\xbf\xbd \xef\xbc\xa1 \xe2\x80\x8b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const String text = Utf8(row.text);
+        XmlDocGuard doc(TXmlDoc::Create());
+        TXmlNode* root = doc.Get()->CreateRoot("r");
+        root->SetAttribute("v", text);
+        root->SetContent(text);
+        const std::string expected =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><r v=\"" + row.written + "\">" + row.written + "</r>";
+        EXPECT_EQ(doc.Get()->ToText(false).ToUTF8(), expected);
+        XmlWriter writer(false);
+        writer.StartElement("r");
+        writer.Attribute("v", text);
+        writer.Text(text);
+        writer.EndElement();
+        EXPECT_EQ(writer.Result(), expected);
+        // The fast reader takes the written text; a comment in front leaves it to Mini-XML.
+        for (const std::string& written : {expected, "<!-- Mini-XML -->" + expected.substr(expected.find("<r"))}) {
+            XmlDocGuard back(TXmlDoc::ParseText(Utf8(written)));
+            ASSERT_NE(back.Get(), nullptr) << TXmlDoc::LastError().ToUTF8();
+            EXPECT_EQ(back.Get()->Root()->Attribute("v").ToUTF8(), row.text) << written;
+            EXPECT_EQ(back.Get()->Root()->Content().ToUTF8(), row.text) << written;
+        }
+    }
+}
+
 TEST(XmlDoc, ParsesAndWritesOnAnotherThread) {
     TThread* worker = TThread::Create(
         [](Object*) -> Object* {

@@ -792,6 +792,41 @@ TEST(Persistence, FilesAndStreamsRoundTrip) {
     }
 }
 
+// U+FEFF in a text reads back from every written form: as an object's text content and, through a
+// supplier's hook, in an attribute; it is written as a character reference.
+TEST(Persistence, ByteOrderMarkInTextsReadsBack) {
+    RegisterTestTypes();
+    const String text(u"a\uFEFFb");
+    auto* root = new TPersistTiny();
+    root->s = text;
+    root->list = new TList();
+    root->list->AddLast(new TPersistItem(text, 2));
+    TPersist* p = NewPersist();
+    p->serializer = new TPersistItemCodec();
+    auto check = [&](Object* read, const char* how) {
+        auto* back = Cast<TPersistTiny>(read);
+        ASSERT_NE(back, nullptr) << how;
+        EXPECT_EQ(back->s.ToUTF8(), text.ToUTF8()) << how;
+        auto* item = Cast<TPersistItem>(back->list ? back->list->First() : nullptr);
+        ASSERT_NE(item, nullptr) << how;
+        EXPECT_EQ(item->name.ToUTF8(), ("decoded " + text).ToUTF8()) << how;
+    };
+    for (int32_t format : {1, 0}) {
+        FormatScope scope(format);
+        const std::string written = p->SerializeToString(root).ToUTF8();
+        EXPECT_NE(written.find(">a&#xFEFF;b</String>"), std::string::npos) << written;
+        EXPECT_NE(written.find("serialized=\"a&#xFEFF;b#2\""), std::string::npos) << written;
+        check(p->DeSerializeObject(String(written), nullptr), "from a text");
+
+        ASSERT_TRUE(p->SerializeToFile(root, "persist_bom.xml"));
+        std::string file;
+        ASSERT_TRUE(LoadBytes("persist_bom.xml", file));
+        EXPECT_EQ(file, written);
+        check(p->DeSerializeFromFile("persist_bom.xml"), "from a file");
+    }
+    DeleteFile("persist_bom.xml");
+}
+
 TEST(Persistence, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
     RegisterTestTypes();
     TPersist* p = NewPersist();

@@ -248,8 +248,8 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
     TXmlNode* config = TXmlHelper::FindChild(node, "config");
     map->winCondition = TXmlHelper::FindValue(config, "win_condition", "win");
     map->time = TXmlHelper::FindValueInt(config, "time", -1);
-    map->width = TXmlHelper::FindValueInt(config, "width", -1);
-    map->height = TXmlHelper::FindValueInt(config, "height", -1);
+    map->width = BoundedValue(config, "width", -1, INT32_MIN, TMapData::SIZE_PIXELS_MAX, map->guid);
+    map->height = BoundedValue(config, "height", -1, INT32_MIN, TMapData::SIZE_PIXELS_MAX, map->guid);
     const int32_t relativeMax = TMapData::SIZE_RELATIVE_MAX;
     map->width_relative = BoundedValue(config, "width_relative", -1, INT32_MIN, relativeMax, map->guid);
     map->height_relative = BoundedValue(config, "height_relative", -1, INT32_MIN, relativeMax, map->guid);

@@ -101,15 +101,16 @@ TArray<TData*>* LoadConfigs(TXmlNode* mapNode, const String& listName, const Str
     return out;
 }
 
-// A planet's population within 0..POPULATION_MAX; -1 (drawn at the start) stays.
-void BoundPopulation(TData* planet, int32_t number, const String& mapGUID) {
-    if (!planet->Has("population")) return;
-    int64_t value = planet->GetString("population").ToLong();
-    if (value == -1 || (value >= 0 && value <= TMapData::POPULATION_MAX)) return;
-    int64_t bounded = std::clamp<int64_t>(value, 0, TMapData::POPULATION_MAX);
-    LogValue(mapGUID, "population " + String::FromLong(value) + " of planet " + String::FromInt(number) +
+// A planet's value of the key within 0..highest; kept (a population of -1: drawn at the start) stays.
+void BoundPlanetValue(TData* planet, const String& key, int64_t highest, int64_t kept, int32_t number,
+                      const String& mapGUID) {
+    if (!planet->Has(key)) return;
+    int64_t value = planet->GetString(key).ToLong();
+    if (value == kept || (value >= 0 && value <= highest)) return;
+    int64_t bounded = std::clamp<int64_t>(value, 0, highest);
+    LogValue(mapGUID, key + " " + String::FromLong(value) + " of planet " + String::FromInt(number) +
                           " is out of range, " + String::FromLong(bounded) + " is used.");
-    planet->AddString("population", String::FromLong(bounded));
+    planet->AddString(key, String::FromLong(bounded));
 }
 
 String Lower(const String& s) { return s.ToLower(); }
@@ -248,8 +249,8 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
     TXmlNode* config = TXmlHelper::FindChild(node, "config");
     map->winCondition = TXmlHelper::FindValue(config, "win_condition", "win");
     map->time = TXmlHelper::FindValueInt(config, "time", -1);
-    map->width = TXmlHelper::FindValueInt(config, "width", -1);
-    map->height = TXmlHelper::FindValueInt(config, "height", -1);
+    map->width = BoundedValue(config, "width", -1, INT32_MIN, TMapData::SIZE_PIXELS_MAX, map->guid);
+    map->height = BoundedValue(config, "height", -1, INT32_MIN, TMapData::SIZE_PIXELS_MAX, map->guid);
     const int32_t relativeMax = TMapData::SIZE_RELATIVE_MAX;
     map->width_relative = BoundedValue(config, "width_relative", -1, INT32_MIN, relativeMax, map->guid);
     map->height_relative = BoundedValue(config, "height_relative", -1, INT32_MIN, relativeMax, map->guid);
@@ -265,7 +266,12 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
         node, "planets", "planet",
         TArray<String>::Of({"id", "x", "y", "x2", "y2", "owner", "population", "missiles", "missileLimit", "name"}),
         TMapData::PLANETS_MAX, map->guid);
-    for (int32_t i = 0; i < Len(map->planetConfigs); ++i) BoundPopulation((*map->planetConfigs)[i], i + 1, map->guid);
+    for (int32_t i = 0; i < Len(map->planetConfigs); ++i) {
+        TData* planet = (*map->planetConfigs)[i];
+        BoundPlanetValue(planet, "population", TMapData::POPULATION_MAX, -1, i + 1, map->guid);
+        BoundPlanetValue(planet, "missiles", TMapData::MISSILES_MAX, 0, i + 1, map->guid);
+        BoundPlanetValue(planet, "missileLimit", TMapData::MISSILES_MAX, 0, i + 1, map->guid);
+    }
     return map;
 }
 

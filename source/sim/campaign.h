@@ -16,9 +16,11 @@
 class TMapData : public Object {
 public:
     // Limits of the values that size a launch of ships or the map; a file's value beyond them is
-    // logged and cut to them when the map is read.
+    // logged and cut to them when the map is read. A savegame holds no more than a map gives.
     static constexpr int32_t SUPPORT_AMOUNT_MAX = 1000;  // ships of one support event
     static constexpr int32_t POPULATION_MAX = 10000;     // inhabitants of a planet at the start
+    static constexpr int32_t MISSILES_MAX = 1000000;     // missiles or missile slots of a planet
+    static constexpr int32_t SIZE_PIXELS_MAX = 100000;   // map width or height in map pixels
     static constexpr int32_t SIZE_RELATIVE_MAX = 1000;   // percent of the default map size
     static constexpr int32_t PLANETS_MAX = 999;          // planets of a map
 

@@ -11,6 +11,7 @@
 #include "framework/platform/map.h"
 #include "source/sim/ai.h"
 #include "source/sim/backgroundstar.h"
+#include "source/sim/campaign.h"
 #include "source/sim/game.h"
 #include "source/sim/gamestats.h"
 #include "source/sim/mapevents.h"
@@ -25,15 +26,16 @@
 namespace {
 
 // What a match reaches, with a wide margin: a value beyond these ranges comes from a damaged
-// file, and the rules are not made to play on with it.
-constexpr int64_t POPULATION_MAX = 1000000;    // inhabitants of a planet, ships of a launch order
-constexpr int64_t COUNT_MAX = 1000000;         // missiles, slots, crafts on the way or in flight
+// file, and the rules are not made to play on with it. A saved value from which the rules make a
+// checked one (an interval a timer starts again from, an amount of ships to launch) is held to
+// what keeps that one in its range; what a map file also gives is held to the map reader's limits.
+constexpr int64_t POPULATION_MAX = 1000000;    // inhabitants of a planet
+constexpr int64_t COUNT_MAX = 1000000;         // crafts on the way or in flight, research points of a planet
 constexpr int64_t STATISTIC_MAX = 1000000000;  // a statistics counter over a whole match
-constexpr int64_t PLANETS_MAX = 10000;
-constexpr int64_t MAP_SIZE_MAX = 100000;       // pixels
 constexpr int64_t COORDINATE_MAX = 1000000;    // any position, offset, size or rectangle, pixels
 constexpr int64_t TIME_MAX = 1000000000000;    // ms, some thirty years
 constexpr double TIMER_MAX = 1e9;              // seconds a timer runs, either way
+constexpr double LAUNCH_INTERVAL_MAX = 1e9;    // ms between two ships of a launch order, some eleven days
 constexpr double SPEED_MAX = 100;              // the game speed and the entity speed factors
 constexpr double MODIFIER_MAX = 100;           // race modifiers and a computer player's weights
 constexpr int64_t DIFFICULTY_MIN = 1;
@@ -43,6 +45,8 @@ constexpr int64_t CHARACTER_MAX = 5;
 constexpr int64_t TECH_LEVEL_MAX = 10;
 // A star without colours makes the ramp of five when it is first drawn.
 constexpr int32_t STAR_RAMP_COLORS = 5;
+// A player's population statistic is the sum over the planets.
+static_assert(int64_t(TMapData::PLANETS_MAX) * POPULATION_MAX <= STATISTIC_MAX);
 
 // A number as short as it reads ("1e+30", "20").
 String Short(double v) {
@@ -185,6 +189,12 @@ private:
     bool Game() {
         const String at = "game";
         TGame* g = _game;
+        // Rebels that have not joined yet may still join as one more player.
+        if (!g->rebelsActivated && (!Whole(_players, 0, TGame::PLAYERS_MAX, at, "players before the rebels") ||
+                                    !Whole(Len(g->gameStatsArchive), 0, TGame::PLAYERS_MAX, at,
+                                           "gameStatsArchive length before the rebels"))) {
+            return false;
+        }
         if (!Present(g->playerColors, at, "playerColors") ||
             !Whole(Len(g->playerColors), _players + 1, _players + 1, at, "playerColors length") ||
             !Present(g->gameStatsArchive, at, "gameStatsArchive") ||
@@ -192,7 +202,8 @@ private:
             !Timer(g->gameStatsArchiveTimer, at, "gameStatsArchiveTimer") ||
             !Rectangle(g->groupSelectionArea, at, "groupSelectionArea") ||
             !Present(g->campaignMapsWon, at, "campaignMapsWon") || !Present(g->mapEvents, at, "mapEvents") ||
-            !Whole(g->missilesPerPlanetLimit, 0, COUNT_MAX, at, "missilesPerPlanetLimit")) {
+            // Missile slots are bought up to it.
+            !Whole(g->missilesPerPlanetLimit, 0, TMapData::MISSILES_MAX, at, "missilesPerPlanetLimit")) {
             return false;
         }
         for (int32_t i = 0; i < Len(g->playerColors); ++i) {
@@ -210,7 +221,7 @@ private:
             auto* event = Cast<TMapEvent>(value);
             const String where = Indexed(at, "mapEvents", key);
             if (!event) return Fail(where, "", "is no map event");
-            if (!Whole(event->amount, -1, COUNT_MAX, where, "amount") ||
+            if (!Whole(event->amount, INT32_MIN, TMapData::SUPPORT_AMOUNT_MAX, where, "amount") ||
                 !Real(event->notifyLifetime, -TIMER_MAX, TIMER_MAX, where, "notifyLifetime")) {
                 return false;
             }
@@ -252,13 +263,15 @@ private:
         const String at = "space";
         TSpace* s = _space;
         if (!Present(s->viewOffset, at, "viewOffset") || !Point(s->viewOffset, at, "viewOffset") ||
-            !Rectangle(s->screenArea, at, "screenArea") || !Whole(s->width, 1, MAP_SIZE_MAX, at, "width") ||
-            !Whole(s->height, 1, MAP_SIZE_MAX, at, "height") ||
+            !Rectangle(s->screenArea, at, "screenArea") ||
+            !Whole(s->width, 1, TMapData::SIZE_PIXELS_MAX, at, "width") ||
+            !Whole(s->height, 1, TMapData::SIZE_PIXELS_MAX, at, "height") ||
             !Whole(s->minOffsetX, -COORDINATE_MAX, COORDINATE_MAX, at, "minOffsetX") ||
             !Whole(s->maxOffsetX, -COORDINATE_MAX, COORDINATE_MAX, at, "maxOffsetX") ||
             !Whole(s->minOffsetY, -COORDINATE_MAX, COORDINATE_MAX, at, "minOffsetY") ||
             !Whole(s->maxOffsetY, -COORDINATE_MAX, COORDINATE_MAX, at, "maxOffsetY") ||
-            !Present(s->planets, at, "planets") || !Whole(Len(s->planets), 0, PLANETS_MAX, at, "planets length") ||
+            !Present(s->planets, at, "planets") ||
+            !Whole(Len(s->planets), 0, TMapData::PLANETS_MAX, at, "planets length") ||
             !Present(s->selectedPlanets, at, "selectedPlanets") || !Present(s->_shipsAlive, at, "_shipsAlive") ||
             !Whole(Len(s->_shipsAlive), _players + 1, _players + 1, at, "_shipsAlive length") ||
             !Present(s->missiles, at, "missiles") || !Present(s->ships, at, "ships") ||
@@ -293,8 +306,8 @@ private:
             !Timer(p->nextResearchTimer, at, "nextResearchTimer") ||
             !Timer(p->nextMissileRefillTimer, at, "nextMissileRefillTimer") ||
             !Timer(p->nextPopulationGrowthTimer, at, "nextPopulationGrowthTimer") ||
-            !Whole(p->missiles, 0, COUNT_MAX, at, "missiles") ||
-            !Whole(p->missilesLimit, 0, COUNT_MAX, at, "missilesLimit") ||
+            !Whole(p->missiles, 0, TMapData::MISSILES_MAX, at, "missiles") ||
+            !Whole(p->missilesLimit, 0, TMapData::MISSILES_MAX, at, "missilesLimit") ||
             !Whole(p->population, 0, POPULATION_MAX, at, "population") ||
             !Real(p->populationGrowthRate, -MODIFIER_MAX, MODIFIER_MAX, at, "populationGrowthRate") ||
             !Counters(p->incomingShips, at, "incomingShips") || !Counters(p->incomingMissiles, at, "incomingMissiles")) {
@@ -316,10 +329,10 @@ private:
     }
 
     bool LaunchOrder(TSpawnShipsCommand* order, const String& at) {
-        return Whole(order->amount, 0, POPULATION_MAX, at, "amount") &&
+        return Whole(order->amount, 0, TPlanet::SHIPS_PER_ORDER_MAX, at, "amount") &&
                Whole(order->createdTime, 0, TIME_MAX, at, "createdTime") &&
                Whole(order->nextSpawnTime, -1, TIME_MAX, at, "nextSpawnTime") &&
-               Real(order->spawnInterval, 0, double(TIME_MAX), at, "spawnInterval") &&
+               Real(order->spawnInterval, 0, LAUNCH_INTERVAL_MAX, at, "spawnInterval") &&
                PlanetID(order->sourcePlanetID, false, at, "sourcePlanetID") &&
                PlanetID(order->targetPlanetID, false, at, "targetPlanetID");
     }
@@ -367,10 +380,12 @@ private:
             for (int32_t k = 0; k < Len(star->colors); ++k) {
                 if (!Present((*star->colors)[k], at, "colors")) return false;
             }
-            // The pulse runs up the ramp and back down: steps 0 to twice the colours.
+            // The pulse runs up the ramp and back down: steps 0 to twice the colours. The flash
+            // timer starts again from the interval.
             const int32_t colors = star->colors ? Len(star->colors) : STAR_RAMP_COLORS;
             if (!Whole(star->animPos, 0, 2 * colors, at, "animPos") || !Timer(star->animTime, at, "animTime") ||
                 !Timer(star->animDuration, at, "animDuration") || !Timer(star->twinkleTimer, at, "twinkleTimer") ||
+                !Whole(star->twinkleInterval, int64_t(-TIMER_MAX), int64_t(TIMER_MAX), at, "twinkleInterval") ||
                 !Real(star->twinkleAnimTimer, -TIMER_MAX, TBackgroundStar::twinkleAnimTime, at, "twinkleAnimTimer")) {
                 return false;
             }

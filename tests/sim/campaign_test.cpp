@@ -275,11 +275,13 @@ TEST(CampaignLimits, ValuesThatSizeLaunchesOrTheMapAreCutToTheirLimitsWithALogLi
     ASSERT_TRUE(huge && fair);
     ASSERT_EQ(Len(huge->events), 3);
     ASSERT_EQ(Len(huge->planetConfigs), 6);
+    ASSERT_EQ(Len(fair->planetConfigs), 2);
     const struct {
         const char* what;
         int64_t read;
         int64_t expected;
         const char* logged;  // null: in range, nothing logged
+        const char* map = "huge";
     } cases[] = {
         {"support of 2^31 - 1", (*huge->events)[0]->amount, 1000, "amount 2147483647 is out of range, 1000"},
         {"support beyond the int range", (*huge->events)[1]->amount, 1000, "amount 99999999999 is out of range"},
@@ -289,6 +291,15 @@ TEST(CampaignLimits, ValuesThatSizeLaunchesOrTheMapAreCutToTheirLimitsWithALogLi
         {"height_relative 4000", huge->height_relative, 1000, "height_relative 4000 is out of range, 1000"},
         {"width_relative at the limit", fair->width_relative, 1000, nullptr},
         {"height_relative -2^31 (the default size)", fair->height_relative, INT32_MIN, nullptr},
+        {"width 100001", fair->width, TMapData::SIZE_PIXELS_MAX, "width 100001 is out of range, 100000", "fair"},
+        {"height at the limit", fair->height, TMapData::SIZE_PIXELS_MAX, nullptr, "fair"},
+        {"missiles 2^31 - 1", (*fair->planetConfigs)[0]->GetInt("missiles"), TMapData::MISSILES_MAX,
+         "missiles 2147483647 of planet 1 is out of range, 1000000", "fair"},
+        {"missileLimit -3", (*fair->planetConfigs)[0]->GetInt("missileLimit"), 0,
+         "missileLimit -3 of planet 1 is out of range, 0", "fair"},
+        {"missiles at the limit", (*fair->planetConfigs)[1]->GetInt("missiles"), TMapData::MISSILES_MAX, nullptr,
+         "fair"},
+        {"a missile limit in range", (*fair->planetConfigs)[1]->GetInt("missileLimit"), 50, nullptr, "fair"},
         {"population 2^31 - 1", (*huge->planetConfigs)[0]->GetInt("population"), 10000,
          "population 2147483647 of planet 1 is out of range, 10000"},
         {"population -2^31", (*huge->planetConfigs)[1]->GetInt("population"), 0,
@@ -305,10 +316,10 @@ TEST(CampaignLimits, ValuesThatSizeLaunchesOrTheMapAreCutToTheirLimitsWithALogLi
     for (const auto& c : cases) {
         EXPECT_EQ(c.read, c.expected) << c.what;
         if (c.logged) {
-            EXPECT_TRUE(logged(std::string("Map \"huge\": ") + c.logged)) << c.what;
+            EXPECT_TRUE(logged(std::string("Map \"") + c.map + "\": " + c.logged)) << c.what;
         }
     }
-    EXPECT_EQ(g_console.size(), 8u);  // one line per value out of range, none for the others
+    EXPECT_EQ(g_console.size(), 11u);  // one line per value out of range, none for the others
 }
 
 TEST(CampaignLimits, AMapReadsAtMostItsLimitOfPlanets) {

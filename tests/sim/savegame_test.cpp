@@ -18,6 +18,7 @@
 #include "framework/base/events.h"
 #include "framework/base/logger.h"
 #include "framework/platform/files.h"
+#include "source/sim/campaign.h"
 #include "source/sim/mapevents.h"
 #include "source/sim/savegame.h"
 #include "source/sim/spacecraft.h"
@@ -468,9 +469,10 @@ TEST_F(SaveGameTest, MutatedSavegamesNeverCrashAndFailWithoutATrace) {
     EXPECT_GT(refused, 0);
 }
 
-// One real savegame of a busy match, damaged one field at a time: a file whose match the rules
+// One real savegame of a busy match, damaged a field or two at a time: a file whose match the rules
 // cannot play on (a missing object, a reference to a player or planet that is not there, a number
-// no match reaches) is refused like an unreadable one; any other plays on.
+// no match reaches, or one from which playing on makes such a number) is refused like an
+// unreadable one; any other plays on, and what it is saved as after playing on loads again.
 TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
     HeadlessMatchSetup setup;
     setup.seed = 4242;
@@ -487,6 +489,23 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
     defender->SpawnMissile(ship->ID, -1);
     space->RemoveShip(ship->ID);
     ASSERT_EQ(space->missiles->Count(), 1);
+    // The rebels have joined, a support event is pending and a launch order is running.
+    ASSERT_EQ(game->StartRebels(), 1);
+    TPlayer* supported = nullptr;
+    for (int32_t id = 1; id <= Len(game->players) && !supported; ++id) {
+        if (game->GetPlayer(id)->IsAlive()) supported = game->GetPlayer(id);
+    }
+    ASSERT_NE(supported, nullptr);
+    auto* support = new TMapEvent();
+    support->eventType = "support";
+    support->playerID = supported->playerID;
+    support->amount = 5;
+    support->gameTime = GameTime::GetTimeGone() + 1000;
+    support->Reset();
+    ScheduleMapEvents(game->mapEvents, TArray<TMapEvent*>::Of({support}));
+    TPlanet* launcher = (*space->GetPlanets(supported->playerID))[0];
+    launcher->population = std::max(launcher->population, 10);
+    ASSERT_EQ(launcher->SpawnShips(5, launcher->ID % Len(space->planets) + 1, 50.0f), 1);
     ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
     const std::string good = ReadBytes("savegames/quicksave.xml");
 
@@ -496,6 +515,10 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
         const char* field;
         const char* value;  // null: emptied
         bool refused;
+        // A second field of the first object of its type, changed as well.
+        const char* alsoType = nullptr;
+        const char* alsoField = nullptr;
+        const char* alsoValue = nullptr;
     } cases[] = {
         {"the first planet without its position", "TPlanet", "position", nullptr, true},
         {"no missiles in flight at all", "TSpace", "missiles", nullptr, true},
@@ -521,9 +544,26 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
         {"a missile after another ship that has gone", "TMissile", "targetShipID", "999999", false},
         {"a player without a name", "TPlayer", "name", nullptr, false},
         {"a star at its first step", "TBackgroundStar", "animPos", "0", false},
+        {"a star that flashes every 2^31 - 1 seconds", "TBackgroundStar", "twinkleInterval", "2147483647", true,
+         "TBackgroundStar", "twinkleTimer", "0.5"},
+        {"a star that flashes every -2^31 seconds", "TBackgroundStar", "twinkleInterval", "-2147483648", true,
+         "TBackgroundStar", "twinkleTimer", "0.5"},
+        {"a star that flashes every second", "TBackgroundStar", "twinkleInterval", "1", false},
+        {"a support of 1,000,000 ships", "TMapEvent", "amount", "1000000", true},
+        {"a support of as many ships as a map sends", "TMapEvent", "amount", "1000", false},
+        {"a support of fewer than none, as a map may give", "TMapEvent", "amount", "-5", false},
+        {"a launch order of 1,000,000 ships at once", "TSpawnShipsCommand", "amount", "1000000", true,
+         "TSpawnShipsCommand", "spawnInterval", "0"},
+        {"a launch order of as many ships as one carries, at once", "TSpawnShipsCommand", "amount", "1000", false,
+         "TSpawnShipsCommand", "spawnInterval", "0"},
+        {"a launch order of a ship every 10^12 ms", "TSpawnShipsCommand", "spawnInterval", "1e12", true,
+         "TSpawnShipsCommand", "amount", "100"},
+        {"rebels that join a second time", "TGame", "rebelsActivated", "0", true, "TGame", "rebelsTime", "1"},
     };
     for (const auto& c : cases) {
-        WriteBytes("savegames/damaged.xml", SavegameWithField(good, c.type, c.field, c.value));
+        std::string damaged = SavegameWithField(good, c.type, c.field, c.value);
+        if (c.alsoType) damaged = SavegameWithField(damaged, c.alsoType, c.alsoField, c.alsoValue);
+        WriteBytes("savegames/damaged.xml", damaged);
         g_log.clear();
         RunningMatch before;
         testing::internal::CaptureStdout();
@@ -537,7 +577,37 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
         }
         ASSERT_NE(loaded, nullptr) << c.what;
         for (int32_t i = 0; i < 300; ++i) match.Tick();
+        ASSERT_EQ(TSaveGame::Save("savegames/played.xml"), 1) << c.what;
+        g_log.clear();
+        testing::internal::CaptureStdout();
+        loaded = TSaveGame::Load("savegames/played.xml");
+        testing::internal::GetCapturedStdout();
+        std::string problems;
+        for (const std::string& line : g_log) problems += "\n" + line;
+        EXPECT_NE(loaded, nullptr) << c.what << ", played on and saved:" << problems;
     }
+}
+
+// A space of more planets than a map holds is refused: a player's population statistic is the sum
+// over its planets, and 1001 planets of as many inhabitants as the check takes would make it pass
+// what the check takes after the first step, so that no later save of the match would load.
+TEST_F(SaveGameTest, ASpaceOfMorePlanetsThanAMapHoldsIsRefused) {
+    HeadlessMatchSetup setup = SmallMatch();
+    setup.width = 9999;
+    setup.height = 9999;
+    setup.planets = TMapData::PLANETS_MAX + 2;
+    HeadlessMatch match(setup);
+    for (TPlanet* planet : *space->planets) {
+        planet->ownerID = 1;
+        planet->population = 1000000;
+    }
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    RunningMatch before;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TSaveGame::Load("savegames/quicksave.xml"), nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(LoggedCount("space.planets length is 1001, not 0 to 999."), 1);
+    before.ExpectUnchanged("1001 planets");
 }
 
 // A summary that does not read whole is none: the load window lists the slot as unused, and the

@@ -1,3 +1,10 @@
+# What AddressSanitizer must be told for a sanitized program to run with the garbage collector: no
+# leak check at exit (what the collector and the libraries keep for the whole run is never freed piece
+# by piece) and no fake stacks for returning frames (the collector would not see their pointers).
+# The test registration uses it; the end-to-end harness reads it from asan_options.txt in the build.
+set(OSTRAVEL_ASAN_OPTIONS "detect_leaks=0:detect_stack_use_after_return=0")
+file(WRITE ${CMAKE_BINARY_DIR}/asan_options.txt "${OSTRAVEL_ASAN_OPTIONS}\n")
+
 # ostravel_layer(<name> <dir> [DEPS <libs...>])
 # Builds every .cpp below <dir> into the static library <name>; headers are included
 # relative to the repository root ("framework/base/data.h").
@@ -20,6 +27,6 @@ function(ostravel_tests name dir)
   target_compile_definitions(${name} PRIVATE OSTRAVEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                              OSTRAVEL_STARTUP_HEADER="${T_STARTUP_HEADER}" OSTRAVEL_STARTUP=${T_STARTUP})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/testrun/${name}
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:detect_stack_use_after_return=0")
+                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=${OSTRAVEL_ASAN_OPTIONS}")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testrun/${name})
 endfunction()

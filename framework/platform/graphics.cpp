@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -54,6 +55,10 @@ bool endHandlerAdded = false;
 // part alone.
 std::atomic<bool> displayLost{false};
 
+// Set once the video start found no display to show a window on: the environment stays as it was,
+// so later starts give up without asking SDL (and without logging it again).
+bool noDisplay = false;
+
 [[noreturn]] void OnDisplayLost() {
     if (displayLost.exchange(true) || ProgramEnding()) {
         std::fflush(stderr);
@@ -64,14 +69,38 @@ std::atomic<bool> displayLost{false};
     EndProgram(1);
 }
 
+// Drivers that draw into memory only: nobody sees their window.
+bool ShowsNoWindow(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// The display that SDL did not reach, in words.
+String MissingDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return String("the display \"") + String(value) + "\" (" + String(name) + ") cannot be opened";
+    }
+    return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+}
+
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (noDisplay) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         GraphicsLog("OpenGraphics", String("no video: ") + String(SDL_GetError()));
         return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string(driver) == "x11") SetDisplayLossHandler(OnDisplayLost);
+    const char* current = SDL_GetCurrentVideoDriver();
+    std::string driver = current ? current : "";
+    // Without a display SDL falls back to a driver that shows nothing: the program would run where
+    // nobody can see or stop it. Only a driver asked for by name (as tests do) is taken as it is.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (ShowsNoWindow(driver) && !(asked && *asked)) {
+        GraphicsLog("OpenGraphics", MissingDisplay() + String(" (SDL's video driver \"") + String(driver) +
+                                        "\" shows no window)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        noDisplay = true;
+        return false;
+    }
+    if (driver == "x11") SetDisplayLossHandler(OnDisplayLost);
     return true;
 }
 

@@ -47,7 +47,9 @@ private:
 
 // Opens the window (closing an open one first): size in pixels, colour depth (0 = a window,
 // otherwise full screen at that depth), refresh rate (0 = the display's), flags. The context is
-// made current and drawing starts with the plain window mapping. Null, with a log line, on failure.
+// made current and drawing starts with the plain window mapping. Null, with a log line, on failure;
+// also when no display is reachable and SDL falls back to a driver that shows no window, unless
+// that driver was asked for by name (SDL_VIDEODRIVER).
 TGraphicsContext* OpenGraphics(int32_t width, int32_t height, int32_t depth, int32_t hertz, int32_t flags);
 // Closes the window and its context; nothing when none is open.
 void CloseGraphics();

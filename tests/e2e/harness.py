@@ -169,6 +169,12 @@ class Game:
 
     def start(self):
         """Starts (or starts again) the game in its folder and waits for its window."""
+        self.launch()
+        self.find_window()
+        return self
+
+    def launch(self):
+        """Starts (or starts again) the game's process in its folder."""
         if self.runs:
             # The game empties its logs when it starts: the earlier run's are kept beside them.
             for log in ("log.app.txt", "log.app.error.txt"):
@@ -186,6 +192,7 @@ class Game:
             "JACK_NO_START_SERVER": "1",
             "ALSA_CONFIG_PATH": os.path.join(self.dir, "no-alsa.conf"),
         })
+        env.update(self.env.sanitizer_env)
         open(os.path.join(self.dir, "no-alsa.conf"), "w").close()
         suffix = "" if self.runs == 1 else ".%d" % self.runs
         self.stdout = open(os.path.join(self.dir, "stdout%s.txt" % suffix), "w")
@@ -193,8 +200,6 @@ class Game:
         self.returncode = None
         self.proc = subprocess.Popen(["./ostravel"], cwd=self.dir, env=env, stdout=self.stdout,
                                      stderr=self.stderr, start_new_session=True)
-        self.find_window()
-        return self
 
     def find_window(self, timeout=30, size=None):
         """Waits for the game's window (also after the game made a new one, possibly of the given
@@ -402,3 +407,49 @@ class Game:
 
     def file(self, *parts):
         return os.path.join(self.dir, *parts)
+
+    def sanitizer_reports(self):
+        """The sanitizer reports on the standard error of each of the game's runs so far, as text."""
+        out = []
+        for run in range(1, self.runs + 1):
+            name = "stderr.txt" if run == 1 else "stderr.%d.txt" % run
+            try:
+                with open(self.file(name), encoding="utf-8", errors="replace") as f:
+                    report = sanitizer_report(f.read())
+            except FileNotFoundError:
+                continue
+            if report:
+                out.append("%s:\n%s" % (name, report))
+        return "\n".join(out)
+
+
+# The first line of an AddressSanitizer (or LeakSanitizer) report and of an UndefinedBehaviorSanitizer
+# one ("file:line:column: runtime error: ...").
+SANITIZER_START = re.compile(r"^==\d+==ERROR: \w+Sanitizer|^\S+:\d+:\d+: runtime error: ", re.M)
+REPORT_END = re.compile(r"^SUMMARY: ")
+REPORT_LINES = 60
+
+
+def sanitizer_environment(build):
+    """What a sanitized game needs in its environment to run with the garbage collector: the options
+    the build gives its tests, from the build's asan_options.txt (none when the file is missing)."""
+    try:
+        with open(os.path.join(build, "asan_options.txt")) as f:
+            options = f.read().strip()
+    except FileNotFoundError:
+        return {}
+    return {"ASAN_OPTIONS": options} if options else {}
+
+
+def sanitizer_report(text):
+    """The first sanitizer report in a run's standard error, from its first line to its summary (at
+    most REPORT_LINES lines), or "" when there is none."""
+    m = SANITIZER_START.search(text)
+    if not m:
+        return ""
+    lines = []
+    for line in text[m.start():].splitlines()[:REPORT_LINES]:
+        lines.append(line)
+        if REPORT_END.match(line):
+            break
+    return "\n".join(lines)

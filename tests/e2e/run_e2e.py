@@ -28,6 +28,7 @@ class Environment:
         self.binary = os.path.join(build, "run", "ostravel")
         self.root = os.path.join(build, "e2e")
         self.display = display
+        self.sanitizer_env = harness.sanitizer_environment(build)
         self.work_dir = None
         self.games = []
         self.replay = None  # what the current step plays, for replaying a failure
@@ -38,6 +39,30 @@ class Environment:
         g = harness.Game(self, name)
         self.games.append(g)
         return g
+
+
+def run_step(env, function):
+    """Runs one step in env.work_dir and ends its games; returns what failed, or None. A sanitizer
+    report on a game's standard error fails the step whatever the game's exit status was."""
+    first_game = len(env.games)
+    env.replay = None
+    error = None
+    try:
+        function(env)
+    except harness.StepFailure as failure:
+        error = str(failure)
+    except Exception:  # a fault of the harness or an unexpected state: reported like a failure
+        error = traceback.format_exc()
+    finally:
+        for g in env.games[first_game:]:
+            g.kill()
+    for g in env.games[first_game:]:
+        reports = g.sanitizer_reports()
+        if reports:
+            error = (error + "\n" if error else "") + "sanitizer report of game %s in %s" % (g.name, reports)
+    if error is not None and env.replay:
+        error += "\nplayed: " + env.replay
+    return error
 
 
 def main():
@@ -77,22 +102,9 @@ def main():
         for name, function in chosen:
             env.work_dir = os.path.join(root, name.replace(" ", "_"))
             os.makedirs(env.work_dir)
-            first_game = len(env.games)
-            env.replay = None
             started = time.monotonic()
             print("[e2e] %-28s ..." % name, flush=True)
-            error = None
-            try:
-                function(env)
-            except harness.StepFailure as failure:
-                error = str(failure)
-            except Exception:  # a fault of the harness or an unexpected state: reported like a failure
-                error = traceback.format_exc()
-            finally:
-                for g in env.games[first_game:]:
-                    g.kill()
-            if error is not None and env.replay:
-                error += "\nplayed: " + env.replay
+            error = run_step(env, function)
             seconds = time.monotonic() - started
             kept = any(p[1] == env.work_dir for p in env.whole_run_problems)
             if error is None and not args.keep and not kept:

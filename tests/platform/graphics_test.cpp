@@ -384,6 +384,26 @@ TEST(GraphicsDeathTest, LosingTheDisplayEndsTheProgramPromptly) {
     EXPECT_EXIT(LoseTheDisplayAndQuit(), ::testing::ExitedWithCode(1), "the connection to the display was lost");
 }
 
+// Opens a window with no display reachable and the video driver given (null: the one SDL picks
+// itself), and ends the process with 0 when a window opened, else with 2.
+void OpenWithoutADisplay(const char* driver) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    if (driver) setenv("SDL_VIDEODRIVER", driver, 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    const bool opened = OpenGraphics(64, 48, 0, 0, 0) != nullptr;
+    std::fprintf(stderr, "%s\n", opened ? "a window opened" : "no window");
+    std::_Exit(opened ? 0 : 2);
+}
+
+TEST(GraphicsDeathTest, WithoutADisplayOnlyADriverAskedForByNameOpensAWindowNobodySees) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenWithoutADisplay(nullptr), ::testing::ExitedWithCode(2),
+                "no display: DISPLAY and WAYLAND_DISPLAY are not set \\(SDL's video driver \"offscreen\" shows no "
+                "window\\)");
+    EXPECT_EXIT(OpenWithoutADisplay("offscreen"), ::testing::ExitedWithCode(0), "a window opened");
+}
+
 TEST_F(GraphicsWindow, ReadBackOutsideTheWindowIsTransparentBlack) {
     std::vector<uint8_t> p;
     ASSERT_TRUE(ReadFramePixels(kWidth - 1, 0, 2, 1, p));

@@ -1,0 +1,89 @@
+#!/usr/bin/python3
+"""Checks of the end-to-end harness itself, run without a display: a stand-in for the game writes a
+given standard error and ends with a given status, and the harness's verdict on the step is read.
+
+  /usr/bin/python3 tests/e2e/harness_test.py
+"""
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import run_e2e  # noqa: E402
+from harness import check  # noqa: E402
+
+DATA = os.path.join(HERE, "..", "data", "e2e")
+OPTIONS = "detect_leaks=0:detect_stack_use_after_return=0"
+
+
+def game_stand_in(stderr_file, status):
+    """A shell script in the game's place: notes the ASAN_OPTIONS it was given, writes the file to
+    standard error and ends with the status."""
+    copy = 'cat "%s" >&2\n' % stderr_file if stderr_file else ""
+    return '#!/bin/sh\nprintf "%%s" "$ASAN_OPTIONS" > asan_options_seen.txt\n%sexit %d\n' % (copy, status)
+
+
+def start_and_wait(env):
+    """A step that starts one game and expects it to end with status 0."""
+    game = env.game("game")
+    game.launch()
+    code = game.wait_exit(20)
+    check(code == 0, "the game ended with status %s" % code)
+
+
+class StepVerdict(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="e2e-harness-")
+        self.addCleanup(shutil.rmtree, self.root)
+
+    def run_step(self, stderr_file, status):
+        case = tempfile.mkdtemp(dir=self.root)
+        repo, build = os.path.join(case, "repo"), os.path.join(case, "build")
+        os.makedirs(repo)
+        os.makedirs(os.path.join(build, "run"))
+        with open(os.path.join(build, "asan_options.txt"), "w") as f:
+            f.write(OPTIONS + "\n")
+        binary = os.path.join(build, "run", "ostravel")
+        with open(binary, "w") as f:
+            f.write(game_stand_in(stderr_file, status))
+        os.chmod(binary, 0o755)
+        env = run_e2e.Environment(repo, build, display=":0")
+        env.work_dir = os.path.join(case, "step")
+        os.makedirs(env.work_dir)
+        error = run_e2e.run_step(env, start_and_wait)
+        with open(os.path.join(env.work_dir, "game", "asan_options_seen.txt")) as f:
+            seen = f.read()
+        return error, seen
+
+    def test_a_sanitizer_report_fails_the_step_with_the_report_whatever_the_status(self):
+        asan = os.path.join(DATA, "asan_report.txt")
+        ubsan = os.path.join(DATA, "ubsan_report.txt")
+        cases = [
+            # stderr, status, texts the step's failure holds (none: the step passes)
+            (None, 0, None),
+            (None, 1, ["the game ended with status 1"]),
+            (asan, 1, ["the game ended with status 1", "ERROR: AddressSanitizer: heap-use-after-free",
+                       "SUMMARY: AddressSanitizer: heap-use-after-free uaf.cpp:5 in main"]),
+            (asan, 0, ["sanitizer report of game game in stderr.txt",
+                       "ERROR: AddressSanitizer: heap-use-after-free", "freed by thread T0 here:"]),
+            (ubsan, 0, ["overflow.cpp:5:16: runtime error: signed integer overflow"]),
+        ]
+        for stderr_file, status, expected in cases:
+            with self.subTest(stderr=stderr_file and os.path.basename(stderr_file), status=status):
+                error, seen = self.run_step(stderr_file, status)
+                self.assertEqual(seen, OPTIONS, "the game was not given the build's ASAN_OPTIONS")
+                if expected is None:
+                    self.assertIsNone(error)
+                    continue
+                self.assertIsNotNone(error, "the step passed")
+                for text in expected:
+                    self.assertIn(text, error)
+                self.assertNotIn("Shadow byte legend", error, "the report runs on past its summary")
+
+
+if __name__ == "__main__":
+    unittest.main()

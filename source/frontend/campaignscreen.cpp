@@ -13,6 +13,7 @@
 #include "source/frontend/gamegui.h"
 #include "source/frontend/gridfader.h"
 #include "source/frontend/hud.h"
+#include "source/frontend/loadsavewindow.h"
 #include "source/frontend/messagewindow.h"
 #include "source/frontend/skirmishscreen.h"
 #include "source/sim/campaign.h"
@@ -114,7 +115,7 @@ void TScreen_CampaignMenu::StartGame() {
 }
 
 void TScreen_CampaignMenu::Update() {
-    if (KEYMANAGER->isHit(KEY_F8)) TGame::LoadGame(QUICKSAVE);
+    if (KEYMANAGER->isHit(KEY_F8)) LoadGameOrTellThePlayer(QUICKSAVE, SCREEN_NAME);
     MessageWindowCollection->Update(SCREEN_NAME);
 
     hoveredMapIndex = -1;

@@ -45,10 +45,18 @@ String TPlayerProfile::GetRandomName() {
 }
 
 TData* TPlayerProfile::ToData() {
-    return (new TData())
-        ->AddString("name", name)
-        ->AddNumber("currentLevelNumber", currentLevelNumber)
-        ->AddNumber("score", double(score));
+    TData* data = (new TData())
+                      ->AddString("name", name)
+                      ->AddNumber("currentLevelNumber", currentLevelNumber)
+                      ->AddNumber("score", double(score));
+    if (campaignMapsWon->IsEmpty()) return data;
+    auto* maps = new TData();
+    int32_t n = 0;
+    for (auto& [key, time] : *campaignMapsWon) {
+        maps->Add("map" + String::FromInt(++n),
+                  (new TData())->AddString("key", key)->AddString("time", String::FromObject(time)));
+    }
+    return data->Add("campaignMapsWon", maps);
 }
 
 TPlayerProfile* TPlayerProfile::FromData(TData* data) {
@@ -57,7 +65,26 @@ TPlayerProfile* TPlayerProfile::FromData(TData* data) {
     if (name.IsEmpty()) name = GetRandomName();
     currentLevelNumber = data->GetInt("currentLevelNumber");
     score = data->GetLong("score");
+    campaignMapsWon = new TStringMap();
+    if (auto* maps = Cast<TData>(data->Get("campaignMapsWon"))) {
+        for (auto& [n, entry] : *maps->data) {
+            auto* map = Cast<TData>(entry);
+            String key = map ? map->GetString("key") : String();
+            if (!key.IsEmpty()) campaignMapsWon->Insert(key, map->GetString("time").AsObject());
+        }
+    }
     return this;
+}
+
+int32_t TPlayerProfile::KeepCampaignMapsWon(TStringMap* record) {
+    int32_t added = 0;
+    for (auto& [key, time] : *record) {
+        if (campaignMapsWon->Contains(key)) continue;
+        campaignMapsWon->Insert(key, time);
+        ++added;
+    }
+    currentLevelNumber = campaignMapsWon->Count();
+    return added;
 }
 
 int32_t TPlayerProfile::SaveToFile(const String& path) {
@@ -79,7 +106,8 @@ void TPlayerProfile::Describe(TTypeBuilder<TPlayerProfile>& t) {
     t.Field("file", &TPlayerProfile::file)
         .Field("name", &TPlayerProfile::name)
         .Field("score", &TPlayerProfile::score)
-        .Field("currentLevelNumber", &TPlayerProfile::currentLevelNumber);
+        .Field("currentLevelNumber", &TPlayerProfile::currentLevelNumber)
+        .Field("campaignMapsWon", &TPlayerProfile::campaignMapsWon);
 }
 
 // --- TGameConfig -------------------------------------------------------------------------------

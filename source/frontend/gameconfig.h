@@ -3,26 +3,33 @@
 // stored as TData XML files. Depends on TDataXmlStorage, StringHelper and the logger.
 #pragma once
 #include "framework/base/data.h"
+#include "framework/platform/map.h"
 #include "framework/platform/reflection.h"
 #include "framework/platform/string.h"
 
-// A named player with a campaign level number and a score.
+// A named player with a campaign level number and a score, and the campaign maps the player has
+// won (which the level number counts).
 class TPlayerProfile : public Object {
 public:
     String file;  // kept, not used
     String name;
     int64_t score = 0;
     int32_t currentLevelNumber = 0;
+    TStringMap* campaignMapsWon = new TStringMap();  // as the match keys them -> local time of the win
 
     // A random name, level 0 and score 0; returns the profile.
     virtual TPlayerProfile* Initialize();
     // One of the seven profile names, chosen uniformly.
     virtual String GetRandomName();
-    // "name" as text, "currentLevelNumber" and "score" as numbers.
+    // "name" as text, "currentLevelNumber" and "score" as numbers, and with won maps
+    // "campaignMapsWon": a block "map1", "map2", ... each with the map's "key" and "time".
     virtual TData* ToData();
     // Reads "name" (a random name when absent or empty), "currentLevelNumber" and "score" (0 when
-    // absent); null reads as empty. Returns the profile.
+    // absent) and the won maps (none when absent); null reads as empty. Returns the profile.
     virtual TPlayerProfile* FromData(TData* data);
+    // Adds the won maps of the record (key -> time of the win) that the profile lacks; the level
+    // number becomes the number of maps won. Returns how many were added.
+    virtual int32_t KeepCampaignMapsWon(TStringMap* record);
     // Creates the missing directories of the path (logging each), then saves ToData; 1 on
     // success, 0 with a log line when the file could not be written (the old one is kept).
     virtual int32_t SaveToFile(const String& file);

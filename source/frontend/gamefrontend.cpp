@@ -6,6 +6,7 @@
 #include "framework/app/screen.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/platform/startup.h"
+#include "source/frontend/campaignprogress.h"
 #include "source/frontend/gametoast.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/messagewindow.h"
@@ -48,7 +49,11 @@ void TGameFrontEnd::ResetHud() {
 
 void TGameFrontEnd::OpenLevelStartWindow() { MessageWindowCollection->OpenLevelStartWindow(); }
 
-void TGameFrontEnd::OpenGameWonWindow() { MessageWindowCollection->OpenGameWonWindow(-1); }
+void TGameFrontEnd::OpenGameWonWindow() {
+    // A campaign map the human has just won is kept in the profile at once.
+    SaveCampaignProgressToProfile(1);
+    MessageWindowCollection->OpenGameWonWindow(-1);
+}
 
 void TGameFrontEnd::OpenGameLostWindow() { MessageWindowCollection->OpenGameLostWindow(-1); }
 

@@ -2,7 +2,7 @@
 // toasts at the top left and sound effects through the game's sound source. The window calls go to
 // the message-window stack; savegames keep the HUD and the entities' values. Depends on the
 // front-end link, the player controls, the game toasts, the simple sound source, the message
-// windows, the screens and the entities.
+// windows, the campaign progress, the screens and the entities.
 #pragma once
 #include <cstdint>
 
@@ -25,7 +25,8 @@ public:
     void ResetHud() override;
 
     // The level-start, won and lost windows through the stack's factories (the won and lost windows
-    // over the space view); a story message pushed directly, as a simple message of "ingame".
+    // over the space view; a campaign map won is first kept in the player profile); a story
+    // message pushed directly, as a simple message of "ingame".
     void OpenLevelStartWindow() override;
     void OpenGameWonWindow() override;
     void OpenGameLostWindow() override;

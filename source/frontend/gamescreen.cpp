@@ -18,6 +18,7 @@
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/gridfader.h"
 #include "source/frontend/hud.h"
+#include "source/frontend/loadsavewindow.h"
 #include "source/frontend/messagewindow.h"
 #include "source/frontend/myapp.h"
 #include "source/sim/game.h"
@@ -70,7 +71,7 @@ void TScreen_MainMenu::Update() {
     backgroundStarsPanel->Update();
     MessageWindowCollection->Update(kWindowScreen);
     GUIManager->Update(lsScreenKey->ToString(), -1000, -1000, 3);
-    if (KEYMANAGER->isHit(KEY_F8)) TGame::LoadGame(kQuicksave);
+    if (KEYMANAGER->isHit(KEY_F8)) LoadGameOrTellThePlayer(kQuicksave, kWindowScreen);
 }
 
 void TScreen_MainMenu::Render() {

@@ -46,7 +46,7 @@ void TScreen_InGame::Update() {
     if (KEYMANAGER->isHit(KEY_F5)) {
         SaveGameOrTellThePlayer(QUICKSAVE, SCREEN_NAME);
     } else if (KEYMANAGER->isHit(KEY_F8)) {
-        TGame::LoadGame(QUICKSAVE);
+        LoadGameOrTellThePlayer(QUICKSAVE, SCREEN_NAME);
     }
     GameTime::Update();
     MessageWindowCollection->Update(SCREEN_NAME);

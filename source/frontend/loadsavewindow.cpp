@@ -77,8 +77,9 @@ int32_t TMessageWindow_LoadOrSaveGameMenu::Update() {
         if (slotSelected >= 0) {
             const String path = SlotPath(slotSelected);
             if (loadMode != 0) {
-                // Loading empties the window stack, this window included.
-                if (FileType(path) == FILETYPE_FILE) TGame::LoadGame(path);
+                // A load empties the window stack, this window included; a refused one leaves
+                // it open under the message that tells so.
+                if (FileType(path) == FILETYPE_FILE) LoadGameOrTellThePlayer(path, screenLimit);
                 return 1;
             }
             if (!SaveGameOrTellThePlayer(path, screenLimit)) return 1;  // open for another try
@@ -145,6 +146,15 @@ void TMessageWindow_LoadOrSaveGameMenu::RenderSlot(int32_t slot, int32_t x, int3
 int32_t SaveGameOrTellThePlayer(const String& path, const String& screenLimit) {
     if (TSaveGame::Save(path)) return 1;
     OpenSimpleMessage("Not saved", "The game could not be saved to " + path + ".", screenLimit);
+    return 0;
+}
+
+int32_t LoadGameOrTellThePlayer(const String& path, const String& screenLimit) {
+    if (TGame::LoadGame(path)) return 1;
+    // A missing file is only logged (F8 without a quicksave).
+    if (FileType(path) == FILETYPE_FILE) {
+        OpenSimpleMessage("Not loaded", "The savegame " + path + " could not be loaded.", screenLimit);
+    }
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // The load and save window: the three savegame slots ("savegames/slot1.xml" to "slot3.xml") listed
 // from their summaries, one of them picked with the mouse, then loaded as the running match or
-// overwritten with it; a save that fails is told to the player and leaves the window open. One
-// class serves both jobs; loadMode chooses. Depends on the message windows, the simple message,
+// overwritten with it; a save that fails, or a savegame that is refused, is told to the player and
+// leaves the window open. One class serves both jobs; loadMode chooses. Depends on the message windows, the simple message,
 // the game-styled widgets, the savegames and the match controller's load.
 #pragma once
 #include <cstdint>
@@ -59,6 +59,11 @@ public:
 // Saves the running match to path. When the savegame cannot be written, a message of the screen
 // tells the player so, and the file that was at path stays as it was. 1 when saved.
 int32_t SaveGameOrTellThePlayer(const String& path, const String& screenLimit);
+
+// Loads the savegame at path as the running match (TGame::LoadGame). When the file is there but
+// refused, a message of the screen tells the player so, over the match and the windows, which stay
+// as they were; a missing file is not told. 1 when loaded.
+int32_t LoadGameOrTellThePlayer(const String& path, const String& screenLimit);
 
 // Registers the class.
 void LoadSaveWindowStartup();

@@ -29,6 +29,7 @@
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
+#include "source/frontend/campaignprogress.h"
 #include "source/frontend/campaignscreen.h"
 #include "source/frontend/gameconfig.h"
 #include "source/frontend/gamefrontend.h"
@@ -258,6 +259,7 @@ int32_t TMyApp::ExitAppRequested() {
 void TMyApp::ShutDown() {
     WriteLine("Storing configuration");
     GameConfig->SaveToFile("config/settings.xml");
+    SaveCampaignProgressToProfile(0);
 }
 
 String NextScreenshotName() {
@@ -321,6 +323,7 @@ int32_t PrepareGameWorld() {
 
     hud = new THud();
     game = new TGame();
+    TakeCampaignProgressFromProfile();
     SetMatchFrontEnd(new TGameFrontEnd());
     GetCampaignCollection()->LoadCampaignsInDirectory("assets/maps");
 

@@ -37,7 +37,8 @@ public:
     void Update() override;
     // The palette's frame flip, then the framework's render.
     void Render() override;
-    // Writes "Storing configuration" and saves the configuration; the process goes on.
+    // Writes "Storing configuration", saves the configuration, then the player profile with the
+    // campaign maps won; the process goes on.
     void ShutDown() override;
     // Nothing.
     void RenderContent() override;
@@ -93,8 +94,8 @@ TAssets* GetAssets();
 // least) + ".png", in the working directory.
 String NextScreenshotName();
 
-// The prepare hook of the game: pixel fonts, image font, the match, campaigns and screens; the
-// main menu becomes current. Returns 0.
+// The prepare hook of the game: pixel fonts, image font, the match with the profile's campaign
+// progress, campaigns and screens; the main menu becomes current. Returns 0.
 int32_t PrepareGameWorld();
 
 // The start function: module start-up, globals and defaults, the application, then its run.

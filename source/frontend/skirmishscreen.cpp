@@ -22,6 +22,7 @@
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/gridfader.h"
 #include "source/frontend/hud.h"
+#include "source/frontend/loadsavewindow.h"
 #include "source/frontend/messagewindow.h"
 #include "source/frontend/myapp.h"
 #include "source/frontend/simplemessage.h"
@@ -334,7 +335,7 @@ void TScreen_SkirmishMenu::Kill() {
 }
 
 void TScreen_SkirmishMenu::Update() {
-    if (KEYMANAGER->isHit(KEY_F8)) TGame::LoadGame(QUICKSAVE);
+    if (KEYMANAGER->isHit(KEY_F8)) LoadGameOrTellThePlayer(QUICKSAVE, SCREEN_NAME);
 
     while (changedAssignedRaces) {
         changedAssignedRaces = 0;

@@ -51,7 +51,7 @@ public:
     virtual void ResetHud() {}
     // ... and the current screen fades to the screen of that name at the speed.
     virtual void FadeToScreen(const String& /*name*/, float /*speed*/) {}
-    // A savegame was loaded (or failed to load): every open window is closed.
+    // A savegame was loaded (or was missing): every open window is closed.
     virtual void ResetWindows() {}
     // Savegames: the HUD saved with the match (null without one), and the HUD of a loaded match.
     // This front end keeps what it is given, so a match without a window saves and loads too.

@@ -1,7 +1,7 @@
 // The campaign selection screen over the shipped campaign files: which maps are playable after
 // which wins, hovering and selecting with the mouse, the description shown, starting the selected
 // map, a map that cannot be set up (at the first start or when it is tried again), a selection that
-// does not outlive the visit, F8 and going back.
+// does not outlive the visit, F8 (also with a damaged quicksave) and going back.
 #include "source/frontend/campaignscreen.h"
 
 #include <gtest/gtest.h>
@@ -322,5 +322,7 @@ TEST_F(CampaignScreen, F8LoadsTheQuicksaveWithItsCampaignProgress) {
     Enter(screen);
     EXPECT_EQ(Playable(), "013");
 }
+
+TEST_F(CampaignScreen, F8WithADamagedQuicksaveSaysSoAndTheScreenStays) { ExpectADamagedQuicksaveToldOn(screen); }
 
 }  // namespace

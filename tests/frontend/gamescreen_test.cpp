@@ -1,7 +1,7 @@
 // The main menu in the running game: its six buttons and what each click does, the version text,
 // the hover look, the campaign caption, the menu music, Escape with and without a window, F8
-// without a quicksave, the random game it starts, a game that runs with no sound device, and the
-// values its quicksave holds and gives back.
+// without a quicksave and with a damaged one, the random game it starts, a game that runs with no
+// sound device, and the values its quicksave holds and gives back.
 #include "source/frontend/gamescreen.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "source/frontend/gamegui.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/messagewindow.h"
+#include "source/frontend/simplemessage.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/sim/frontendlink.h"
 #include "source/sim/game.h"
@@ -31,6 +32,7 @@
 #include "source/sim/player.h"
 #include "source/sim/savegame.h"
 #include "source/sim/space.h"
+#include "tests/frontend/damagedsave_support.h"
 #include "tests/frontend/game_support.h"
 
 namespace {
@@ -325,6 +327,51 @@ TEST_F(MainMenuRun, F8WithoutAQuicksaveLogsTheMissingFileClosesTheWindowAndStays
     EXPECT_TRUE(Printed("Savegame file \"savegames/quicksave.xml\" is missing.")) << output;
     EXPECT_EQ(windowsAfter, 0) << "the window stack is emptied whether or not the load works";
     EXPECT_EQ(screenAfter, "mainmenu");
+}
+
+// The refusal is told over the menu and its open window, which stay; the OK button, above the
+// "Random Game" button, takes its click alone.
+TEST_F(MainMenuRun, F8WithADamagedQuicksaveSaysSoOverTheMenuWhichStays) {
+    bool cut = false;
+    TGame* before = nullptr;
+    std::vector<std::string> windowsShown, windowsAfter;
+    std::string caption, text, screenAfter;
+    auto windowNames = [] {
+        std::vector<std::string> names;
+        for (TMessageWindow* window : *MessageWindowCollection->windows)
+            names.push_back(TTypeId::ForObject(window)->Name().ToUTF8() + "@" + window->screenLimit.ToUTF8());
+        return names;
+    };
+    at.emplace(kSettled, [&] {
+        cut = WriteCutShortSavegame("savegames/quicksave.xml");
+        before = game;
+    });
+    ClickButton(kSettled, "settings");
+    HitKey(kSettled + 10, 119);
+    at.emplace(kSettled + 20, [&] {
+        windowsShown = windowNames();
+        TArray<TMessageWindow*>* windows = MessageWindowCollection->windows;
+        if (auto* message = Len(windows) ? Cast<TMessageWindow_SimpleMessage>((*windows)[Len(windows) - 1]) : nullptr) {
+            caption = message->caption.ToUTF8();
+            text = message->text.ToUTF8();
+        }
+    });
+    ClickAt(kSettled + 21, 125, 167);
+    at.emplace(kSettled + 40, [&] {
+        windowsAfter = windowNames();
+        screenAfter = CurrentScreen();
+    });
+    EndAt(kSettled + 41);
+    RunMenu(1000);
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(Printed("Savegame file \"savegames/quicksave.xml\" is corrupt.")) << output;
+    EXPECT_EQ(windowsShown, (std::vector<std::string>{"TMessageWindow_Settings@mainmenu",
+                                                      "TMessageWindow_SimpleMessage@mainmenu"}));
+    EXPECT_EQ(caption, "Not loaded");
+    EXPECT_EQ(text, "The savegame savegames/quicksave.xml could not be loaded.");
+    EXPECT_EQ(windowsAfter, std::vector<std::string>{"TMessageWindow_Settings@mainmenu"}) << "OK closes the message";
+    EXPECT_EQ(screenAfter, "mainmenu") << "no random game from the same click";
+    EXPECT_EQ(game, before) << "the match stays";
 }
 
 TEST_F(MainMenuRun, CampaignButtonReadsContinueOnlyOnceACampaignMapIsWon) {

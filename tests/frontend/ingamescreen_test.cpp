@@ -1,6 +1,6 @@
-// The in-game screen: quicksave (also one that cannot be written) and quickload, the in-game menu on
-// Escape, the clock, windows and HUD while paused, the pause notice, and the music on entering and
-// leaving.
+// The in-game screen: quicksave (also one that cannot be written) and quickload (also of a damaged
+// quicksave), the in-game menu on Escape, the clock, windows and HUD while paused, the pause notice,
+// and the music on entering and leaving.
 #include "source/frontend/ingamescreen.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "source/frontend/simplemessage.h"
 #include "source/sim/gametime.h"
 #include "tests/frontend/blockedsave_support.h"
+#include "tests/frontend/damagedsave_support.h"
 #include "tests/frontend/game_support.h"
 #include "tests/frontend/hud_support.h"
 #include "tests/frontend/window_support.h"
@@ -114,6 +115,18 @@ protected:
         AppStep();
     }
     int32_t WindowsResets() { return frontEnd->windowResets; }
+    // A left click in the middle of the widget: pressed for one step, then released; the click
+    // counts in the step after the release.
+    void ClickWidget(TGUIobject* widget) {
+        const int32_t x = int32_t(widget->GetScreenX() + widget->GetScreenWidth() / 2);
+        const int32_t y = int32_t(widget->GetScreenY() + widget->GetScreenHeight() / 2);
+        InputFixture::MoveTo(x, y);
+        InputFixture::PressButton(1, x, y);
+        AppStep();
+        InputFixture::ReleaseButton(1, x, y);
+        AppStep();
+        AppStep();
+    }
 };
 
 TEST_F(InGameScreen, F5WritesTheQuicksaveAndF8LoadsItButNotInTheSameStep) {
@@ -146,6 +159,36 @@ TEST_F(InGameScreen, F5ThatCannotWriteTheQuicksaveSaysSoInTheMatchAndKeepsTheOld
         EXPECT_EQ(message->text, String("The game could not be saved to savegames/quicksave.xml."));
         EXPECT_EQ(game->IsPaused(), 1) << "the match waits until the player has read it";
         EXPECT_TRUE(blocked.KeptAsItWas());
+        MessageWindowCollection->Reset();
+    }
+}
+
+TEST_F(InGameScreen, F8WithADamagedQuicksaveSaysSoOverTheMatchWhichWaitsAndStays) {
+    ASSERT_TRUE(WriteCutShortSavegame("savegames/quicksave.xml"));
+    TGame* running = game;
+    for (bool withMenu : {false, true}) {
+        SCOPED_TRACE(withMenu ? "with the in-game menu open" : "while playing");
+        game->SetPaused(0);
+        if (withMenu) PressKeys({27});
+        TMessageWindow* below = Top();
+        PressKeys({119});
+        auto* message = dynamic_cast<TMessageWindow_SimpleMessage*>(Top());
+        ASSERT_NE(message, nullptr) << "a message in the match";
+        EXPECT_EQ(Count(), withMenu ? 2 : 1) << "the windows open before stay";
+        EXPECT_EQ(message->screenLimit, String("ingame"));
+        EXPECT_EQ(message->caption, String("Not loaded"));
+        EXPECT_EQ(message->text, String("The savegame savegames/quicksave.xml could not be loaded."));
+        EXPECT_EQ(game, running) << "the match stays";
+        EXPECT_EQ(WindowsResets(), 0);
+        const int64_t clock = GameTime::gameMillisecs;
+        AppStep();
+        EXPECT_EQ(game->IsPaused(), 1) << "the match waits until the player has read it";
+        EXPECT_EQ(GameTime::gameMillisecs, clock);
+
+        ClickWidget(message->guiButtonDone);
+        EXPECT_EQ(message->_destroyed, 1);
+        EXPECT_EQ(Top(), below) << "OK leaves what was open before";
+        EXPECT_EQ(game->IsPaused(), withMenu ? 1 : 0) << "the match goes on, or the menu holds the pause";
         MessageWindowCollection->Reset();
     }
 }

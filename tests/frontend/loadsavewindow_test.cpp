@@ -1,7 +1,7 @@
 // The load and save window: the slots listed from the savegame summaries, picking a slot with the
 // mouse (only its hit rectangle counts), saving into a slot, a save that cannot be written, loading
-// a slot back as the running match, damaged slots that never replace it, and what Load, Cancel, a
-// right click and Escape do when nothing is to be done.
+// a slot back as the running match, damaged slots that never replace it and are told to the player
+// over the windows, and what Load, Cancel, a right click and Escape do when nothing is to be done.
 #include "source/frontend/loadsavewindow.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "source/sim/player.h"
 #include "source/sim/savegame.h"
 #include "tests/frontend/blockedsave_support.h"
+#include "tests/frontend/damagedsave_support.h"
 #include "tests/frontend/windowtext_support.h"
 #include "tests/sim/savegame_edit.h"
 
@@ -83,6 +84,17 @@ protected:
     }
     // A click at the offset inside the drawn slot (the window at x 44, y 20).
     void ClickSlot(int32_t slot, int32_t dx = 20, int32_t dy = 10) { Click(44 + 15 + dx, 20 + 20 + 30 * slot + dy, "ingame"); }
+    // The message that tells of the refused slot file, on top of the load window; null otherwise.
+    TMessageWindow_SimpleMessage* NotLoadedMessage(TMessageWindow_LoadOrSaveGameMenu* window, const std::string& path) {
+        auto* message = Top<TMessageWindow_SimpleMessage>();
+        EXPECT_NE(message, nullptr) << "a message over the load window";
+        if (!message) return nullptr;
+        EXPECT_EQ(window->_destroyed, 0) << "the load window stays";
+        EXPECT_EQ(message->screenLimit, window->screenLimit) << "of the window's screen";
+        EXPECT_EQ(message->caption.ToUTF8(), "Not loaded");
+        EXPECT_EQ(message->text.ToUTF8(), "The savegame " + path + " could not be loaded.");
+        return message;
+    }
     // Where the texts of slot i begin.
     static float SlotTextX() { return 44 + 15 + 5; }
     static float SlotTop(int32_t slot) { return float(20 + 20 + 30 * slot); }
@@ -178,7 +190,8 @@ TEST_F(LoadSaveWindowTest, ASlotFileThatIsNoSavegameShowsUnusedAndLoadingItKeeps
     ClickWidget(window->buttonOK, "ingame");
     EXPECT_EQ(game, running) << "the running match stays";
     EXPECT_TRUE(TestGame::Logged("is corrupt or too old."));
-    EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << "the stack is reset all the same";
+    EXPECT_NE(NotLoadedMessage(window, "savegames/slot3.xml"), nullptr);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 2);
     EXPECT_TRUE(fs::is_regular_file("savegames/slot3.xml")) << "the file is left alone";
 }
 
@@ -219,6 +232,12 @@ TEST_F(LoadSaveWindowTest, ADamagedSlotNeverReplacesTheMatch) {
         EXPECT_EQ(hud, runningHud) << c.what;
         EXPECT_TRUE(TestGame::Logged("Savegame file \"savegames/slot1.xml\" " + std::string(c.logged))) << c.what;
         Render("ingame");
+        TMessageWindow_SimpleMessage* message = NotLoadedMessage(window, "savegames/slot1.xml");
+        ASSERT_NE(message, nullptr) << c.what;
+        ClickWidget(message->guiButtonDone, "ingame");
+        EXPECT_EQ(Top<TMessageWindow_LoadOrSaveGameMenu>(), window) << c.what;
+        ClickWidget(window->buttonCancel, "ingame");
+        EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << c.what;
     }
 }
 
@@ -320,6 +339,46 @@ TEST_F(LoadSaveWindowTest, FromTheInGameMenuASavedSlotLoadsPausedWithEveryWindow
         game->Update();
     }
     Render("ingame");
+}
+
+// A slot cut short is listed with its map; loading it from the in-game menu is told in a message over
+// the windows, which stay with the running match for another choice.
+TEST_F(LoadSaveWindowTest, FromTheInGameMenuARefusedSlotIsToldAndEveryWindowStaysForAnotherChoice) {
+    Started();
+    const std::string mapName = game->mapName.ToUTF8();
+    ASSERT_EQ(TSaveGame::Save("savegames/slot1.xml"), 1);
+    ASSERT_TRUE(WriteCutShortSavegame("savegames/slot2.xml"));
+    TGame* running = game;
+    MessageWindowCollection->OpenIngameMenu();
+    auto* menu = Top<TMessageWindow_InGameMenu>();
+    ASSERT_NE(menu, nullptr);
+    Pass("ingame");
+    ClickWidget(menu->buttonLoad, "ingame");
+    TMessageWindow_LoadOrSaveGameMenu* window = Top<TMessageWindow_LoadOrSaveGameMenu>();
+    ASSERT_NE(window, nullptr);
+    Render("ingame");
+    EXPECT_EQ(TextAt(SlotTextX(), SlotTop(1) + 3), mapName) << "listed as a savegame: " << AllTexts();
+
+    ClickSlot(1);
+    ClickWidget(window->buttonOK, "ingame");
+    TMessageWindow_SimpleMessage* message = NotLoadedMessage(window, "savegames/slot2.xml");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 3) << "the menu and the load window stay below it";
+    EXPECT_EQ(menu->_destroyed, 0);
+    EXPECT_EQ(game, running);
+    EXPECT_EQ(game->IsPaused(), 1);
+    Render("ingame");
+    EXPECT_TRUE(Drawn("Not loaded")) << AllTexts();
+    EXPECT_TRUE(Drawn("The savegame savegames/slot2.xml could not be loaded.")) << AllTexts();
+
+    ClickWidget(message->guiButtonDone, "ingame");
+    ASSERT_EQ(Top<TMessageWindow_LoadOrSaveGameMenu>(), window) << "OK leaves the load window";
+    EXPECT_EQ(window->slotSelected, 1);
+    EXPECT_EQ(game->IsPaused(), 1) << "the menu still holds the pause";
+    ClickSlot(0);
+    ClickWidget(window->buttonOK, "ingame");
+    EXPECT_NE(game, running) << "the good slot loads";
+    EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0);
 }
 
 TEST_F(LoadSaveWindowTest, TheSaveMenuTurnsAnOpenLoadWindowIntoASaveWindow) {

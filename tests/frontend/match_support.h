@@ -1,11 +1,13 @@
 // Shared pieces of the match view tests: a match on a campaign map built in code with the game's
-// front end plugged in (its sounds recorded), plain-coloured planet images in the registry, mouse
-// and keyboard input one update at a time, and reading pixels of the frame being drawn.
+// front end plugged in (its sounds recorded), plain-coloured planet images in the registry, a
+// scratch working folder, mouse and keyboard input one update at a time, and reading pixels of the
+// frame being drawn.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -34,15 +36,26 @@ inline uint32_t Rgb(const TColor* c) { return Rgb(c->r, c->g, c->b); }
 inline uint32_t PlanetImageColor(int32_t race) { return Rgb(40 + 30 * race, 250 - 30 * race, 90); }
 
 // A match of the players and planets on a map of that size, with the game's front end; the planet
-// images are single colours. Base is the input-only or the window fixture of the application tests.
+// images are single colours. What the match writes (the player profile when a campaign map is won)
+// goes to a scratch folder. Base is the input-only or the window fixture of the application tests.
 template <class Base>
 class MatchFixture : public Base {
 protected:
     TestGame match;
     TSoundNotingFrontEnd* frontEnd = nullptr;
+    std::filesystem::path previousDir, scratchDir;
 
     void SetUp() override {
         Base::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("match_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        previousDir = std::filesystem::current_path();
+        scratchDir = previousDir / name;
+        std::filesystem::remove_all(scratchDir);
+        std::filesystem::create_directories(scratchDir);
+        std::filesystem::current_path(scratchDir);
         GetRegistry()->Init();
         for (int32_t race = 0; race <= 7; ++race) {
             TPixmap* pixels = TPixmap::Create(11, 11, PF_RGBA8888);
@@ -58,6 +71,8 @@ protected:
         MessageWindowCollection->Reset();
     }
     void TearDown() override {
+        std::filesystem::current_path(previousDir);
+        std::filesystem::remove_all(scratchDir);
         GetRegistry()->Init();
         Base::TearDown();
     }

@@ -1,6 +1,7 @@
 // The game started by its start function with the shipped assets, under a real window: window size
 // and title, command-line switches, the first screen's fade-in, the end by Escape with the settings
-// written back, the debug texts, the palette alternation key, the mouse cursor and screenshots.
+// written back, the campaign progress kept in the player profile over a restart, the debug texts,
+// the palette alternation key, the mouse cursor and screenshots.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
@@ -13,7 +14,10 @@
 #include "framework/platform/image.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/stream.h"
+#include "source/frontend/gamegui.h"
+#include "source/frontend/gamescreen.h"
 #include "source/frontend/gridfader.h"
+#include "source/sim/campaign.h"
 #include "source/sim/gamecolor.h"
 #include "tests/frontend/game_support.h"
 
@@ -434,4 +438,83 @@ TEST_F(GameRunTest, ScreenshotThatCannotBeWrittenIsAnErrorNotASave) {
     EXPECT_FALSE(Printed("Screenshot saved as"));
     EXPECT_TRUE(Printed("Screenshot could not be saved as \"screenshot_001.png\"")) << output;
     EXPECT_EQ(result, 0) << "the game goes on";
+}
+
+// What a run shows of the player's campaign progress at its start.
+struct CampaignProgressSeen {
+    std::string profile, caption;
+    int32_t level = -1, won = -1, nextWon = -1;
+};
+
+CampaignProgressSeen SeeCampaignProgress() {
+    CampaignProgressSeen seen;
+    seen.profile = GameConfig->GetPlayerName().ToUTF8();
+    seen.level = GameConfig->GetPlayerProfile()->currentLevelNumber;
+    if (auto* menu = Cast<TScreen_MainMenu>(GetScreenManager()->Get("mainmenu")))
+        seen.caption = menu->guiStartCampaignButton->GetValue().ToUTF8();
+    seen.won = game->IsCampaignMapWon("frontier", "outpost");
+    seen.nextWon = game->IsCampaignMapWon("frontier", "crossing");
+    return seen;
+}
+
+// The human wins the first map of the shipped campaign "frontier" where the match decides it.
+void WinTheFirstCampaignMap() {
+    TMapData* map = GetCampaignCollection()->GetCampaignMapByGUIDs("frontier", "outpost");
+    ASSERT_NE(map, nullptr);
+    game->Reset();
+    ASSERT_EQ(game->InitNewMapGame(map), 1);
+    game->Start();
+    game->SetPlayerWon(game->playerID);
+    MessageWindowCollection->Reset();
+}
+
+// A campaign map won in one run is kept in the profile the settings name, written when it is won
+// and at shutdown, and the next start in the same folder unlocks the next map and offers to
+// continue.
+TEST_F(GameRunTest, AWonCampaignMapOutlivesARestartThroughThePlayerProfile) {
+    WriteSmallWindowSettings(dir);
+    CampaignProgressSeen first, second;
+    std::string profileFile;
+    bool writtenAtTheWin = false;
+    Run({}, 30, [&](int32_t n) {
+        if (n == 0) first = SeeCampaignProgress();
+        if (n == 20) {
+            profileFile = TPlayerProfile::GetURI(GameConfig->GetPlayerName()).ToUTF8();
+            WinTheFirstCampaignMap();
+            writtenAtTheWin = fs::exists(dir / profileFile);
+        }
+    });
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(first.caption, "New\nCampaign");
+    EXPECT_EQ(first.level, 0);
+    EXPECT_EQ(first.won, 0);
+    EXPECT_TRUE(writtenAtTheWin) << profileFile;
+    const std::string saved = ReadFile(dir / profileFile);
+    for (const char* key : {"name", "currentLevelNumber", "score", "frontier/outpost"})
+        EXPECT_NE(saved.find(key), std::string::npos) << key << " in " << saved;
+
+    Run({}, 30, [&](int32_t n) {
+        if (n == 0) second = SeeCampaignProgress();
+    });
+    EXPECT_EQ(second.profile, first.profile) << "the settings name the same profile";
+    EXPECT_EQ(second.level, 1);
+    EXPECT_EQ(second.caption, "Continue\nCampaign");
+    EXPECT_EQ(second.won, 1) << "so the next map of the campaign is unlocked";
+    EXPECT_EQ(second.nextWon, 0);
+}
+
+// A profile that cannot be written (its folder is a file) is an error in the log; the win and the
+// shutdown go on, and the settings are written all the same.
+TEST_F(GameRunTest, AProfileThatCannotBeWrittenIsAnErrorAndTheSettingsAreStillWritten) {
+    WriteSmallWindowSettings(dir);
+    WriteFile(dir / "config" / "profiles", "not a folder");
+    Run({}, 30, [&](int32_t n) {
+        if (n == 20) WinTheFirstCampaignMap();
+    });
+    EXPECT_EQ(result, 0) << "the game goes on";
+    const std::string errors = ReadFile(dir / "log.app.error.txt");
+    EXPECT_NE(errors.find("Cannot write \"config/profiles/"), std::string::npos) << errors;
+    EXPECT_EQ(ReadFile(dir / "config" / "profiles"), "not a folder");
+    EXPECT_TRUE(Printed("Storing configuration"));
+    EXPECT_NE(ReadFile(dir / "config" / "settings.xml").find("currentProfile"), std::string::npos);
 }

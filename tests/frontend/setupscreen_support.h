@@ -15,10 +15,12 @@
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/messagewindow.h"
+#include "source/frontend/simplemessage.h"
 #include "tests/gui/widgetstate_support.h"
 #include "source/sim/campaign.h"
 #include "source/sim/game.h"
 #include "source/sim/savegame.h"
+#include "tests/frontend/damagedsave_support.h"
 #include "tests/frontend/hud_support.h"
 
 class SetupScreenTest : public GameWindowTest {
@@ -140,5 +142,30 @@ protected:
         ASSERT_EQ(game->InitNewMapGame(map), 1);
         ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
         MessageWindowCollection->Reset();
+    }
+
+    // F8 on the screen with that quicksave cut short: a message of the screen tells the player,
+    // and OK closes it and leaves the screen and the match as they were.
+    void ExpectADamagedQuicksaveToldOn(TScreen* screen) {
+        ASSERT_NO_FATAL_FAILURE(WriteQuicksave());
+        ASSERT_TRUE(CutSavegameShort("savegames/quicksave.xml"));
+        TGame* before = game = new TGame();
+        const std::string name = screen->GetName().ToUTF8();
+        Enter(screen);
+        Step();
+        Key(119);
+        auto* message = Cast<TMessageWindow_SimpleMessage>(
+            Len(MessageWindowCollection->windows) == 1 ? (*MessageWindowCollection->windows)[0] : nullptr);
+        ASSERT_NE(message, nullptr) << "one message on " << name;
+        EXPECT_EQ(message->screenLimit.ToUTF8(), name);
+        EXPECT_EQ(message->caption.ToUTF8(), "Not loaded");
+        EXPECT_EQ(message->text.ToUTF8(), "The savegame savegames/quicksave.xml could not be loaded.");
+        EXPECT_EQ(game, before) << "the match stays";
+        Click(int32_t(message->guiButtonDone->GetScreenX()) + 40, int32_t(message->guiButtonDone->GetScreenY()) + 8);
+        EXPECT_EQ(message->_destroyed, 1) << "OK closes the message";
+        EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
+        FinishFade();
+        EXPECT_EQ(Current().ToUTF8(), name) << "the screen stays";
+        EXPECT_EQ(game, before);
     }
 };

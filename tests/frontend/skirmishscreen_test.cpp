@@ -1,5 +1,6 @@
 // The skirmish set-up screen: the race lists and difficulties, the start button's conditions, what
-// the match set-up receives, a map that cannot be laid out, and leaving the screen.
+// the match set-up receives, a map that cannot be laid out, F8 (also with a damaged quicksave), and
+// leaving the screen.
 #include "source/frontend/skirmishscreen.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,8 @@ TEST_F(SkirmishScreen, F8LoadsTheQuicksaveAndGoesToItsScreen) {
     FinishFade();
     EXPECT_EQ(Current().ToUTF8(), "ingame");
 }
+
+TEST_F(SkirmishScreen, F8WithADamagedQuicksaveSaysSoAndTheScreenStays) { ExpectADamagedQuicksaveToldOn(screen); }
 
 TEST_F(SkirmishScreen, EscapeOrARightClickGoesBackToTheMainMenuWithoutEndingTheProgram) {
     for (const char* how : {"escape", "right click"}) {

@@ -25,6 +25,7 @@
 #include "framework/platform/drawstate.h"
 #include "framework/platform/files.h"
 #include "framework/platform/font.h"
+#include "framework/platform/graphics.h"
 #include "framework/platform/image.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/startup.h"
@@ -126,8 +127,10 @@ void TMyApp::Prepare() {
     try {
         TGraphicalApp::Prepare();
     } catch (Object*) {
-        // A size the display or the driver cannot give: the default window before giving up.
-        if (resolutionX == windowW && resolutionY == windowH) throw;
+        // A size the display or the driver cannot give: the default window before giving up. Without
+        // a display no size opens, and the missing display has been told already.
+        int32_t desktopW = 0, desktopH = 0;
+        if ((resolutionX == windowW && resolutionY == windowH) || !DesktopSize(desktopW, desktopH)) throw;
         TLogger::Log("TApp.Prepare()",
                      "No window opens at " + String::FromInt(resolutionX) + " x " + String::FromInt(resolutionY) +
                          ": trying the default size " + String::FromInt(windowW) + " x " + String::FromInt(windowH) +

@@ -70,6 +70,7 @@ TEST(GameExecutable, WithoutADisplayItNamesTheMissingDisplayAndEndsWithoutWritin
         EXPECT_EQ(Count(out, c.said), 1) << "standard output:\n" << out;
         EXPECT_EQ(Count(errorLog, c.said), 1) << "log.app.error.txt:\n" << errorLog;
         EXPECT_EQ(Count(err, "Failed to initialize graphics! No render engine available."), 1) << "standard error:\n" << err;
+        EXPECT_EQ(Count(out, "trying the default size"), 0) << "no size opens without a display:\n" << out;
         if (c.settings) EXPECT_EQ(ReadFile(dir / "config" / "settings.xml"), settings) << "the settings file changed";
         else EXPECT_FALSE(fs::exists(dir / "config" / "settings.xml")) << "a settings file was written";
     }

@@ -295,7 +295,7 @@ TEST_F(CampaignScreen, TheMapShownIsDescribedByItsOwnTextOrElseItsCampaignsWithI
         small->draw("planets: " + String::FromInt(planets), 200, h + 42);
         ASSERT_TRUE(ReadFramePixels(195, 25, 105, 115, expected));
         EXPECT_TRUE(shown == expected) << LISTED[c.line].map;
-        if (shown != expected) SaveFrame((previousDir / ("campaign_description_" + std::to_string(c.line))).string().c_str());
+        if (shown != expected) SaveFrame((scratch.Outside() / ("campaign_description_" + std::to_string(c.line))).string().c_str());
     }
 }
 

@@ -24,6 +24,7 @@
 #include "tests/frontend/game_support.h"
 #include "tests/frontend/hud_support.h"
 #include "tests/frontend/window_support.h"
+#include "tests/scratch_folder_support.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
     THud* savedHud = nullptr;
     TSoundManager* savedSound = nullptr;
     std::vector<std::string> playlists;
-    fs::path previousDir, scratch;
+    ScratchFolder scratch;
     TLoadNotingFrontEnd* frontEnd = nullptr;
 
     void SetUp() override {
@@ -80,16 +81,10 @@ protected:
         ASSERT_EQ(game->InitNewMapGame(TwoPlayerMap()), 1);
         game->SetPaused(0);
 
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        previousDir = fs::current_path();
-        scratch = previousDir / (std::string("ingame_") + info->name());
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-        fs::current_path(scratch);
+        scratch.Enter("ingame");
     }
     void TearDown() override {
-        fs::current_path(previousDir);
-        fs::remove_all(scratch);
+        scratch.Leave();
         hud = savedHud;
         TSoundManager::instance = savedSound;
         WindowStackTest::TearDown();

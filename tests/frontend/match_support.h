@@ -19,6 +19,7 @@
 #include "source/frontend/gamefrontend.h"
 #include "source/frontend/messagewindow.h"
 #include "tests/app/app_support.h"
+#include "tests/scratch_folder_support.h"
 #include "tests/sim/test_game.h"
 
 // The game's front end with its sound effects written down instead of played.
@@ -43,19 +44,11 @@ class MatchFixture : public Base {
 protected:
     TestGame match;
     TSoundNotingFrontEnd* frontEnd = nullptr;
-    std::filesystem::path previousDir, scratchDir;
+    ScratchFolder scratch;
 
     void SetUp() override {
         Base::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("match_") + info->test_suite_name() + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        previousDir = std::filesystem::current_path();
-        scratchDir = previousDir / name;
-        std::filesystem::remove_all(scratchDir);
-        std::filesystem::create_directories(scratchDir);
-        std::filesystem::current_path(scratchDir);
+        scratch.Enter("match");
         GetRegistry()->Init();
         for (int32_t race = 0; race <= 7; ++race) {
             TPixmap* pixels = TPixmap::Create(11, 11, PF_RGBA8888);
@@ -71,8 +64,7 @@ protected:
         MessageWindowCollection->Reset();
     }
     void TearDown() override {
-        std::filesystem::current_path(previousDir);
-        std::filesystem::remove_all(scratchDir);
+        scratch.Leave();
         GetRegistry()->Init();
         Base::TearDown();
     }

@@ -22,6 +22,7 @@
 #include "source/sim/savegame.h"
 #include "tests/frontend/damagedsave_support.h"
 #include "tests/frontend/hud_support.h"
+#include "tests/scratch_folder_support.h"
 
 class SetupScreenTest : public GameWindowTest {
 protected:
@@ -31,7 +32,7 @@ protected:
     std::vector<std::string> trace;
     TScreen* mainMenu = nullptr;
     TScreen* inGame = nullptr;
-    std::filesystem::path previousDir, scratchDir;
+    ScratchFolder scratch;
 
     void SetUp() override {
         GameWindowTest::SetUp();
@@ -50,20 +51,11 @@ protected:
         GetScreenManager()->Set(inGame);
         GetScreenManager()->SetExit(mainMenu);
 
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("setup_") + info->test_suite_name() + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        previousDir = std::filesystem::current_path();
-        scratchDir = previousDir / name;
-        std::filesystem::remove_all(scratchDir);
-        std::filesystem::create_directories(scratchDir);
-        std::filesystem::current_path(scratchDir);
+        scratch.Enter("setup");
     }
     void TearDown() override {
         if (match) {
-            std::filesystem::current_path(previousDir);
-            std::filesystem::remove_all(scratchDir);
+            scratch.Leave();
             ClearWidgets();
             TCampaignCollection::_instance = savedCampaigns;
             hud = savedHud;

@@ -29,6 +29,12 @@ public:
         return it == _items.end() ? nullptr : it->second;
     }
     bool Contains(const K& key) const { return _items.find(key) != _items.end(); }
+    // Adds every entry of `from` whose key this map lacks, keeping the values it has; the number added.
+    int32_t InsertMissing(const TOrderedMap& from) {
+        int32_t added = 0;
+        for (auto& kv : from._items) added += _items.insert(kv).second ? 1 : 0;
+        return added;
+    }
     // Removes the key; false when it was absent.
     bool Remove(const K& key) { return _items.erase(key) > 0; }
     void Clear() { _items.clear(); }

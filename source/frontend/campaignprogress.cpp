@@ -5,11 +5,8 @@
 
 void TakeCampaignProgressFromProfile() {
     if (!game || !GameConfig) return;
-    for (auto& [key, time] : *GameConfig->GetPlayerProfile()->campaignMapsWon) {
-        if (game->campaignMapsWon->Contains(key)) continue;
-        game->campaignMapsWon->Insert(key, time);
-        game->campaignMapsWonCount += 1;
-    }
+    TStringMap* won = GameConfig->GetPlayerProfile()->campaignMapsWon;
+    game->campaignMapsWonCount += game->campaignMapsWon->InsertMissing(*won);
 }
 
 int32_t SaveCampaignProgressToProfile(int32_t onlyWhenChanged) {

@@ -77,12 +77,7 @@ TPlayerProfile* TPlayerProfile::FromData(TData* data) {
 }
 
 int32_t TPlayerProfile::KeepCampaignMapsWon(TStringMap* record) {
-    int32_t added = 0;
-    for (auto& [key, time] : *record) {
-        if (campaignMapsWon->Contains(key)) continue;
-        campaignMapsWon->Insert(key, time);
-        ++added;
-    }
+    const int32_t added = campaignMapsWon->InsertMissing(*record);
     currentLevelNumber = campaignMapsWon->Count();
     return added;
 }

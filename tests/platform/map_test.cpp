@@ -113,6 +113,19 @@ TEST(Map, RemovesKeysAndClears) {
     EXPECT_FALSE(objects->Contains(new TNumberKey(1)));
 }
 
+TEST(Map, InsertMissingAddsOnlyTheKeysItLacks) {
+    auto* kept = new TStringMap();
+    kept->Insert("a", Text("mine"));
+    auto* other = new TStringMap();
+    other->Insert("a", Text("theirs"));
+    other->Insert("b", Text("2"));
+    EXPECT_EQ(kept->InsertMissing(*other), 1);
+    EXPECT_EQ(TextOf(kept->ValueForKey("a")), "mine");
+    EXPECT_EQ(TextOf(kept->ValueForKey("b")), "2");
+    EXPECT_EQ(kept->InsertMissing(*other), 0);
+    EXPECT_EQ(other->Count(), 2);
+}
+
 TEST(Map, CopiesAreIndependent) {
     auto* strings = new TStringMap();
     strings->Insert("a", Text("1"));

@@ -387,10 +387,17 @@ def click_caption(game, pos, text, effect=None, what=None, font="pixel"):
     game.move(*PARK)
 
 
+def level_start_shown(shot):
+    """The level-start window with the in-game screen's fade-in over, so that no black cell of the
+    fade covers its texts."""
+    return level_start_open(shot) and faded_in(shot, LEVEL_START_PLAIN)
+
+
 def start_random_game(env, name):
     """A game at the level-start window of a new random match (from the main menu's button)."""
     game = start_at_main_menu(env, name)
-    shot = click_main_menu_button(game, 115, level_start_open, "the level-start window of a random match")
+    click_main_menu_button(game, 115, level_start_open, "the level-start window of a random match")
+    shot = game.wait_screen(level_start_shown, 5, "the end of the in-game screen's fade-in")
     env.replay = "random match in %s (its map follows the clock)" % read_galaxy(shot)
     return game, shot
 
@@ -406,8 +413,7 @@ def read_galaxy(shot):
 def close_level_start(game):
     # An Escape while the screen still fades in reaches no screen and ends the program: the fade is
     # waited out first.
-    game.wait_screen(lambda s: level_start_open(s) and faded_in(s, LEVEL_START_PLAIN), 5,
-                     "the end of the in-game screen's fade-in")
+    game.wait_screen(level_start_shown, 5, "the end of the in-game screen's fade-in")
     game.key("Escape")
     return game.wait_screen(lambda s: not level_start_open(s) and read_clock(s) is not None, 5,
                             "the match after the level-start window")
@@ -610,7 +616,8 @@ def start_skirmish(env, name, difficulty):
     shot = game.wait_screen(lambda s: has_text(s, "Start Game", "pixel", PIXEL_YELLOW, SKIRMISH_START), 4,
                             "\"Start Game\" enabled")
     start = expect_text(shot, "Start Game", "pixel", PIXEL_YELLOW, SKIRMISH_START, "Start Game button")
-    shot = click_caption(game, start, "Start Game", level_start_open, "the level-start window of the skirmish")
+    click_caption(game, start, "Start Game", level_start_open, "the level-start window of the skirmish")
+    shot = game.wait_screen(level_start_shown, 5, "the end of the in-game screen's fade-in")
     env.replay = "skirmish in %s (Credtopus against Aquaxian, %s, 2 planets, 259 x 185)" % (read_galaxy(shot), difficulty)
     close_level_start(game)
     return game

@@ -79,35 +79,43 @@ PALETTE_SET = frozenset(PALETTE)
 PIXEL_WHITE, PIXEL_YELLOW, PIXEL_GRAY = PALETTE[1], PALETTE[7], PALETTE[12]
 
 
-def _fits(img, ink, paper, ox, oy, colour):
+def _fits(img, ink, paper, ox, oy, colour, stray=0):
+    """Whether every ink pixel has the colour and at most stray paper pixels have it too."""
     px = img.px
     for dx, dy in ink:
         if px(ox + dx, oy + dy) != colour:
             return False
     for dx, dy in paper:
         if px(ox + dx, oy + dy) == colour:
-            return False
+            stray -= 1
+            if stray < 0:
+                return False
     return True
 
 
-def find_text(img, text, font, colour, box):
-    """Every (x, y) inside box (x, y, w, h) where text, drawn in font and colour, stands whole."""
+def find_text(img, text, font, colour, box, over_picture=False):
+    """Every (x, y) inside box (x, y, w, h) where text, drawn in font and colour, stands whole.
+
+    Text drawn straight over the match (not on a panel) stands on whatever the match shows there: with
+    over_picture, up to a third of the pixels between its strokes may have its colour as well (a white
+    planet below it), which a block of that colour, with all of them, does not pass."""
     f = FONTS[font]
     ink, paper, width = f.mask(text)
+    stray = len(paper) // 3 if over_picture else 0
     height = max(dy for _, dy in ink) + 1 if ink else 0
     bx, by, bw, bh = box
     found = []
     for oy in range(max(0, by - f.rows), min(img.height, by + bh) - height + 1):
         for ox in range(max(0, bx), min(img.width, bx + bw) - width):
-            if _fits(img, ink, paper, ox, oy, colour):
+            if _fits(img, ink, paper, ox, oy, colour, stray):
                 # The ink must lie in the box; the glyph's empty top rows may stick out above it.
                 if oy + min(dy for _, dy in ink) >= by:
                     found.append((ox, oy))
     return found
 
 
-def has_text(img, text, font, colour, box):
-    return bool(find_text(img, text, font, colour, box))
+def has_text(img, text, font, colour, box, over_picture=False):
+    return bool(find_text(img, text, font, colour, box, over_picture))
 
 
 def read_text(img, font, colour, box, alphabet):

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks of the end-to-end harness itself, run without a display: a stand-in for the game writes a
-given standard error and ends with a given status, and the harness's verdict on the step is read.
+given standard error and ends with a given status, and the harness's verdict on the step is read;
+the steps' readers of the screen are given screenshots the game took.
 
   /usr/bin/python3 tests/e2e/harness_test.py
 """
@@ -14,7 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import run_e2e  # noqa: E402
-from harness import check  # noqa: E402
+import steps  # noqa: E402
+from harness import Screenshot, check  # noqa: E402
 
 DATA = os.path.join(HERE, "..", "data", "e2e")
 OPTIONS = "detect_leaks=0:detect_stack_use_after_return=0"
@@ -83,6 +85,34 @@ class StepVerdict(unittest.TestCase):
                 for text in expected:
                     self.assertIn(text, error)
                 self.assertNotIn("Shadow byte legend", error, "the report runs on past its summary")
+
+
+class PausedNotice(unittest.TestCase):
+    """A paused random match whose map put a white planet below "PAUSED" at (5, 8)."""
+    SHOT = os.path.join(DATA, "paused_over_planet.png")
+    TEXT = (5, 8, 23, 5)
+
+    def repaint(self, shot, colour, only_white=False):
+        x0, y0, w, h = self.TEXT
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                i = y * shot.width + x
+                if not only_white or shot.data[i] == (255, 255, 255):
+                    shot.data[i] = colour
+
+    def test_the_notice_is_read_over_the_planet_but_not_in_a_white_block_or_without_its_strokes(self):
+        cases = [
+            # what is painted over the text's box, whether "PAUSED" is read there
+            ("nothing", None, False, True),
+            ("a white block", (255, 255, 255), False, False),
+            ("black over the white strokes", (0, 0, 0), True, False),
+        ]
+        for name, colour, only_white, shown in cases:
+            with self.subTest(painted=name):
+                shot = Screenshot(self.SHOT)
+                if colour:
+                    self.repaint(shot, colour, only_white)
+                self.assertEqual(steps.paused_shown(shot), shown)
 
 
 if __name__ == "__main__":

@@ -420,7 +420,8 @@ def close_level_start(game):
 
 
 def paused_shown(shot):
-    return has_text(shot, "PAUSED", "image", WHITE, (5, 8, 40, 10))
+    # Drawn over the match: a planet of the map may lie below it.
+    return has_text(shot, "PAUSED", "image", WHITE, (5, 8, 40, 10), over_picture=True)
 
 
 def selected_planets(shot, sprites):

@@ -121,6 +121,12 @@ def has_text(img, text, font, colour, box, over_picture=False):
 def read_text(img, font, colour, box, alphabet):
     """The text drawn in one line inside box in font and colour, read glyph by glyph, or "" when no
     glyph of the alphabet stands there. Unknown ink reads as "~"."""
+    return " ".join(word for _, _, word in read_words(img, font, colour, box, alphabet))
+
+
+def read_words(img, font, colour, box, alphabet):
+    """The line that read_text reads, as its words (x of the first column, x past the last, word):
+    ink that stands apart by more than a space belongs to another word."""
     f = FONTS[font]
     chars = [c for c in f.prepare(alphabet) if c in f.table]
     masks = {}
@@ -135,11 +141,14 @@ def read_text(img, font, colour, box, alphabet):
     def column_has_ink(x, top):
         return any(img.px(x, top + r) == colour for r in used_rows)
 
-    best = ""
+    def text(words):
+        return " ".join(word for _, _, word in words)
+
+    best = []
     for top in range(max(0, by - f.rows), min(img.height, by + bh)):
         if not any(column_has_ink(x, top) for x in range(bx, x_end)):
             continue
-        out, x, gap = "", bx, 0
+        words, x, gap = [], bx, 0
         while x < x_end:
             if not column_has_ink(x, top):
                 x += 1
@@ -151,17 +160,19 @@ def read_text(img, font, colour, box, alphabet):
                 if _fits(img, ink, paper, x, top, colour) and not column_has_ink(x + width - 1, top):
                     match = c
                     break
-            if out and gap >= f.space_advance + 1:
-                out += " "
+            if not words or gap >= f.space_advance + 1:
+                words.append([x, x, ""])
             if match is None:
-                out += "~"
+                words[-1][2] += "~"
                 while x < x_end and column_has_ink(x, top):
                     x += 1
             else:
-                out += match
+                words[-1][2] += match
                 x += masks[match][2] - 1
+            words[-1][1] = x
             gap = 0
-        if out.count("~") < best.count("~") or not best or (
-                out.count("~") == best.count("~") and len(out) > len(best)):
-            best = out
-    return best
+        out, chosen = text(words), text(best)
+        if out.count("~") < chosen.count("~") or not best or (
+                out.count("~") == chosen.count("~") and len(out) > len(chosen)):
+            best = words
+    return [tuple(word) for word in best]

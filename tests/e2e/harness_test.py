@@ -14,6 +14,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import planets  # noqa: E402
 import run_e2e  # noqa: E402
 import steps  # noqa: E402
 from harness import Screenshot, check  # noqa: E402
@@ -113,6 +114,16 @@ class PausedNotice(unittest.TestCase):
                 if colour:
                     self.repaint(shot, colour, only_white)
                 self.assertEqual(steps.paused_shown(shot), shown)
+
+
+class PopulationAbovePlanets(unittest.TestCase):
+    def test_each_planet_reads_the_number_centred_over_it_beside_the_paused_notice(self):
+        # A paused skirmish whose human planet lies at the view's corner: its "1" stands three
+        # pixels beside the "D" of "PAUSED".
+        shot = Screenshot(os.path.join(DATA, "population_beside_paused.png"))
+        sprites = planets.PlanetSprites(os.path.join(HERE, "..", ".."))
+        found = {planet[0]: planets.population(shot, planet) for planet in sprites.find(shot)}
+        self.assertEqual(found, {1: 1, 2: 150})
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import xml.etree.ElementTree as ET
 
 from PIL import Image
 
-from glyphmatch import PALETTE, read_text
+from glyphmatch import PALETTE, read_words
 
 # The space view of a match on the virtual screen.
 VIEW = (0, 7, 259, 185)
@@ -85,10 +85,15 @@ class PlanetSprites:
 
 
 def population(shot, planet):
-    """The population number drawn above a planet (white, font "small"), or None when unreadable."""
+    """The population number drawn above a planet (white, font "small"), or None when unreadable. It
+    is the word centred over the planet: other white things beside it ("PAUSED" at the view's corner,
+    a neighbour's number) are other words."""
     race, left, top, w, h = planet
     cx, cy = left + w // 2, top + h // 2
-    text = read_text(shot, "small", PALETTE[1], (cx - 10, cy - 15, 21, 10), "0123456789")
+    words = read_words(shot, "small", PALETTE[1], (cx - 10, cy - 15, 21, 10), "0123456789")
+    if not words:
+        return None
+    _, _, text = min(words, key=lambda word: abs((word[0] + word[1] - 1) / 2 - cx))
     return int(text) if text.isdigit() else None
 
 

@@ -394,12 +394,14 @@ def level_start_shown(shot):
 
 
 def start_random_game(env, name):
-    """A game at the level-start window of a new random match (from the main menu's button)."""
+    """A game at the level-start window of a new random match (from the main menu's button); returns
+    the game, a screenshot of the window and the time of the click that opened it."""
     game = start_at_main_menu(env, name)
+    clicked = time.monotonic()
     click_main_menu_button(game, 115, level_start_open, "the level-start window of a random match")
     shot = game.wait_screen(level_start_shown, 5, "the end of the in-game screen's fade-in")
     env.replay = "random match in %s (its map follows the clock)" % read_galaxy(shot)
-    return game, shot
+    return game, shot, clicked
 
 
 def read_galaxy(shot):
@@ -430,8 +432,7 @@ def selected_planets(shot, sprites):
 
 @step("random game")
 def step_random_game(env):
-    game, shot = start_random_game(env, "random")
-    seen = time.monotonic()
+    game, shot, clicked = start_random_game(env, "random")
     lx, ly, lw, lh = LEVEL_START
     expect_at(shot, "Fight for the", "default", WHITE, (lx + 10, ly + 10), "level-start text")
     galaxy = read_galaxy(shot)
@@ -443,10 +444,13 @@ def step_random_game(env):
           % os.path.basename(shot.path))
     check(read_clock(shot) == 0, "the clock does not read 00:00 behind the level-start window (%s)"
           % os.path.basename(shot.path))
-    # "Start now" is enabled once the shuffle of 3 s is over.
+    # "Start now" is enabled once the shuffle of 3 s is over. The window opened after the click, and
+    # the fade-in waited out before this screenshot was part of the shuffle: the time is measured
+    # from the click, which a slow screenshot cannot shorten.
     shot = game.wait_screen(lambda s: start_now_button(s, PIXEL_YELLOW), 8, "\"Start now\" enabled")
-    after = time.monotonic() - seen
-    check(after >= 2.0, "\"Start now\" was enabled %.1f s after the window showed, before the 3 s shuffle" % after)
+    after = time.monotonic() - clicked
+    check(after >= 2.5, "\"Start now\" was enabled %.1f s after the click that opened the window, before the "
+          "3 s shuffle" % after)
     check(read_clock(shot) == 0, "the clock ran while the level-start window was open (%s)" % os.path.basename(shot.path))
     click_caption(game, start_now_button(shot, PIXEL_YELLOW), "Start now", lambda s: not level_start_open(s),
                   "the match after \"Start now\"")
@@ -487,7 +491,7 @@ def step_random_game(env):
 def step_paused_notice(env):
     """"PAUSED" at (5, 8) in the image font (assets/fonts/pzim3x5_fixed.ttf at 10 pixels), white, while
     the match is paused, and not while it runs."""
-    game, _ = start_random_game(env, "paused")
+    game, _, _ = start_random_game(env, "paused")
     shot = close_level_start(game)
     check(not paused_shown(shot), "\"PAUSED\" shown while the match runs (%s)" % os.path.basename(shot.path))
     game.key("space")
@@ -748,7 +752,7 @@ def wait_file(path, timeout=10):
 
 @step("quicksave and quickload")
 def step_quicksave(env):
-    game, _ = start_random_game(env, "quicksave")
+    game, _, _ = start_random_game(env, "quicksave")
     close_level_start(game)
     before = read_clock(wait_clock(game, lambda t: t >= 3, 10, "the clock at 00:03"))
     game.key("F5")
@@ -782,7 +786,7 @@ def slot_point(window, i):
 
 @step("save slot and load")
 def step_save_and_load(env):
-    game, _ = start_random_game(env, "saveslot")
+    game, _, _ = start_random_game(env, "saveslot")
     close_level_start(game)
     wait_clock(game, lambda t: t >= 2, 10, "the clock at 00:02")
     open_ingame_menu(game)

@@ -2,6 +2,9 @@
 // framework makes fixtures with the global allocator, which under a sanitizer is not the
 // collector's and is never scanned, so such a holder registers its own memory as a root.
 #pragma once
+#include <gtest/gtest.h>
+#include <malloc.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -20,6 +23,28 @@ public:
 private:
     void* _low;
     void* _high;
+};
+
+// The base of every test fixture. A fixture made in the collector's memory (the global operator new
+// of a plain build) is scanned already; one in other heap memory (a sanitizer's operator new, or
+// malloc) registers its whole block as a root for as long as it lives, so that the members of the
+// fixtures derived from it are roots too, whatever they add.
+class RootedFixture : public ::testing::Test {
+protected:
+    RootedFixture() {
+        if (GC_base(this)) return;
+        // The framework's `new` puts the fixture at the start of its block.
+        _low = this;
+        _high = static_cast<char*>(_low) + malloc_usable_size(this);
+        GC_add_roots(_low, _high);
+    }
+    ~RootedFixture() override {
+        if (_low) GC_remove_roots(_low, _high);
+    }
+
+private:
+    void* _low = nullptr;
+    void* _high = nullptr;
 };
 
 // A T made in plain heap memory, where the collector never looks, as a sanitizer's allocator gives

@@ -23,11 +23,12 @@
 #include "framework/platform/graphics.h"
 #include "framework/platform/image.h"
 #include "framework/platform/renderer.h"
+#include "tests/collector_root_support.h"
 #include "tests/media/input_support.h"
 
 // Fresh mouse and keyboard managers, event manager, screen manager and application instance; the
 // loop timer at 30 updates per second. Everything is put back afterwards.
-class AppLayerTest : public ::testing::Test {
+class AppLayerTest : public RootedFixture {
 protected:
     InputFixture input;
 

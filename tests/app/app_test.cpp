@@ -15,6 +15,7 @@
 #include "framework/media/keymanager.h"
 #include "framework/platform/application.h"
 #include "framework/platform/input.h"
+#include "tests/collector_root_support.h"
 #include "tests/media/input_support.h"
 
 namespace {
@@ -73,7 +74,7 @@ private:
     int32_t _updatesUntilExit;
 };
 
-class App : public ::testing::Test {
+class App : public RootedFixture {
 protected:
     void SetUp() override {
         _savedEvents = EventManager;

@@ -9,6 +9,7 @@
 
 #include "framework/app/entity.h"
 #include "framework/platform/list.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ public:
     }
 };
 
-class Layers : public ::testing::Test {
+class Layers : public RootedFixture {
 protected:
     void SetUp() override {
         _saved = TLayerManager::_instance;

@@ -12,6 +12,7 @@
 #include "framework/base/deltatimer.h"
 #include "framework/base/logger.h"
 #include "framework/media/ninepatch.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TSpriteFrameAnimation* Showing(const char* name, int32_t frame) {
     return a;
 }
 
-class SpriteEntity : public ::testing::Test {
+class SpriteEntity : public RootedFixture {
 protected:
     void SetUp() override {
         g_pieces.clear();

@@ -6,10 +6,11 @@
 
 #include "framework/base/time.h"
 #include "tests/base/fake_clock.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
-class DeltaTimerTest : public ::testing::Test {
+class DeltaTimerTest : public RootedFixture {
 protected:
     static inline FakeClock* clock = nullptr;
     static inline int updates = 0, systemUpdates = 0, renders = 0, sleeps = 0;

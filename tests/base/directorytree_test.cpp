@@ -8,6 +8,7 @@
 
 #include "framework/base/directorytree.h"
 #include "framework/platform/files.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string Base() { return "tree_" + std::to_string(getpid()); }
 
 // The tree: files with several endings and cases, nested directories, a directory whose name has a
 // point, a linked directory and a linked file.
-class DirectoryTree : public ::testing::Test {
+class DirectoryTree : public RootedFixture {
 protected:
     static void SetUpTestSuite() {
         const std::string base = Base();

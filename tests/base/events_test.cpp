@@ -11,6 +11,7 @@
 #include "framework/base/logger.h"
 #include "framework/platform/thread.h"
 #include "tests/base/fake_clock.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::vector<std::string> Calls(std::initializer_list<const char*> names) {
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-class Events : public ::testing::Test {
+class Events : public RootedFixture {
 protected:
     void SetUp() override {
         RegisterType<TTestWidget, Object>("TTestWidget");

@@ -9,6 +9,7 @@
 
 #include "framework/base/localization.h"
 #include "framework/platform/random.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 String DataDir() { return String(OSTRAVEL_TEST_DATA) + "/localization"; }
 
 // Every test starts from the registry and language codes that the module start-up leaves.
-class Localization : public ::testing::Test {
+class Localization : public RootedFixture {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }

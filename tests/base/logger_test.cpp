@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/platform/thread.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string ReadFile(const std::string& path) {
 
 // Each test runs in a fresh directory with fresh application logs, a fixed clock and a captured
 // console; the logger's globals are put back afterwards.
-class Logger : public ::testing::Test {
+class Logger : public RootedFixture {
 protected:
     void SetUp() override {
         _previousDir = std::filesystem::current_path();

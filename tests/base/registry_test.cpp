@@ -17,6 +17,7 @@
 #include "framework/base/registryloader.h"
 #include "framework/base/xmlhelper.h"
 #include "framework/platform/clock.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int32_t RecordEvent(TEventBase* e) {
 
 // Every test starts from an empty registry, the start-up's loaders and a captured console, and
 // puts the loaders and the default resources back afterwards.
-class Registry : public ::testing::Test {
+class Registry : public RootedFixture {
 protected:
     void SetUp() override {
         GetRegistry()->Init();

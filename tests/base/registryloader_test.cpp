@@ -17,6 +17,7 @@
 #include "framework/base/registry.h"
 #include "framework/base/xmlhelper.h"
 #include "framework/platform/clock.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TRegistryUnloadedResource* ProbeResource(const char* name) {
 }
 
 // Each test works on a collection of its own, with a probe loader registered and the registry empty.
-class LoadingThread : public ::testing::Test {
+class LoadingThread : public RootedFixture {
 protected:
     void SetUp() override {
         GetRegistry()->Init();

@@ -6,13 +6,14 @@
 #include "framework/base/xmlhelper.h"
 #include "framework/platform/files.h"
 #include "framework/platform/memfile.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
 const String kValues = String(OSTRAVEL_TEST_DATA) + "/xmlhelper/values.xml";
 const String kBroken = String(OSTRAVEL_TEST_DATA) + "/xmlhelper/broken.xml";
 
-class XmlHelperTest : public ::testing::Test {
+class XmlHelperTest : public RootedFixture {
 protected:
     void SetUp() override {
         helper = TXmlHelper::Create(kValues);

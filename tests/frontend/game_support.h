@@ -33,6 +33,7 @@
 #include "source/sim/game.h"
 #include "source/sim/space.h"
 #include "tests/app/app_support.h"
+#include "tests/collector_root_support.h"
 #include "tests/gui/widgetstate_support.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,7 @@ inline Rgb FramePixel(int32_t x, int32_t y) {
     return c;
 }
 
-class GameRunTest : public ::testing::Test {
+class GameRunTest : public RootedFixture {
 protected:
     fs::path dir;             // the scratch run folder
     std::string output;       // what the run wrote to standard output

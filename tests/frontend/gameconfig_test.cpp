@@ -8,6 +8,7 @@
 #include "framework/platform/files.h"
 #include "framework/platform/stream.h"
 #include "source/frontend/gameconfig.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string SavedKeys(const String& file) {
 
 // Each test runs in a fresh directory of its own below the working directory (ctest runs the
 // tests of this suite side by side), so "config/..." starts out missing.
-class GameConfigTest : public ::testing::Test {
+class GameConfigTest : public RootedFixture {
 protected:
     void SetUp() override {
         home = CurrentDir();

@@ -12,6 +12,7 @@
 #include "framework/media/ninepatch.h"
 #include "source/sim/gamecolor.h"
 #include "tests/base/log_capture.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ uint32_t Pixel(TImage* image, int32_t x) { return uint32_t(image->Frame(0)->Pixm
 TImage* drawnFrom = nullptr;
 void RecordImage(TImage* image, const TSpritePiece&) { drawnFrom = image; }
 
-class GameSprites : public ::testing::Test {
+class GameSprites : public RootedFixture {
 protected:
     void SetUp() override {
         GetRegistry()->Init();

@@ -7,6 +7,7 @@
 #include "framework/base/registry.h"
 #include "framework/media/spriteloader.h"
 #include "framework/platform/drawstate.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TSprite* MakeSheet() {
     return sheet;
 }
 
-class SpritePackFont : public ::testing::Test {
+class SpritePackFont : public RootedFixture {
 protected:
     void SetUp() override {
         GetRegistry()->Init();

@@ -12,6 +12,7 @@
 #include "framework/gui/guiobject.h"
 #include "framework/media/bitmapfont.h"
 #include "framework/media/soundmanager.h"
+#include "framework/platform/gc.h"
 #include "source/frontend/gameconfig.h"
 #include "source/frontend/messagewindow.h"
 #include "source/frontend/myapp.h"
@@ -166,7 +167,7 @@ private:
     TGameConfig* savedConfig = nullptr;
     TSoundManager* savedSound = nullptr;
     String savedEngine;
-    std::vector<std::pair<String, Object*>> replacedFonts;
+    GcVector<std::pair<String, Object*>> replacedFonts;  // scanned: the fonts it replaced are held only here
 
     // A noting copy of the font that "small" in the style stands for, under every key that named
     // the original.

@@ -16,6 +16,7 @@
 #include "framework/media/keymanager.h"
 #include "framework/media/keywrapper.h"
 #include "framework/media/mousemanager.h"
+#include "tests/collector_root_support.h"
 #include "tests/gui/widgetstate_support.h"
 #include "tests/media/input_support.h"
 
@@ -136,7 +137,7 @@ public:
     }
 };
 
-class GuiTest : public ::testing::Test {
+class GuiTest : public RootedFixture {
 protected:
     InputFixture input;
     int tick = -1;

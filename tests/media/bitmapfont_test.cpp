@@ -8,13 +8,14 @@
 
 #include "framework/media/bitmapfont.h"
 #include "framework/platform/exceptions.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
 const String testFont = String(std::string(OSTRAVEL_TEST_DATA) + "/fonts/DejaVuSansMono-subset.ttf");
 
 // Each test starts with an empty manager, no system font and the fallback as the current font.
-class BitmapFontTest : public ::testing::Test {
+class BitmapFontTest : public RootedFixture {
 protected:
     void SetUp() override {
         TBitmapFontManager::_instance = nullptr;

@@ -14,6 +14,7 @@
 #include "framework/media/bitmapfont.h"
 #include "framework/platform/clock.h"
 #include "tests/base/log_capture.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TRegistryBitmapFontLoader* Loader() {
     return Cast<TRegistryBitmapFontLoader>(TRegistryLoader::GetResourceLoader("bitmapfont"));
 }
 
-class BitmapFontLoader : public ::testing::Test {
+class BitmapFontLoader : public RootedFixture {
 protected:
     void SetUp() override {
         TBitmapFontManager::_instance = nullptr;

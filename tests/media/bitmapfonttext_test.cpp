@@ -11,6 +11,7 @@
 #include "framework/platform/drawstate.h"
 #include "framework/platform/graphics.h"
 #include "framework/platform/renderer.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool SamePixels(const TPixmap* a, const TPixmap* b) {
 }
 
 // Fonts come from an empty manager; glyphs are copied into a fresh RGBA buffer in white at full alpha.
-class BitmapFontTextTest : public ::testing::Test {
+class BitmapFontTextTest : public RootedFixture {
 protected:
     void SetUp() override {
         TBitmapFontManager::_instance = nullptr;

@@ -18,11 +18,12 @@
 #include "framework/platform/image.h"
 #include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
 // Each test works on its own manager, installed as the singleton, and puts the previous one back.
-class GraphicsManager : public ::testing::Test {
+class GraphicsManager : public RootedFixture {
 protected:
     TGraphicsManager* savedManager = nullptr;
     TVirtualGfx* savedVirtual = nullptr;

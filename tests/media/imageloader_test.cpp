@@ -16,6 +16,7 @@
 #include "framework/base/registryloader.h"
 #include "framework/base/xmlhelper.h"
 #include "framework/platform/clock.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TXmlNode* Element(const char* xml) { return TXmlHelper::CreateFromString(xml)->G
 // Every test starts from an empty registry with the default pictures made and a captured console.
 // The sprite loader takes over "image" elements in the program; these tests give them back to the
 // image loader while they run.
-class ImageLoader : public ::testing::Test {
+class ImageLoader : public RootedFixture {
 protected:
     void SetUp() override {
         imageTypeLoader = TRegistryLoader::GetResourceLoader("image");

@@ -14,9 +14,7 @@ namespace {
 
 constexpr int32_t kKey = 'K';
 
-class KeyManagerTest : public ::testing::Test {
-    CollectorRoot root{this, this + 1};
-
+class KeyManagerTest : public RootedFixture {
 protected:
     InputFixture input;
     TKeyManager* keys = new TKeyManager();

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "framework/media/keymanager.h"
+#include "tests/collector_root_support.h"
 #include "tests/media/input_support.h"
 
 namespace {
 
 constexpr int32_t kKey = 8;  // Backspace
 
-class KeyWrapperTest : public ::testing::Test {
+class KeyWrapperTest : public RootedFixture {
 protected:
     InputFixture input;
     TKeyManager* savedKeys = KEYMANAGER;

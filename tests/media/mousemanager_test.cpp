@@ -13,9 +13,7 @@
 
 namespace {
 
-class MouseManagerTest : public ::testing::Test {
-    CollectorRoot root{this, this + 1};
-
+class MouseManagerTest : public RootedFixture {
 protected:
     InputFixture input;
     TMouseManager* mouse = new TMouseManager();

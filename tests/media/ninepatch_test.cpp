@@ -15,6 +15,7 @@
 #include "framework/platform/drawstate.h"
 #include "framework/platform/graphics.h"
 #include "framework/platform/renderer.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ std::string Insets(const TRectangle* r) {
     return "L" + Num(r->GetLeft()) + " T" + Num(r->GetTop()) + " R" + Num(r->GetRight()) + " B" + Num(r->GetBottom());
 }
 
-class NinePatchTest : public ::testing::Test {
+class NinePatchTest : public RootedFixture {
 protected:
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     void SetUp() override {

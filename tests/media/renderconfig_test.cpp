@@ -6,11 +6,12 @@
 #include "framework/media/renderconfig.h"
 #include "framework/media/virtualgfx.h"
 #include "framework/platform/drawstate.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
 // A 320 x 200 design with side bars of 18 virtual pixels, no window needed.
-class RenderStack : public ::testing::Test {
+class RenderStack : public RootedFixture {
 protected:
     TVirtualGfx* savedVirtual = nullptr;
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include "framework/media/ninepatch.h"
 #include "framework/media/sprite.h"
 #include "framework/platform/drawstate.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void Record(TImage* image, const TSpritePiece& piece) {
     drawn.push_back(d);
 }
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public RootedFixture {
 protected:
     void SetUp() override {
         drawn.clear();

@@ -14,6 +14,7 @@
 #include "framework/base/registryloader.h"
 #include "framework/base/xmlhelper.h"
 #include "tests/base/log_capture.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool AllPixels(TSprite* sprite, uint32_t argb) {
 
 TRegistrySpriteLoader* Loader() { return Cast<TRegistrySpriteLoader>(TRegistryLoader::GetResourceLoader("sprite")); }
 
-class SpriteLoader : public ::testing::Test {
+class SpriteLoader : public RootedFixture {
 protected:
     void SetUp() override {
         GetRegistry()->Init();

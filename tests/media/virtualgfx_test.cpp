@@ -12,6 +12,7 @@
 #include "framework/platform/graphics.h"
 #include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void FakeMouse(int32_t& x, int32_t& y) {
 }
 
 // Saves and restores the class globals the tests change; message boxes are recorded.
-class VirtualGraphics : public ::testing::Test {
+class VirtualGraphics : public RootedFixture {
 protected:
     TVirtualGfx* savedInstance = nullptr;
     int32_t savedInit = 0, savedW = 0, savedH = 0;

@@ -24,6 +24,7 @@
 #include "framework/platform/imagedraw.h"
 #include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
+#include "tests/collector_root_support.h"
 #include "tests/pacing_clock_support.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string Describe(Rgb c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
-class GraphicsWindow : public ::testing::Test {
+class GraphicsWindow : public RootedFixture {
 protected:
     static constexpr int32_t kWidth = 64, kHeight = 48;
     TGraphicsContext* context = nullptr;

@@ -1,6 +1,7 @@
 // The polled input state driven by event records, and the SDL pump that feeds it from the window's
 // event queue.
 #include "framework/platform/input.h"
+#include "tests/collector_root_support.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 using K = TInputEvent;
 
-class InputTest : public ::testing::Test {
+class InputTest : public RootedFixture {
 protected:
     void SetUp() override { ResetInput(); }
     void TearDown() override { ResetInput(); }

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/seededrandom.h"
+#include "tests/collector_root_support.h"
 #include "tests/sim/test_game.h"
 
 namespace {
 
 // A two-player campaign match with the computer player 2 on the planets given (owner 2 is the
 // brain's); the brain's view refreshed as at its tick.
-class AITest : public ::testing::Test {
+class AITest : public RootedFixture {
 protected:
     TestGame match;
 

@@ -9,11 +9,12 @@
 #include "framework/platform/clock.h"
 #include "source/sim/frontendlink.h"
 #include "source/sim/game.h"
+#include "tests/collector_root_support.h"
 #include "tests/sim/test_game.h"
 
 namespace {
 
-class StarTest : public ::testing::Test {
+class StarTest : public RootedFixture {
 protected:
     void SetUp() override { GetDeltaTimer()->SetUpdateRate(30); }
 };

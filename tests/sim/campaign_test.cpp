@@ -14,6 +14,7 @@
 
 #include "framework/base/logger.h"
 #include "source/sim/gamecolor.h"
+#include "tests/collector_root_support.h"
 #include "tests/sim/test_game.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::vector<std::string> g_console;
 void CaptureConsole(const String& line) { g_console.push_back(line.ToUTF8()); }
 
 // A fresh collection loaded from the fixture directory, with the log's console captured.
-class Campaign : public ::testing::Test {
+class Campaign : public RootedFixture {
 protected:
     void SetUp() override {
         g_console.clear();

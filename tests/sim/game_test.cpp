@@ -11,11 +11,12 @@
 
 #include "framework/base/seededrandom.h"
 #include "source/sim/ai.h"
+#include "tests/collector_root_support.h"
 #include "tests/sim/test_game.h"
 
 namespace {
 
-class GameSetUp : public ::testing::Test {
+class GameSetUp : public RootedFixture {
 protected:
     TestGame match;
 };

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "source/sim/gamecolor.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
-class GamePalette : public ::testing::Test {
+class GamePalette : public RootedFixture {
 protected:
     void SetUp() override {
         palette = GameColorCollection;

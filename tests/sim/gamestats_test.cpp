@@ -12,6 +12,7 @@
 #include "framework/platform/reflection.h"
 #include "source/sim/gametime.h"
 #include "tests/base/fake_clock.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(GameStats, CopyKeepsTheValuesAndDoesNotFollowTheOriginal) {
     EXPECT_EQ(copy->shipsStarted, 6);
 }
 
-class GameStatsArchiveTest : public ::testing::Test {
+class GameStatsArchiveTest : public RootedFixture {
 protected:
     void SetUp() override {
         GameTime::Reset();

@@ -9,11 +9,12 @@
 #include "framework/base/deltatimer.h"
 #include "framework/platform/reflection.h"
 #include "tests/base/fake_clock.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
 // A fresh match on a hand-driven real clock; the real counter comes back afterwards.
-class GameTimeTest : public ::testing::Test {
+class GameTimeTest : public RootedFixture {
 protected:
     void SetUp() override { GameTime::Reset(); }
     void TearDown() override { GameTime::Reset(); }

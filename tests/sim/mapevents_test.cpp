@@ -11,6 +11,7 @@
 #include "source/sim/frontendlink.h"
 #include "source/sim/gametime.h"
 #include "source/sim/simworld.h"
+#include "tests/collector_root_support.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TMapEvent* Event(const char* type, int64_t gameTime) {
     return e;
 }
 
-class MapEvent : public ::testing::Test {
+class MapEvent : public RootedFixture {
 protected:
     void SetUp() override {
         g_calls.clear();

@@ -11,11 +11,12 @@
 #include "framework/base/seededrandom.h"
 #include "source/sim/ai.h"
 #include "source/sim/campaign.h"
+#include "tests/collector_root_support.h"
 #include "tests/sim/test_game.h"
 
 namespace {
 
-class Match : public ::testing::Test {
+class Match : public RootedFixture {
 protected:
     TestGame match;
 

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/collector_root_support.h"
 #include "tests/sim/fake_match.h"
 
 namespace {
 
-class PlanetTest : public ::testing::Test {
+class PlanetTest : public RootedFixture {
 protected:
     FakeMatch match;
 };

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/collector_root_support.h"
 #include "tests/sim/real_match.h"
 
 namespace {
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public RootedFixture {
 protected:
     RealMatch match{2};
 

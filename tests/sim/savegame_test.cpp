@@ -22,6 +22,7 @@
 #include "source/sim/mapevents.h"
 #include "source/sim/savegame.h"
 #include "source/sim/spacecraft.h"
+#include "tests/collector_root_support.h"
 #include "tests/sim/savegame_edit.h"
 
 namespace {
@@ -66,7 +67,7 @@ HeadlessMatchSetup SmallMatch() {
 }
 
 // Every test works in a directory of its own, with the log captured.
-class SaveGameTest : public ::testing::Test {
+class SaveGameTest : public RootedFixture {
 protected:
     void SetUp() override {
         g_log.clear();

@@ -10,11 +10,12 @@
 
 #include "framework/base/seededrandom.h"
 #include "source/sim/namegenerator.h"
+#include "tests/collector_root_support.h"
 #include "tests/sim/real_match.h"
 
 namespace {
 
-class SpaceTest : public ::testing::Test {
+class SpaceTest : public RootedFixture {
 protected:
     RealMatch match{3};
 };

@@ -10,11 +10,12 @@
 
 #include "framework/base/seededrandom.h"
 #include "framework/platform/numbers.h"
+#include "tests/collector_root_support.h"
 #include "tests/sim/fake_match.h"
 
 namespace {
 
-class SpacecraftTest : public ::testing::Test {
+class SpacecraftTest : public RootedFixture {
 protected:
     FakeMatch match;
 };

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/collector_root_support.h"
 #include "tests/sim/fake_match.h"
 
 namespace {
 
-class SpawnCommandTest : public ::testing::Test {
+class SpawnCommandTest : public RootedFixture {
 protected:
     void SetUp() override {
         target = match.AddPlanet(2, 5, 100, 0);

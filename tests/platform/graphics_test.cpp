@@ -8,11 +8,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -322,51 +324,107 @@ TEST_F(GraphicsWindow, DroppedImagesHaveTheirTexturesDeletedWithoutHanging) {
     }
 }
 
-// A private X server; the display name is empty when it does not start.
-pid_t StartPrivateXServer(std::string& display) {
+// The line a starting server writes on `fd` ("-displayfd": its display number and a newline), read
+// through the newline however many writes it comes in; empty when the pipe ends first or the line
+// is not whole by the deadline. Xvfb writes the number and the newline separately and gives up if
+// the pipe is gone in between, so the pipe stays open until the whole line is read.
+std::string ReadStartupLine(int fd, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    std::string line;
+    while (line.empty() || line.back() != '\n') {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return {};
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, int(left.count()));
+        if (polled < 0 && errno == EINTR) continue;  // the collector's signals can interrupt the wait
+        if (polled <= 0) return {};
+        char chunk[16];
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        line.append(chunk, size_t(n));
+    }
+    return line;
+}
+
+// Starts a display server: `run` is called in the child with the descriptor to report its display
+// number on. Returns the child's pid (0 when none started); `display` is ":N", or empty when the
+// server did not report a number.
+pid_t StartDisplayServer(std::string& display, const std::function<void(int fd)>& run) {
     display.clear();
     int fds[2];
     if (pipe(fds) != 0) return 0;
-    std::string fd = std::to_string(fds[1]);
-    pid_t pid = fork();
+    const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        run(fds[1]);
         _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    ssize_t n = 0;
-    do {
-        n = pid > 0 ? read(fds[0], number, sizeof number - 1) : 0;
-    } while (n < 0 && errno == EINTR);  // the collector's signals can interrupt the wait
+    const std::string line = pid > 0 ? ReadStartupLine(fds[0], std::chrono::seconds(10)) : std::string();
     close(fds[0]);
-    if (n > 0) display = ":" + std::to_string(std::atoi(number));
+    // The whole line holds digits and nothing else before its newline.
+    if (line.size() > 1 && line.find_first_not_of("0123456789") == line.size() - 1)
+        display = ":" + line.substr(0, line.size() - 1);
     return pid > 0 ? pid : 0;
+}
+
+pid_t StartPrivateXServer(std::string& display) {
+    return StartDisplayServer(display, [](int fd) {
+        const std::string number = std::to_string(fd);
+        execlp("Xvfb", "Xvfb", "-displayfd", number.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+    });
+}
+
+// Stand-ins for a server reporting its display number: each writes its pieces with a pause between
+// them and ends with 0 only when every write reached the reader.
+TEST(DisplayServerStart, TheNumberIsReadThroughItsNewlineBeforeThePipeIsClosed) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> writes;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"number and newline in two writes, as Xvfb writes them", {"7", "\n"}, ":7"},
+        {"the whole line in one write", {"12\n"}, ":12"},
+        {"digits in pieces", {"1", "0", "\n"}, ":10"},
+        {"a number without its newline", {"7"}, ""},
+        {"no number at all", {"\n"}, ""},
+        {"something else than a number", {"x7\n"}, ""},
+        {"nothing", {}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string display;
+        const pid_t server = StartDisplayServer(display, [&c](int fd) {
+            signal(SIGPIPE, SIG_DFL);
+            for (size_t i = 0; i < c.writes.size(); ++i) {
+                if (i > 0) usleep(200 * 1000);
+                if (write(fd, c.writes[i].data(), c.writes[i].size()) != ssize_t(c.writes[i].size())) _exit(9);
+            }
+            _exit(0);
+        });
+        ASSERT_GT(server, 0) << c.what;
+        int status = 0;
+        ASSERT_EQ(waitpid(server, &status, 0), server) << c.what;
+        EXPECT_EQ(display, c.display) << c.what;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.what << ": the server's pipe was closed before it had written everything";
+    }
 }
 
 // The window's server goes away under a running program, which then draws, polls and quits as usual.
 void LoseTheDisplayAndQuit() {
     TWatchdog watchdog(std::chrono::seconds(20), "quitting after the display went away");
-    // A private server started while other X servers start on the machine now and then gives up at once
-    // ("Cannot write display number"): a few tries, so that the test is about losing a display, not
-    // about getting one.
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    pid_t server = 0;
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        if (server > 0) {
-            kill(server, SIGKILL);
-            waitpid(server, nullptr, 0);
-        }
-        std::string display;
-        server = StartPrivateXServer(display);
-        if (display.empty()) continue;
-        setenv("DISPLAY", display.c_str(), 1);
-        opened = OpenGraphics(64, 48, 0, 0, 0) != nullptr;
+    std::string display;
+    const pid_t server = StartPrivateXServer(display);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (display.empty() || !OpenGraphics(64, 48, 0, 0, 0)) {
+        std::fprintf(stderr, "no window on the private X server (display \"%s\")\n", display.c_str());
+        if (server > 0) kill(server, SIGKILL);
+        std::_Exit(3);
     }
-    if (!opened) std::_Exit(3);
     ClearScreen();
     Flip(TFlipSync::Immediate);
     kill(server, SIGKILL);

@@ -394,7 +394,7 @@ int32_t TGame::BuyMissileForPlanet(int32_t buyerID, int32_t planetID) {
     player->researchPoints -= 1;
     planet->missilesLimit += 1;
     if (TGameStats* stats = GetPlayerGameStats(player->playerID)) {
-        stats->missilesBought = SaturatedAdd(stats->missilesBought, 1);
+        stats->missilesBought = CountedEvent(stats->missilesBought);
     }
     return 1;
 }

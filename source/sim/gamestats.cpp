@@ -71,17 +71,19 @@ TGameStatsArchive* GameStatsArchiveOf(TArray<TGameStatsArchive*>* archives, int3
     return (*archives)[playerID - 1];
 }
 
+int32_t CountedEvent(int32_t counter) { return CountedUpTo(counter, TGameStats::COUNTER_MAX); }
+
 void CountPlanetOwnerChange(TArray<TGameStatsArchive*>* archives, int32_t oldOwnerID, int32_t newOwnerID) {
     if (oldOwnerID >= 1) {
         if (TGameStatsArchive* archive = GameStatsArchiveOf(archives, oldOwnerID)) {
             TGameStats* current = archive->GetCurrent();
-            current->planetsLost = SaturatedAdd(current->planetsLost, 1);
+            current->planetsLost = CountedEvent(current->planetsLost);
         }
     }
     if (newOwnerID >= 1) {
         if (TGameStatsArchive* archive = GameStatsArchiveOf(archives, newOwnerID)) {
             TGameStats* current = archive->GetCurrent();
-            current->planetsWon = SaturatedAdd(current->planetsWon, 1);
+            current->planetsWon = CountedEvent(current->planetsWon);
         }
     }
 }

@@ -12,6 +12,9 @@
 // declaration order), the two shares as whole percent.
 class TGameStats : public Object {
 public:
+    // The most a counter raised by events reaches: it stops there, some thirty years of a busy match.
+    static constexpr int32_t COUNTER_MAX = 1000000000;
+
     int32_t population = 0;       // total population of the player's planets
     float domination = 0.0f;      // share of all planets owned, 0..1
     int32_t planetsOwned = 0;
@@ -87,6 +90,9 @@ void UpdateCurrentGameStats(TGameStats* stats, int32_t population, float dominat
 // Runs the snapshot timer (seconds to the next snapshot) down by dt game seconds; when it reaches
 // 0 it starts again at GAME_STATS_SNAPSHOT_INTERVAL and the result is 1 (take a snapshot now).
 int32_t AdvanceGameStatsSnapshotTimer(float& timer, float dt);
+
+// counter + 1, stopping at TGameStats::COUNTER_MAX.
+int32_t CountedEvent(int32_t counter);
 
 // Start-up of the statistics: registers TGameStats and TGameStatsArchive.
 void GameStatsStartup();

@@ -24,13 +24,18 @@ TArray<int32_t>* Widened(TArray<int32_t>* counters, int32_t length) {
     return wider;
 }
 
-// Adds delta to the total and to the owner's slot, neither going below 0. Owners 1 to
+// Adds delta (a craft more or less) to the total and to the owner's slot, neither going below 0 nor
+// counting up past TPlanet::COUNT_MAX. Owners 1 to
 // INCOMING_OWNER_MAX have a slot (made when first needed); others count in the total only.
 void Count(TArray<int32_t>*& counters, int32_t owner, int32_t delta) {
     bool ownSlot = owner >= 1 && owner <= TPlanet::INCOMING_OWNER_MAX;
     counters = Widened(counters, std::max(TPlanet::INCOMING_SLOTS, ownSlot ? owner + 1 : 0));
-    (*counters)[0] = std::max(0, SaturatedAdd((*counters)[0], delta));
-    if (ownSlot) (*counters)[owner] = std::max(0, SaturatedAdd((*counters)[owner], delta));
+    // One craft more stops at the limit; one less never goes below 0.
+    auto counted = [delta](int32_t count) {
+        return delta > 0 ? CountedUpTo(count, TPlanet::COUNT_MAX) : std::max(0, SaturatedAdd(count, delta));
+    };
+    (*counters)[0] = counted((*counters)[0]);
+    if (ownSlot) (*counters)[owner] = counted((*counters)[owner]);
 }
 
 int32_t CountOf(TArray<int32_t>* counters, int32_t owner) {
@@ -178,7 +183,8 @@ void TPlanet::EarnResearchPoints() {
     float x = float(population) / 500.0f;
     double loss = std::fabs(SinDeg(155.0 * double(x))) * 0.01 + std::exp(-5.0 * double(x));
     float earned = 0.1f * float(1.0 - loss);
-    researchPoints += earned;
+    // The points stop at the limit until the owner collects them.
+    if (researchPoints < float(COUNT_MAX)) researchPoints = std::min(researchPoints + earned, float(COUNT_MAX));
     auto* data = new TData();
     data->AddNumber("planetID", ID)->AddNumber("researchPoints", earned)->AddNumber("ownerID", ownerID);
     Raise("Planet.EarnResearchPoints", data, this);
@@ -217,7 +223,7 @@ void TPlanet::OnShipApproaching(int32_t shipID, int32_t owner, TSpacecraft* craf
 void TPlanet::OnShipArrives(int32_t shipOwnerID) {
     Count(incomingShips, shipOwnerID, -1);
     if (ownerID != 0 && shipOwnerID == ownerID) {
-        population = SaturatedAdd(population, 1);
+        population = CountedUpTo(population, POPULATION_MAX);
         return;
     }
     int32_t old = population;
@@ -241,7 +247,7 @@ void TPlanet::Update() {
         float dt = GetGameTimeDelta();
         nextPopulationGrowthTimer -= double(GetPopulationGrowthRate() * dt);
         if (nextPopulationGrowthTimer <= 0) {
-            population = SaturatedAdd(population, 1);
+            population = CountedUpTo(population, POPULATION_MAX);
             nextPopulationGrowthTimer = TGame::defaultPopulationGrowthTime;
         }
         nextResearchTimer -= double(GetResearchRate() * dt);

@@ -27,6 +27,10 @@ public:
     // The most ships one launch order takes, however many inhabitants the planet has: so many
     // leave in one tick, and a planet of billions does not send billions at once.
     static constexpr int32_t SHIPS_PER_ORDER_MAX = 1000;
+    // The most inhabitants a planet grows to or gets from arriving ships of its owner: more stay away.
+    static constexpr int32_t POPULATION_MAX = 1000000;
+    // The most ships or missiles counted on their way to a planet, and research points it holds.
+    static constexpr int32_t COUNT_MAX = 1000000;
 
     int32_t ID = 0;                 // index in the space's planets + 1
     String name;

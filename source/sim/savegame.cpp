@@ -266,6 +266,9 @@ TSaveGame* TSaveGame::Load(const String& path) {
     }
     persist->Free();
     counters.PutBack();
+    // The ships in flight are counted from the ships the file holds, not taken from it, so that
+    // every landing takes off one that was counted.
+    if (loaded && loaded->_Space) loaded->_Space->RecountShips();
     // A file that reads but holds no whole, playable match is as corrupt as one that does not read.
     String problem;
     if (loaded) problem = GetSaveGameProblem(loaded);

@@ -29,10 +29,17 @@ namespace {
 // file, and the rules are not made to play on with it. A saved value from which the rules make a
 // checked one (an interval a timer starts again from, an amount of ships to launch) is held to
 // what keeps that one in its range; what a map file also gives is held to the map reader's limits.
-constexpr int64_t POPULATION_MAX = 1000000;    // inhabitants of a planet
-constexpr int64_t COUNT_MAX = 1000000;         // crafts on the way or in flight, research points of a planet
-constexpr int64_t STATISTIC_MAX = 1000000000;  // a statistics counter over a whole match
+// What the rules only count up stops at the limit checked here. The ships in flight are counted
+// from the ships when the file is read.
+constexpr int64_t POPULATION_MAX = TPlanet::POPULATION_MAX;  // inhabitants of a planet
+constexpr int64_t COUNT_MAX = TPlanet::COUNT_MAX;   // crafts on the way or in flight, research points of a planet
+constexpr int64_t STATISTIC_MAX = TGameStats::COUNTER_MAX;  // a statistics counter over a whole match
 constexpr int64_t COORDINATE_MAX = 1000000;    // any position, offset, size or rectangle, pixels
+// A planet lies where a map reaches, so that what is made around it stays within the coordinates:
+// its hit area and the crafts it launches (within half its size of its centre), and the ships of
+// a support that come in beside it from the map's edge.
+constexpr int64_t PLANET_PLACE_MAX = TMapData::SIZE_PIXELS_MAX;
+static_assert(PLANET_PLACE_MAX + COORDINATE_MAX / 2 + 1 <= COORDINATE_MAX);
 constexpr int64_t TIME_MAX = 1000000000000;    // ms, some thirty years
 constexpr double TIMER_MAX = 1e9;              // seconds a timer runs, either way
 constexpr double LAUNCH_INTERVAL_MAX = 1e9;    // ms between two ships of a launch order, some eleven days
@@ -299,7 +306,9 @@ private:
 
     bool Planet(TPlanet* p, int32_t id, const String& at) {
         if (!Whole(p->ID, id, id, at, "ID") || !Whole(p->ownerID, 0, _players, at, "ownerID") ||
-            !Present(p->position, at, "position") || !Point(p->position, at, "position") ||
+            !Present(p->position, at, "position") ||
+            !Real(p->position->x, -PLANET_PLACE_MAX, PLANET_PLACE_MAX, at, "position") ||
+            !Real(p->position->y, -PLANET_PLACE_MAX, PLANET_PLACE_MAX, at, "position") ||
             !Rectangle(p->area, at, "area") || !Whole(p->size, 0, COORDINATE_MAX, at, "size") ||
             !Real(p->researchPoints, 0, COUNT_MAX, at, "researchPoints") ||
             !Real(p->lastResearchPoints, 0, COUNT_MAX, at, "lastResearchPoints") ||

@@ -211,6 +211,14 @@ void TSpace::CountShip(int32_t ownerID, int32_t delta) {
     }
 }
 
+void TSpace::RecountShips() {
+    if (!_shipsAlive || !ships) return;
+    for (int32_t i = 0; i < Len(_shipsAlive); ++i) (*_shipsAlive)[i] = 0;
+    for (auto& [id, value] : *ships) {
+        if (auto* ship = Cast<TShip>(value)) CountShip(ship->ownerID, 1);
+    }
+}
+
 void TSpace::AddShip(TShip* ship) {
     if (!ship) return;
     CountShip(ship->ownerID, 1);
@@ -363,7 +371,7 @@ int32_t TSpace::onPlanetSpawnsShip(TEventBase* event) {
     ship->sourcePosition = ship->position->Copy();
     ship->targetPosition = target->position;
     if (TGameStats* stats = SimCurrentGameStats(ship->ownerID)) {
-        stats->shipsStarted = SaturatedAdd(stats->shipsStarted, 1);
+        stats->shipsStarted = CountedEvent(stats->shipsStarted);
     }
     space->AddShip(ship);
     return 1;
@@ -400,7 +408,7 @@ int32_t TSpace::onPlanetSpawnsMissile(TEventBase* event) {
         missile->targetPosition = targetShip->position;
     }
     if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) {
-        stats->missilesStarted = SaturatedAdd(stats->missilesStarted, 1);
+        stats->missilesStarted = CountedEvent(stats->missilesStarted);
     }
     space->AddMissile(missile);
     return 1;
@@ -427,7 +435,7 @@ int32_t TSpace::onMissileArrivesTarget(TEventBase* event) {
     if (planet) {
         planet->OnMissileArrives(missile->ID, missile->ownerID, missile);
         if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) {
-            stats->planetsHit = SaturatedAdd(stats->planetsHit, 1);
+            stats->planetsHit = CountedEvent(stats->planetsHit);
         }
     } else if (ship) {
         ship->OnMissileArrives(missile->ID, missile->ownerID, missile);
@@ -436,7 +444,7 @@ int32_t TSpace::onMissileArrivesTarget(TEventBase* event) {
         if (shipTarget) shipTarget->OnIncomingShipLost(ship->ownerID);
         space->RemoveShip(ship->ID);
         if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) {
-            stats->shipsHit = SaturatedAdd(stats->shipsHit, 1);
+            stats->shipsHit = CountedEvent(stats->shipsHit);
         }
     }
     space->RemoveMissile(missile->ID);

@@ -78,6 +78,9 @@ public:
     virtual void AddShip(TShip* ship);
     // Forgets the ship and, when it was there, takes it off the counts.
     virtual void RemoveShip(int32_t id);
+    // Counts the ships in flight again from the ships held, as AddShip counts them, keeping the
+    // number of slots; without slots or ships nothing is counted.
+    void RecountShips();
     virtual TShip* GetShip(int32_t id);
     // Stores, forgets and finds missiles (not counted).
     virtual void AddMissile(TMissile* missile);

@@ -211,6 +211,16 @@ TEST_F(Match, OnlyACampaignWinCountsAsCampaignProgress) {
     EXPECT_EQ(game->IsCampaignMapWon("", ""), 0);
 }
 
+// The statistics stop at the most a savegame takes, so that a match saved there still loads.
+TEST_F(Match, MissileSlotsBoughtAreCountedUpToTheStatisticsLimit) {
+    Play({Human(), Computer(2)}, {TestGame::Planet(20, 20, 1), TestGame::Planet(200, 150, 2)});
+    game->GetPlayer(1)->researchPoints = 5;
+    game->GetPlayerGameStats(1)->missilesBought = TGameStats::COUNTER_MAX;
+    EXPECT_EQ(game->BuyMissileForPlanet(1, 1), 1);
+    EXPECT_EQ(space->GetPlanet(1)->missilesLimit, 1);
+    EXPECT_EQ(game->GetPlayerGameStats(1)->missilesBought, TGameStats::COUNTER_MAX);
+}
+
 TEST_F(Match, MissileSlotsCostOneResearchPointEach) {
     Play({Human(), Computer(2)}, {TestGame::Planet(20, 20, 1), TestGame::Planet(200, 150, 2)});
     TPlayer* human = game->GetPlayer(1);

@@ -461,6 +461,41 @@ TEST(PlanetLimits, PopulationsAndCountersStopAtTheIntLimits) {
     EXPECT_GT(far->GetArea()->GetY(), 2e9f);
 }
 
+// What a planet only counts up stops at the most a savegame takes, so that a match saved with it
+// there and played on still loads.
+TEST(PlanetLimits, CountsStopAtTheLimitsOfASavegame) {
+    const int32_t people = TPlanet::POPULATION_MAX, count = TPlanet::COUNT_MAX;
+    const struct {
+        const char* name;
+        void (*act)(TPlanet*);
+        int32_t population;
+        int32_t incomingShips, incomingMissiles;  // [0] and owner 2's slot alike
+        float researchPoints;
+    } cases[] = {
+        {"growth", [](TPlanet* p) { p->nextPopulationGrowthTimer = 0; p->Update(); }, people, 0, 0, 0},
+        {"own ship", [](TPlanet* p) { p->OnShipArrives(1); }, people, 0, 0, 0},
+        {"ship on its way", [](TPlanet* p) { p->OnTargetedByShip(2, 2); }, 500, count, 0, 0},
+        {"missile on its way", [](TPlanet* p) { p->OnTargetedByMissile(2, 2); }, 500, 0, count, 0},
+        {"research", [](TPlanet* p) { p->EarnResearchPoints(); }, 500, 0, 0, float(count)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMatch local;
+        TPlanet* p = local.AddPlanet(1, c.population, 0, 0);
+        local.AddPlanet(2, 5, 50, 0);
+        (*p->incomingShips)[0] = (*p->incomingShips)[2] = c.incomingShips;
+        (*p->incomingMissiles)[0] = (*p->incomingMissiles)[2] = c.incomingMissiles;
+        p->researchPoints = c.researchPoints;
+        c.act(p);
+        EXPECT_EQ(p->population, c.population);
+        EXPECT_EQ(p->GetIncomingShipCountByPlayer(0), c.incomingShips);
+        EXPECT_EQ(p->GetIncomingShipCountByPlayer(2), c.incomingShips);
+        EXPECT_EQ(p->GetIncomingMissilesCount(0), c.incomingMissiles);
+        EXPECT_EQ(p->GetIncomingMissilesCount(2), c.incomingMissiles);
+        EXPECT_EQ(p->researchPoints, c.researchPoints);
+    }
+}
+
 TEST_F(PlanetTest, PlanetFallsNeutralAndIsRetakenShipByShip) {
     TPlanet* p = match.AddPlanet(1, 1, 0, 0);
     p->OnShipArrives(2);

@@ -560,6 +560,24 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
         {"a launch order of a ship every 10^12 ms", "TSpawnShipsCommand", "spawnInterval", "1e12", true,
          "TSpawnShipsCommand", "amount", "100"},
         {"rebels that join a second time", "TGame", "rebelsActivated", "0", true, "TGame", "rebelsTime", "1"},
+        // What the rules only count up stays at the limit the check takes.
+        {"ships started as often as the statistics count", "TGameStats", "shipsStarted", "1000000000", false},
+        {"planets won as often as the statistics count", "TGameStats", "planetsWon", "1000000000", false,
+         "TSaveGame", "_GameTimeSpeedFactor", "100"},
+        {"planets lost as often as the statistics count", "TGameStats", "planetsLost", "1000000000", false,
+         "TSaveGame", "_GameTimeSpeedFactor", "100"},
+        {"a planet of 1,000,000 inhabitants that sends none of them", "TPlanet", "population", "1000000", false,
+         "TAI", "nextTickTime", "1000000000000"},
+        // A planet lies where a map reaches, so that the ships it launches and its hit area stay
+        // within the coordinates the check takes.
+        {"a planet at x 1,000,000", "TVec2D", "x", "1000000", true},
+        {"a planet at y -1,000,000", "TVec2D", "y", "-1000000", true},
+        {"a planet at x 100,000, as far as a map reaches", "TVec2D", "x", "100000", false},
+        // The ships in flight are counted from the ships the file holds.
+        {"ships in flight counted as none, at 100 times the game speed", "TSpace", "_shipsAlive", "0 0 0 0 0 0 0 0",
+         false, "TSaveGame", "_GameTimeSpeedFactor", "100"},
+        {"ships in flight counted as 1,000,000 of each owner", "TSpace", "_shipsAlive",
+         "1000000 1000000 1000000 1000000 1000000 1000000 1000000 1000000", false},
     };
     for (const auto& c : cases) {
         std::string damaged = SavegameWithField(good, c.type, c.field, c.value);

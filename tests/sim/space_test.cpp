@@ -244,6 +244,28 @@ TEST_F(SpaceTest, ShipCountsAndLaunchStatisticsStopAtTheIntLimit) {
     EXPECT_EQ(match.Stats(1)->shipsStarted, INT32_MAX);
 }
 
+// The counters of the statistics stop at the most a savegame takes, so that a match saved with
+// them there and played on still loads.
+TEST_F(SpaceTest, StatisticsCountersStopAtTheirLimit) {
+    space->Init(TArray<TData*>::Of({RealMatch::PlanetAt(50, 50, 1, 10), RealMatch::PlanetAt(200, 100, 2, 5)}), 3,
+                259, 185);
+    TGameStats* stats = match.Stats(1);
+    const int32_t top = TGameStats::COUNTER_MAX;
+    stats->shipsStarted = stats->missilesStarted = stats->planetsHit = stats->shipsHit = top;
+    TPlanet* home = space->GetPlanet(1);
+    home->missiles = 5;
+    home->SpawnShip(2);
+    home->SpawnMissile(-1, 2);
+    Cast<TMissile>(space->missiles->begin()->second)->ArriveTarget();
+    home->SpawnMissile(ShipTo(2, 100, 60, home)->ID, -1);
+    Cast<TMissile>(space->missiles->begin()->second)->ArriveTarget();
+    EXPECT_EQ(space->missiles->Count(), 0);
+    EXPECT_EQ(space->ships->Count(), 1);  // the one launched; the enemy's was hit
+    for (int32_t counter : {stats->shipsStarted, stats->missilesStarted, stats->planetsHit, stats->shipsHit}) {
+        EXPECT_EQ(counter, top);
+    }
+}
+
 TEST_F(SpaceTest, WithoutPlanetsTheAveragesAreZeroAndTheDominationIsNotANumber) {
     EXPECT_EQ(space->GetAveragePlanetPopulation(0), 0);
     EXPECT_EQ(space->GetAveragePlanetPopulation(1), 0);

@@ -5,11 +5,14 @@ the steps' readers of the screen are given screenshots the game took.
 
   /usr/bin/python3 tests/e2e/harness_test.py
 """
+import contextlib
+import io
 import os
 import shutil
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -86,6 +89,71 @@ class StepVerdict(unittest.TestCase):
                 for text in expected:
                     self.assertIn(text, error)
                 self.assertNotIn("Shadow byte legend", error, "the report runs on past its summary")
+
+
+class StandInDisplay:
+    """In the private X server's place: writes its log and has a name."""
+
+    def __init__(self, log_path):
+        self.name = ":0"
+        with open(log_path, "w") as f:
+            f.write("stand-in X server\n")
+
+    def close(self):
+        pass
+
+
+def failing_step(env):
+    with open(os.path.join(env.work_dir, "screenshot.png"), "w") as f:
+        f.write("what the failing step saw")
+    check(False, "the step failed")
+
+
+def passing_step(env):
+    with open(os.path.join(env.work_dir, "screenshot.png"), "w") as f:
+        f.write("what the passing step saw")
+
+
+class KeptFolders(unittest.TestCase):
+    def setUp(self):
+        self.build = tempfile.mkdtemp(prefix="e2e-harness-")
+        self.addCleanup(shutil.rmtree, self.build)
+        os.makedirs(os.path.join(self.build, "run"))
+        open(os.path.join(self.build, "run", "ostravel"), "w").close()
+
+    def run_e2e(self, chosen):
+        """One whole run of run_e2e.py with the steps (name, function); returns its exit status."""
+        out = io.StringIO()
+        with mock.patch.object(steps, "STEPS", chosen), mock.patch("harness.Display", StandInDisplay), \
+                mock.patch("shutil.which", return_value="/bin/true"), \
+                mock.patch.object(sys, "argv", ["run_e2e.py", "--build", self.build]), \
+                contextlib.redirect_stdout(out):
+            return run_e2e.main()
+
+    def step_folders(self):
+        """[(folder name, the screenshot it holds)] of the step folders under the build's e2e/."""
+        found = []
+        for folder, _, files in os.walk(os.path.join(self.build, "e2e")):
+            if "screenshot.png" in files:
+                with open(os.path.join(folder, "screenshot.png")) as f:
+                    found.append((os.path.basename(folder), f.read()))
+        return sorted(found)
+
+    def test_the_folder_of_a_failing_step_outlives_later_runs_and_passed_steps_leave_none(self):
+        self.assertEqual(self.run_e2e([("fails", failing_step), ("passes", passing_step)]), 1)
+        kept = [("fails", "what the failing step saw")]
+        self.assertEqual(self.step_folders(), kept)
+        # A later run, passing or failing, removes nothing of the earlier one.
+        self.assertEqual(self.run_e2e([("passes", passing_step)]), 0)
+        self.assertEqual(self.step_folders(), kept)
+        self.assertEqual(self.run_e2e([("passes", passing_step), ("fails", failing_step)]), 1)
+        self.assertEqual(self.step_folders(), kept * 2)
+        # Each kept step folder has the X server's log of its run beside it; a passed run left no
+        # folder of its own.
+        runs = os.listdir(os.path.join(self.build, "e2e"))
+        self.assertEqual(len(runs), 2, runs)
+        for run in runs:
+            self.assertEqual(sorted(os.listdir(os.path.join(self.build, "e2e", run))), ["fails", "xvfb.log"])
 
 
 class PausedNotice(unittest.TestCase):

@@ -194,5 +194,56 @@ class PopulationAbovePlanets(unittest.TestCase):
         self.assertEqual(found, {1: 1, 2: 150})
 
 
+def meet(a, b):
+    """Whether the boxes (x, y, w, h) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def inside(a, b):
+    return b[0] <= a[0] and b[1] <= a[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
+
+
+class SkirmishHomePlanets(unittest.TestCase):
+    """The quicksave a skirmish step sets up and loads, from the quicksave of a skirmish whose map put
+    the human's home planet in the view's top-left corner: its population number stood under "PAUSED",
+    and the paused match with the populations set up was never seen."""
+    SAVE = os.path.join(DATA, "skirmish_home_in_corner.xml")
+
+    def test_each_home_planet_gets_its_population_and_stands_where_the_paused_view_shows_it_whole(self):
+        import xml.etree.ElementTree as ET
+        vx, vy, _, _ = planets.VIEW
+        ink, _, width = steps.gm.FONTS["image"].mask("PAUSED")
+        notice = (5, 8 + min(dy for _, dy in ink), width + 1, max(dy for _, dy in ink) - min(dy for _, dy in ink) + 1)
+        for populations in ({1: 150, 2: 1}, {1: 1, 2: 150}):
+            with self.subTest(populations=populations):
+                path = os.path.join(tempfile.mkdtemp(prefix="e2e-harness-"), "quicksave.xml")
+                self.addCleanup(shutil.rmtree, os.path.dirname(path))
+                shutil.copy(self.SAVE, path)
+                steps.set_home_planets(path, populations, "NOOB")
+                shown = {}
+                for planet in ET.parse(path).getroot().iter("TPlanet"):
+                    fields = {f.get("name"): f for f in planet.findall("field")}
+                    owner = int(fields["ownerID"].text)
+                    self.assertEqual(int(fields["population"].text), populations[owner])
+                    position = {f.get("name"): float(f.text) for f in fields["position"].find("TVec2D").findall("field")}
+                    x, y = int(position["x"]), int(position["y"])
+                    size = int(fields["size"].text)
+                    area = tuple(int(v) for v in fields["area"].find("TRectangle").get("serialized").split(","))
+                    self.assertEqual(area, (x - size // 2, y - size // 2, size, size), "area apart from the position")
+                    sx, sy = x + vx, y + vy
+                    # The game draws the number centred in this block above the planet, and the
+                    # selection marker 2 pixels around its area.
+                    number = (sx - 8, sy - 14, 20, 10)
+                    marker = (sx - size // 2 - 2, sy - size // 2 - 2, size + 5, size + 5)
+                    self.assertTrue(inside(number, planets.VIEW), "number %s leaves the view" % (number,))
+                    self.assertFalse(meet(number, notice), "number %s under \"PAUSED\" %s" % (number, notice))
+                    self.assertTrue(inside(marker, steps.SAFE_VIEW), "planet %s in the view's scrolling margins" % (marker,))
+                    shown[owner] = (number, marker)
+                self.assertEqual(sorted(shown), [1, 2])
+                for a, b in ((1, 2), (2, 1)):
+                    self.assertFalse(meet(shown[a][0], shown[b][0]) or meet(shown[a][0], shown[b][1]),
+                                     "the number of planet %d meets planet %d" % (a, b))
+
+
 if __name__ == "__main__":
     unittest.main()

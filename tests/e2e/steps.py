@@ -675,8 +675,8 @@ def set_home_planets(path, populations, difficulty):
 def load_outcome(env, game, difficulty, populations):
     """Pauses the running two-planet match and quicksaves it, gives the home planets of the quicksave
     the populations (owner ID -> population) and their places, loads it with F8, checks them, and lets
-    the match run on at speed 3; returns the human's and the other planet as found in the view. Paused, the computer
-    player waits too: it acts on the game clock."""
+    the match run on at speed 3; returns the human's and the other planet as found in the view. Paused,
+    the computer player waits too: it acts on the game clock."""
     quicksave = game.file("savegames", "quicksave.xml")
     game.key("space")
     game.wait_screen(paused_shown, 3, "\"PAUSED\" after Space")
@@ -686,18 +686,23 @@ def load_outcome(env, game, difficulty, populations):
     env.replay += "; F8 on the main menu loads it as the test set it up from " + quicksave
     game.key("F8")
     sprites = planets.PlanetSprites(env.repo)
-    by_owner = {}
+    by_owner, seen = {}, {}
 
     def loaded(shot):
         # Player n plays race n here (Credtopus, Aquaxian): a planet's race is its owner.
         found = {p[0]: (p, planets.population(shot, p)) for p in sprites.find(shot)}
+        seen.clear()
+        seen.update({o: (planet_centre(p), pop) for o, (p, pop) in found.items()})
         by_owner.clear()
         placed = all(planet_centre(p) == home_centre(o) for o, (p, pop) in found.items())
         if paused_shown(shot) and placed and {o: pop for o, (p, pop) in found.items()} == populations:
             by_owner.update(found)
         return bool(by_owner)
-    game.wait_screen(loaded, 10, "the paused match with the home populations %s at %s after F8"
-                     % (populations, {o: home_centre(o) for o in populations}))
+    try:
+        game.wait_screen(loaded, 10, "the paused match with the home populations %s at %s after F8"
+                         % (populations, {o: home_centre(o) for o in populations}))
+    except StepFailure as failure:
+        raise StepFailure("%s; last seen (owner: (centre, population)): %s" % (failure, seen))
     game.key("space")
     game.wait_screen(lambda s: not paused_shown(s), 3, "the match running after Space")
     # Speed 3: the fourth of the HUD's menu buttons (10 x 10, 2 pixels apart from x 262, y 181).

@@ -531,6 +531,9 @@ DIFFICULTIES = {"NOOB": 50, "EASY": 75, "NORM": 100, "HARD": 150, "PRO": 200}  #
 # 3: five times the longest seen (won 4 to 12 s, lost 2 to 11 s, also two runs side by side on a busy
 # machine).
 MATCH_END_TIMEOUT = 60
+# Seconds from F8 to the loaded match seen as set up: the load, its fade and a few screenshots. It only
+# bounds a hang; a busy machine must not reach it.
+LOAD_TIMEOUT = 30
 
 
 # Edge scrolling reacts within 10 pixels of the view's edges: drags and clicks stay inside this area.
@@ -699,7 +702,7 @@ def load_outcome(env, game, difficulty, populations):
             by_owner.update(found)
         return bool(by_owner)
     try:
-        game.wait_screen(loaded, 10, "the paused match with the home populations %s at %s after F8"
+        game.wait_screen(loaded, LOAD_TIMEOUT, "the paused match with the home populations %s at %s after F8"
                          % (populations, {o: home_centre(o) for o in populations}))
     except StepFailure as failure:
         raise StepFailure("%s; last seen (owner: (centre, population)): %s" % (failure, seen))

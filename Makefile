@@ -22,7 +22,8 @@ test: build
 	$(MAKE) e2e
 
 # The end-to-end test: the real game under its own X server, driven by real mouse and key events.
-# A failing step keeps its scratch folder (screenshots, logs) under $(BUILD)/e2e/.
+# Each run has its own folder $(BUILD)/e2e/run-<date>-<time>/; a failing step keeps its scratch folder
+# (screenshots, logs) there until it is removed by hand, later runs leave it alone.
 e2e: build
 	/usr/bin/python3 tests/e2e/run_e2e.py --build $(BUILD)
 

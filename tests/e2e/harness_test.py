@@ -5,11 +5,14 @@ the steps' readers of the screen are given screenshots the game took.
 
   /usr/bin/python3 tests/e2e/harness_test.py
 """
+import contextlib
+import io
 import os
 import shutil
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -88,6 +91,71 @@ class StepVerdict(unittest.TestCase):
                 self.assertNotIn("Shadow byte legend", error, "the report runs on past its summary")
 
 
+class StandInDisplay:
+    """In the private X server's place: writes its log and has a name."""
+
+    def __init__(self, log_path):
+        self.name = ":0"
+        with open(log_path, "w") as f:
+            f.write("stand-in X server\n")
+
+    def close(self):
+        pass
+
+
+def failing_step(env):
+    with open(os.path.join(env.work_dir, "screenshot.png"), "w") as f:
+        f.write("what the failing step saw")
+    check(False, "the step failed")
+
+
+def passing_step(env):
+    with open(os.path.join(env.work_dir, "screenshot.png"), "w") as f:
+        f.write("what the passing step saw")
+
+
+class KeptFolders(unittest.TestCase):
+    def setUp(self):
+        self.build = tempfile.mkdtemp(prefix="e2e-harness-")
+        self.addCleanup(shutil.rmtree, self.build)
+        os.makedirs(os.path.join(self.build, "run"))
+        open(os.path.join(self.build, "run", "ostravel"), "w").close()
+
+    def run_e2e(self, chosen):
+        """One whole run of run_e2e.py with the steps (name, function); returns its exit status."""
+        out = io.StringIO()
+        with mock.patch.object(steps, "STEPS", chosen), mock.patch("harness.Display", StandInDisplay), \
+                mock.patch("shutil.which", return_value="/bin/true"), \
+                mock.patch.object(sys, "argv", ["run_e2e.py", "--build", self.build]), \
+                contextlib.redirect_stdout(out):
+            return run_e2e.main()
+
+    def step_folders(self):
+        """[(folder name, the screenshot it holds)] of the step folders under the build's e2e/."""
+        found = []
+        for folder, _, files in os.walk(os.path.join(self.build, "e2e")):
+            if "screenshot.png" in files:
+                with open(os.path.join(folder, "screenshot.png")) as f:
+                    found.append((os.path.basename(folder), f.read()))
+        return sorted(found)
+
+    def test_the_folder_of_a_failing_step_outlives_later_runs_and_passed_steps_leave_none(self):
+        self.assertEqual(self.run_e2e([("fails", failing_step), ("passes", passing_step)]), 1)
+        kept = [("fails", "what the failing step saw")]
+        self.assertEqual(self.step_folders(), kept)
+        # A later run, passing or failing, removes nothing of the earlier one.
+        self.assertEqual(self.run_e2e([("passes", passing_step)]), 0)
+        self.assertEqual(self.step_folders(), kept)
+        self.assertEqual(self.run_e2e([("passes", passing_step), ("fails", failing_step)]), 1)
+        self.assertEqual(self.step_folders(), kept * 2)
+        # Each kept step folder has the X server's log of its run beside it; a passed run left no
+        # folder of its own.
+        runs = os.listdir(os.path.join(self.build, "e2e"))
+        self.assertEqual(len(runs), 2, runs)
+        for run in runs:
+            self.assertEqual(sorted(os.listdir(os.path.join(self.build, "e2e", run))), ["fails", "xvfb.log"])
+
+
 class PausedNotice(unittest.TestCase):
     """A paused random match whose map put a white planet below "PAUSED" at (5, 8)."""
     SHOT = os.path.join(DATA, "paused_over_planet.png")
@@ -124,6 +192,57 @@ class PopulationAbovePlanets(unittest.TestCase):
         sprites = planets.PlanetSprites(os.path.join(HERE, "..", ".."))
         found = {planet[0]: planets.population(shot, planet) for planet in sprites.find(shot)}
         self.assertEqual(found, {1: 1, 2: 150})
+
+
+def meet(a, b):
+    """Whether the boxes (x, y, w, h) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def inside(a, b):
+    return b[0] <= a[0] and b[1] <= a[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
+
+
+class SkirmishHomePlanets(unittest.TestCase):
+    """The quicksave a skirmish step sets up and loads, from the quicksave of a skirmish whose map put
+    the human's home planet in the view's top-left corner: its population number stood under "PAUSED",
+    and the paused match with the populations set up was never seen."""
+    SAVE = os.path.join(DATA, "skirmish_home_in_corner.xml")
+
+    def test_each_home_planet_gets_its_population_and_stands_where_the_paused_view_shows_it_whole(self):
+        import xml.etree.ElementTree as ET
+        vx, vy, _, _ = planets.VIEW
+        ink, _, width = steps.gm.FONTS["image"].mask("PAUSED")
+        notice = (5, 8 + min(dy for _, dy in ink), width + 1, max(dy for _, dy in ink) - min(dy for _, dy in ink) + 1)
+        for populations in ({1: 150, 2: 1}, {1: 1, 2: 150}):
+            with self.subTest(populations=populations):
+                path = os.path.join(tempfile.mkdtemp(prefix="e2e-harness-"), "quicksave.xml")
+                self.addCleanup(shutil.rmtree, os.path.dirname(path))
+                shutil.copy(self.SAVE, path)
+                steps.set_home_planets(path, populations, "NOOB")
+                shown = {}
+                for planet in ET.parse(path).getroot().iter("TPlanet"):
+                    fields = {f.get("name"): f for f in planet.findall("field")}
+                    owner = int(fields["ownerID"].text)
+                    self.assertEqual(int(fields["population"].text), populations[owner])
+                    position = {f.get("name"): float(f.text) for f in fields["position"].find("TVec2D").findall("field")}
+                    x, y = int(position["x"]), int(position["y"])
+                    size = int(fields["size"].text)
+                    area = tuple(int(v) for v in fields["area"].find("TRectangle").get("serialized").split(","))
+                    self.assertEqual(area, (x - size // 2, y - size // 2, size, size), "area apart from the position")
+                    sx, sy = x + vx, y + vy
+                    # The game draws the number centred in this block above the planet, and the
+                    # selection marker 2 pixels around its area.
+                    number = (sx - 8, sy - 14, 20, 10)
+                    marker = (sx - size // 2 - 2, sy - size // 2 - 2, size + 5, size + 5)
+                    self.assertTrue(inside(number, planets.VIEW), "number %s leaves the view" % (number,))
+                    self.assertFalse(meet(number, notice), "number %s under \"PAUSED\" %s" % (number, notice))
+                    self.assertTrue(inside(marker, steps.SAFE_VIEW), "planet %s in the view's scrolling margins" % (marker,))
+                    shown[owner] = (number, marker)
+                self.assertEqual(sorted(shown), [1, 2])
+                for a, b in ((1, 2), (2, 1)):
+                    self.assertFalse(meet(shown[a][0], shown[b][0]) or meet(shown[a][0], shown[b][1]),
+                                     "the number of planet %d meets planet %d" % (a, b))
 
 
 if __name__ == "__main__":

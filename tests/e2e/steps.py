@@ -518,8 +518,9 @@ def quit_from_match(env, game):
 # ---------------------------------------------------------------------------------------------------
 # Whole matches. A skirmish of the human against one computer player on two planets, set up on the
 # skirmish screen, is played to its end with an outcome the test sets: right after the start the match
-# is quicksaved, the quicksave gets home populations that make one side overwhelm the other, and F8
-# loads it. The human then wins by sending its ships or loses by waiting.
+# is quicksaved, the quicksave gets home populations that make one side overwhelm the other and fixed
+# places for the two planets, and F8 loads it. The human then wins by sending its ships or loses by
+# waiting.
 
 SKIRMISH_CPU1_RACE = (60, 66, 65, 15)  # the drop-down fields of computer player 1
 SKIRMISH_CPU1_DIFFICULTY = (130, 66, 40, 15)
@@ -530,6 +531,9 @@ DIFFICULTIES = {"NOOB": 50, "EASY": 75, "NORM": 100, "HARD": 150, "PRO": 200}  #
 # 3: five times the longest seen (won 4 to 12 s, lost 2 to 11 s, also two runs side by side on a busy
 # machine).
 MATCH_END_TIMEOUT = 60
+# Seconds from F8 to the loaded match seen as set up: the load, its fade and a few screenshots. It only
+# bounds a hang; a busy machine must not reach it.
+LOAD_TIMEOUT = 30
 
 
 # Edge scrolling reacts within 10 pixels of the view's edges: drags and clicks stay inside this area.
@@ -628,9 +632,24 @@ def start_skirmish(env, name, difficulty):
     return game
 
 
-def set_populations(path, populations, difficulty):
+# Where the test puts the two home planets of a skirmish (owner ID -> map position; the map lies in
+# the view from its top-left corner at (0, 7)). The map would place them anywhere from 15 pixels off
+# its edges: in the top-left corner the population number stands under "PAUSED" and cannot be read.
+# Here each planet, its selection marker and its number stand inside the safe part of the view, clear
+# of the notice and of each other.
+HOME_PLACES = {1: (70, 95), 2: (190, 95)}
+
+
+def home_centre(owner):
+    """Where the view shows the centre of the home planet of owner."""
+    x, y = HOME_PLACES[owner]
+    return x + planets.VIEW[0], y + planets.VIEW[1]
+
+
+def set_home_planets(path, populations, difficulty):
     """Sets the population of every planet of the savegame at path whose owner is a key of populations
-    (owner ID -> population); the savegame's computer player must play at the difficulty's value."""
+    (owner ID -> population) and moves it to its place in HOME_PLACES; the savegame's computer player
+    must play at the difficulty's value."""
     import xml.etree.ElementTree as ET
     tree = ET.parse(path)
     for player in tree.getroot().iter("TPlayer"):
@@ -644,6 +663,13 @@ def set_populations(path, populations, difficulty):
         owner = int(fields["ownerID"].text)
         if owner in populations:
             fields["population"].text = str(populations[owner])
+            x, y = HOME_PLACES[owner]
+            for f in fields["position"].find("TVec2D").findall("field"):
+                f.text = str({"x": x, "y": y}[f.get("name")])
+            # The planet's area (its hit box) goes with it: size x size, centred on the position.
+            size = int(fields["size"].text)
+            fields["area"].find("TRectangle").set(
+                "serialized", "%d,%d,%d,%d" % (x - size // 2, y - size // 2, size, size))
             changed += 1
     check(changed == len(populations), "%d home planets in %s, not %d" % (changed, path, len(populations)))
     tree.write(path, encoding="utf-8", xml_declaration=True)
@@ -651,28 +677,35 @@ def set_populations(path, populations, difficulty):
 
 def load_outcome(env, game, difficulty, populations):
     """Pauses the running two-planet match and quicksaves it, gives the home planets of the quicksave
-    the populations (owner ID -> population), loads it with F8, checks them, and lets the match run on
-    at speed 3; returns the human's and the other planet as found in the view. Paused, the computer
-    player waits too: it acts on the game clock."""
+    the populations (owner ID -> population) and their places, loads it with F8, checks them, and lets
+    the match run on at speed 3; returns the human's and the other planet as found in the view. Paused,
+    the computer player waits too: it acts on the game clock."""
     quicksave = game.file("savegames", "quicksave.xml")
     game.key("space")
     game.wait_screen(paused_shown, 3, "\"PAUSED\" after Space")
     game.key("F5")
     wait_file(quicksave)
-    set_populations(quicksave, populations, difficulty)
+    set_home_planets(quicksave, populations, difficulty)
     env.replay += "; F8 on the main menu loads it as the test set it up from " + quicksave
     game.key("F8")
     sprites = planets.PlanetSprites(env.repo)
-    by_owner = {}
+    by_owner, seen = {}, {}
 
     def loaded(shot):
         # Player n plays race n here (Credtopus, Aquaxian): a planet's race is its owner.
         found = {p[0]: (p, planets.population(shot, p)) for p in sprites.find(shot)}
+        seen.clear()
+        seen.update({o: (planet_centre(p), pop) for o, (p, pop) in found.items()})
         by_owner.clear()
-        if paused_shown(shot) and {o: pop for o, (p, pop) in found.items()} == populations:
+        placed = all(planet_centre(p) == home_centre(o) for o, (p, pop) in found.items())
+        if paused_shown(shot) and placed and {o: pop for o, (p, pop) in found.items()} == populations:
             by_owner.update(found)
         return bool(by_owner)
-    game.wait_screen(loaded, 10, "the paused match with the home populations %s after F8" % populations)
+    try:
+        game.wait_screen(loaded, LOAD_TIMEOUT, "the paused match with the home populations %s at %s after F8"
+                         % (populations, {o: home_centre(o) for o in populations}))
+    except StepFailure as failure:
+        raise StepFailure("%s; last seen (owner: (centre, population)): %s" % (failure, seen))
     game.key("space")
     game.wait_screen(lambda s: not paused_shown(s), 3, "the match running after Space")
     # Speed 3: the fourth of the HUD's menu buttons (10 x 10, 2 pixels apart from x 262, y 181).

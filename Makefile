@@ -17,8 +17,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
-	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	./tools/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) e2e
 
 # The end-to-end test: the real game under its own X server, driven by real mouse and key events.
@@ -48,8 +47,7 @@ run: build
 
 # Every program in bench/ runs in turn and prints its figures.
 bench: build
-	xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
-	  cmake --build $(BUILD) --target bench
+	./tools/with-test-display.sh cmake --build $(BUILD) --target bench
 
 clean:
 	rm -rf $(BUILD) build-sanitize

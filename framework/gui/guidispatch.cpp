@@ -181,6 +181,14 @@ int32_t TGUIobject::Update() {
 
 namespace {
 constexpr int32_t kEditKeys[] = {8, 46, 127, 36, 35, 37, 39, 27};
+constexpr int32_t kEnter = 13, kEscape = 27;
+
+bool IsEditKey(int32_t code) {
+    for (int32_t k : kEditKeys) {
+        if (code == k) return true;
+    }
+    return false;
+}
 
 bool IsWordSeparator(char16_t c) {
     // The space, and the characters on the period, comma, semicolon and bracket keys.
@@ -199,88 +207,103 @@ bool IsWordSeparator(char16_t c) {
 
 bool KeyCounts(int32_t key) { return KEYWRAPPER->pressedKey(key) != 0; }
 
-// Held, or hit in this update: a Shift pressed together with a character counts too.
-bool ShiftHeld(int32_t key) { return KEYMANAGER->isDown(key) || KEYMANAGER->isHit(key); }
-
 String Insert(const String& text, int32_t at, const String& what) {
     return text.Left(at) + what + text.Slice(at, text.Length());
 }
+
+// Applies one stroke of an editing key other than Escape to the text and the caret.
+void ApplyEditKey(int32_t key, bool ctrl, String& value, int32_t& cursor) {
+    switch (key) {
+        case 8:
+            if (cursor > 0) {
+                value = value.Left(cursor - 1) + value.Slice(cursor, value.Length());
+                --cursor;
+            }
+            return;
+        case 46:
+        case 127:
+            if (cursor < value.Length()) value = value.Left(cursor) + value.Slice(cursor + 1, value.Length());
+            return;
+        case 36:
+            cursor = 0;
+            return;
+        case 35:
+            cursor = value.Length();
+            return;
+        case 37:
+            if (ctrl) {
+                for (int32_t i = cursor - 1; i >= 0; --i) {
+                    if (IsWordSeparator(value[i])) {
+                        cursor = i;
+                        break;
+                    }
+                }
+            } else if (cursor > 0) {
+                --cursor;
+            }
+            return;
+        case 39:
+            if (ctrl) {
+                for (int32_t i = cursor + 1; i < value.Length(); ++i) {
+                    if (IsWordSeparator(value[i])) {
+                        cursor = i + 1;
+                        break;
+                    }
+                }
+            } else if (cursor < value.Length()) {
+                ++cursor;
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+// What a typed code unit inserts: characters outside 7-bit ASCII arrive as signed 8-bit codes and
+// are read through the keys of a German keyboard; editing key codes and, with ignoreEnter, a
+// carriage return insert nothing.
+String TypedText(int32_t c, bool shift, int32_t ignoreEnter) {
+    int32_t code = (c >= 128 && c < 256) ? c - 256 : c;
+    if (IsEditKey(code) || (code == kEnter && ignoreEnter)) return String();
+    if (code >= 0) return String::FromChar(char16_t(code));
+    if (KeyCounts(186)) return shift ? u"\u00dc" : u"\u00fc";
+    if (KeyCounts(192)) return shift ? u"\u00d6" : u"\u00f6";
+    if (KeyCounts(222)) return shift ? u"\u00c4" : u"\u00e4";
+    if (code == -33) return u"\u00df";
+    return String();
+}
 }  // namespace
 
-int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int32_t ignoreEnter) {
+int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int32_t ignoreEnter, int32_t maxLength) {
     int32_t len = value.Length();
     if (cursor < 0 || cursor > len) cursor = len;
 
-    bool keyCounted = false;
-    bool ctrl = KEYMANAGER->isDown(162) || KEYMANAGER->isDown(163);
-    if (KeyCounts(8)) {
-        keyCounted = true;
-        if (cursor > 0) {
-            value = value.Left(cursor - 1) + value.Slice(cursor, value.Length());
-            --cursor;
+    // An editing key held since an earlier update repeats as the key wrapper times it. A key seen
+    // pressed in this update only starts its delay here: the press itself is a keystroke below.
+    bool ctrlHeld = KEYMANAGER->isDown(162) || KEYMANAGER->isDown(163);
+    for (int32_t key : kEditKeys) {
+        if (KEYMANAGER->isHit(key)) {
+            KEYWRAPPER->hitKey(key);
+        } else if (KEYMANAGER->isDown(key) && KEYWRAPPER->holdKey(key)) {
+            if (key == kEscape) return 0;
+            ApplyEditKey(key, ctrlHeld, value, cursor);
         }
     }
-    for (int32_t key : {46, 127}) {
-        if (!KeyCounts(key)) continue;
-        keyCounted = true;
-        if (cursor < value.Length()) value = value.Left(cursor) + value.Slice(cursor + 1, value.Length());
-    }
-    if (KeyCounts(36)) {
-        keyCounted = true;
-        cursor = 0;
-    }
-    if (KeyCounts(35)) {
-        keyCounted = true;
-        cursor = value.Length();
-    }
-    if (KeyCounts(37)) {
-        keyCounted = true;
-        if (ctrl) {
-            for (int32_t i = cursor - 1; i >= 0; --i) {
-                if (IsWordSeparator(value[i])) {
-                    cursor = i;
-                    break;
-                }
-            }
-        } else if (cursor > 0) {
-            --cursor;
-        }
-    }
-    if (KeyCounts(39)) {
-        keyCounted = true;
-        if (ctrl) {
-            for (int32_t i = cursor + 1; i < value.Length(); ++i) {
-                if (IsWordSeparator(value[i])) {
-                    cursor = i + 1;
-                    break;
-                }
-            }
-        } else if (cursor < value.Length()) {
-            ++cursor;
-        }
-    }
-    if (KeyCounts(27)) return 0;
-    if (keyCounted) return 1;
 
-    bool shift = ShiftHeld(160) || ShiftHeld(161);
-    for (int32_t c = GetChar(); c != 0; c = GetChar()) {
-        // Characters outside 7-bit ASCII arrive as signed 8-bit codes.
-        int32_t code = (c >= 128 && c < 256) ? c - 256 : c;
-        bool editKey = false;
-        for (int32_t k : kEditKeys) editKey = editKey || code == k;
-        if (editKey) continue;
-        String add;
-        if (code < 0) {
-            if (KeyCounts(186)) add = shift ? u"\u00dc" : u"\u00fc";
-            else if (KeyCounts(192)) add = shift ? u"\u00d6" : u"\u00f6";
-            else if (KeyCounts(222)) add = shift ? u"\u00c4" : u"\u00e4";
-            else if (code == -33) add = u"\u00df";
-        } else if (code == 13 && ignoreEnter) {
+    // Then every keystroke since the last update, once each and in the order typed.
+    for (TKeystroke k; NextKeystroke(k);) {
+        if (k.key != 0) {
+            if (KEYMANAGER->isBlocked(k.key)) continue;
+            // Enter ends the edit for a caller that ignores it as text: what follows is not for it.
+            if (k.key == kEnter && ignoreEnter) break;
+            if (!IsEditKey(k.key) || !KEYWRAPPER->hitKey(k.key, 1)) continue;
+            if (k.key == kEscape) return 0;
+            ApplyEditKey(k.key, k.ctrl, value, cursor);
             continue;
-        } else {
-            add = String::FromChar(char16_t(code));
         }
-        if (add.IsEmpty()) continue;
+        String add = TypedText(k.character, k.shift, ignoreEnter);
+        // A full text takes no more: the character is dropped where it was typed.
+        if (add.IsEmpty() || (maxLength > 0 && value.Length() + add.Length() > maxLength)) continue;
         value = Insert(value, cursor, add);
         cursor += add.Length();
     }

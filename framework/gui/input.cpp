@@ -169,8 +169,7 @@ int32_t TGUIinput::setFocus() {
     // Editing begins here: nothing typed yet counts as a change.
     _valueAtLastUpdate = value;
     for (int32_t key = 0; key < 256; ++key) KeyHit(key);
-    while (GetChar() != 0) {
-    }
+    FlushKeystrokes();
     return 1;
 }
 
@@ -235,11 +234,6 @@ int32_t TGUIinput::Update() {
     bool reported = false;
     auto receiver = [this] { return GUIManager->GetKeystrokeReceiver() == this; };
     if (IsEnabled() && _editable) {
-        if (KEYMANAGER->isHit(13) && hasFocus()) {
-            KEYMANAGER->blockKey(13, 200);
-            GUIManager->ResetFocus();
-            if (receiver()) GUIManager->SetKeystrokeReceiver(nullptr);
-        }
         if (receiver() && MOUSEMANAGER->isHit(1) && _textPos) {
             TRectangle area(_textPos->x, _textPos->y, float(maxTextWidthCurrent),
                             GetScreenHeight() - (_textPos->y - GetScreenY()));
@@ -256,19 +250,9 @@ int32_t TGUIinput::Update() {
             }
         }
         if (receiver()) {
+            // What was typed before an Enter of this update still goes in: the reading stops at it.
             if (_cursorPosition < 0) _cursorPosition = value.Length();
-            String edited = value;
-            int32_t cursor = _cursorPosition;
-            int32_t result = ConvertKeystrokesToText(edited, cursor);
-            // Typing into a full field is refused: the characters beyond the limit are dropped
-            // where they were typed.
-            if (maxLength > 0 && edited.Length() > maxLength && edited.Length() > value.Length()) {
-                int32_t excess = edited.Length() - std::max(maxLength, value.Length());
-                edited = edited.Left(cursor - excess) + edited.Slice(cursor, edited.Length());
-                cursor -= excess;
-            }
-            value = edited;
-            _cursorPosition = cursor;
+            int32_t result = ConvertKeystrokesToText(value, _cursorPosition, 1, maxLength);
             if (result == 0) {
                 value = _valueBeforeEdit;
                 KEYMANAGER->blockKey(27, 150);
@@ -283,6 +267,13 @@ int32_t TGUIinput::Update() {
                 _valueAtLastUpdate = value;
                 reported = true;
             }
+        }
+        if (KEYMANAGER->isHit(13) && hasFocus()) {
+            // The edit ends, keeping the text; its end reports the change like an Enter of its own update.
+            KEYMANAGER->blockKey(13, 200);
+            GUIManager->ResetFocus();
+            if (receiver()) GUIManager->SetKeystrokeReceiver(nullptr);
+            reported = false;
         }
     }
     if (IsEnabled() && !receiver() && _valueChanged) {

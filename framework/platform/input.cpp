@@ -17,7 +17,7 @@ constexpr int32_t kShift = 16, kControl = 17, kAlt = 18;
 struct InputState {
     std::array<bool, kKeys> keyDown{};
     std::array<int32_t, kKeys> keyHits{};
-    std::deque<char16_t> typed;
+    std::deque<TKeystroke> keystrokes;
     std::array<bool, kButtons> mouseDown{};
     std::array<int32_t, kButtons> mouseHits{};
     int32_t mouseX = 0, mouseY = 0, wheel = 0;
@@ -26,8 +26,19 @@ struct InputState {
 
 InputState g_input;
 
+// Keystrokes nobody reads (no text field is being edited) are dropped from the oldest on beyond this:
+// a reader takes them every update, far below it.
+constexpr size_t kKeystrokesKept = 4096;
+
 bool ValidKey(int32_t key) { return key >= 0 && key < kKeys; }
 bool ValidButton(int32_t button) { return button >= 1 && button < kButtons; }
+
+// A typed code unit or a key's press joins the keystroke queue with the modifiers held now.
+void Queue(int32_t character, int32_t key) {
+    const auto& down = g_input.keyDown;
+    g_input.keystrokes.push_back({character, key, down[160] || down[161], down[162] || down[163]});
+    if (g_input.keystrokes.size() > kKeystrokesKept) g_input.keystrokes.pop_front();
+}
 
 void Press(int32_t key) {
     if (g_input.keyDown[size_t(key)]) return;
@@ -43,6 +54,7 @@ void UpdateGenericModifier(int32_t generic, int32_t left, int32_t right) {
 }
 
 void SetKey(int32_t key, bool down) {
+    if (down && !g_input.keyDown[size_t(key)]) Queue(0, key);
     if (down) Press(key);
     else g_input.keyDown[size_t(key)] = false;
     if (key == 160 || key == 161) UpdateGenericModifier(kShift, 160, 161);
@@ -53,7 +65,7 @@ void SetKey(int32_t key, bool down) {
 void ClearKeys() {
     g_input.keyDown.fill(false);
     g_input.keyHits.fill(0);
-    g_input.typed.clear();
+    g_input.keystrokes.clear();
 }
 
 // Virtual-key codes of the keys that are not letters or digits, by physical position.
@@ -212,7 +224,7 @@ void ApplyInputEvent(const TInputEvent& e) {
             if (ValidKey(e.code)) SetKey(e.code, e.kind == TInputEvent::KeyDown);
             return;
         case TInputEvent::Text:
-            if (e.code > 0 && e.code <= 0xFFFF) g_input.typed.push_back(char16_t(e.code));
+            if (e.code > 0 && e.code <= 0xFFFF) Queue(e.code, 0);
             return;
         case TInputEvent::MouseDown:
         case TInputEvent::MouseUp:
@@ -261,12 +273,14 @@ int32_t KeyHit(int32_t key) {
     return hits;
 }
 
-int32_t GetChar() {
-    if (g_input.typed.empty()) return 0;
-    char16_t c = g_input.typed.front();
-    g_input.typed.pop_front();
-    return c;
+bool NextKeystroke(TKeystroke& out) {
+    if (g_input.keystrokes.empty()) return false;
+    out = g_input.keystrokes.front();
+    g_input.keystrokes.pop_front();
+    return true;
 }
+
+void FlushKeystrokes() { g_input.keystrokes.clear(); }
 
 void FlushKeys() { ClearKeys(); }
 

@@ -1,6 +1,7 @@
 // Polled input: 256 key states with hit counters numbered by the Windows virtual-key codes, a queue
-// of typed UTF-16 code units, three mouse buttons with down states and hit counters, the mouse
-// position in window pixels, a cumulative wheel counter, and the suspended and terminate flags.
+// of keystrokes (typed UTF-16 code units and key presses, in the order they came), three mouse
+// buttons with down states and hit counters, the mouse position in window pixels, a cumulative wheel
+// counter, and the suspended and terminate flags.
 // The state changes only through input event records (ApplyInputEvent); PollInput turns the
 // window's pending SDL events into such records and passes the window's size changes on to graphics.h.
 // Main thread only. Depends on graphics.h; SDL2 inside input.cpp.
@@ -21,9 +22,10 @@ struct TInputEvent {
 };
 
 // Applies one record: a press of a key or button that is not held sets its down state and counts a
-// hit; a side Shift, Ctrl or Alt key also drives the generic key (16, 17, 18); focus loss sets the
-// suspended flag and clears keys and typed characters, focus gain clears the flag; Quit sets the
-// terminate flag. Codes out of range are ignored.
+// hit; a key's press and each typed code unit join the keystroke queue; a side Shift, Ctrl or Alt
+// key also drives the generic key (16, 17, 18); focus loss sets the suspended flag and clears keys
+// and keystrokes, focus gain clears the flag; Quit sets the terminate flag. Codes out of range are
+// ignored.
 void ApplyInputEvent(const TInputEvent& e);
 // Pumps the window's pending events into the state; does nothing while SDL's events are not started.
 // Key presses become KeyDown records (automatic repeats do not), text input becomes Text records,
@@ -36,9 +38,20 @@ void ResetInput();
 int32_t KeyDown(int32_t key);
 // Presses of the key since the last call for it; the counter restarts at 0.
 int32_t KeyHit(int32_t key);
-// The oldest typed code unit, removed from the queue; 0 when none is waiting.
-int32_t GetChar();
-// Releases every key and clears the hit counters and the typed characters.
+// One entry of the keystroke queue: a typed code unit or a press of a key (automatic repeats of a
+// held key are no presses), with the Shift and Ctrl keys as they were held at that moment.
+struct TKeystroke {
+    int32_t character = 0;  // the typed UTF-16 code unit; 0 for a key press
+    int32_t key = 0;        // the pressed key's virtual-key code; 0 for a typed character
+    bool shift = false;     // a Shift key (160, 161) was held
+    bool ctrl = false;      // a Ctrl key (162, 163) was held
+};
+// Removes the oldest keystroke into out; false when none is waiting. Whatever comes between two
+// updates waits here in its order, however much it is, so a reader can apply every keystroke once.
+bool NextKeystroke(TKeystroke& out);
+// Drops the waiting keystrokes; held keys stay held.
+void FlushKeystrokes();
+// Releases every key and clears the hit counters and the keystrokes.
 void FlushKeys();
 
 // 1 while the button (1 left, 2 right, 3 middle) is held.

@@ -3,6 +3,8 @@
 // and the keystroke editing of texts.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -232,11 +234,126 @@ protected:
             input.clock.Advance(33);
             KEYMANAGER->Update();
         }
-        while (GetChar()) {
-        }
+        FlushKeystrokes();
         return result;
     }
 };
+
+// Keystrokes typed as the window delivers them, several before one update.
+class FastTypingTest : public GuiTest {
+protected:
+    // Space-separated strokes: "BS", "DEL", "HOME", "END", "LEFT", "RIGHT", "ENTER", "ESC", "ue" (the
+    // u-umlaut key), "ctrl+" and "ctrl-" (Ctrl down and up), "bs+" (Backspace pressed and held), or
+    // one letter or digit typed on its key.
+    static void Strokes(const std::string& script) {
+        struct Named {
+            const char* name;
+            int32_t key;
+            char16_t typed;
+        };
+        const Named named[] = {{"BS", 8, 0},     {"DEL", 46, 0},    {"HOME", 36, 0}, {"END", 35, 0},
+                               {"LEFT", 37, 0},  {"RIGHT", 39, 0},  {"ENTER", 13, 0}, {"ESC", 27, 0},
+                               {"ue", 186, 0xFC}};
+        size_t i = 0;
+        while (i < script.size()) {
+            size_t end = script.find(' ', i);
+            if (end == std::string::npos) end = script.size();
+            std::string t = script.substr(i, end - i);
+            i = end + 1;
+            bool done = false;
+            for (const Named& n : named) {
+                if (t == n.name) {
+                    InputFixture::Tap(n.key, n.typed);
+                    done = true;
+                }
+            }
+            if (done) continue;
+            if (t == "ctrl+") InputFixture::Press(162);
+            else if (t == "ctrl-") InputFixture::Release(162);
+            else if (t == "bs+") {
+                InputFixture::Press(8);
+                ApplyInputEvent(TInputEvent::Of(TInputEvent::Text, 8));
+            } else if (t.size() == 1) InputFixture::Tap(std::toupper(static_cast<unsigned char>(t[0])), char16_t(t[0]));
+            else ADD_FAILURE() << "unknown stroke " << t;
+        }
+    }
+    // One update in which the text is edited, as a text field does in every update it has the keys.
+    int32_t Update(String& text, int32_t& cursor, int32_t ms = 33) {
+        input.clock.Advance(ms);
+        KEYMANAGER->Update();
+        return TGUIobject::ConvertKeystrokesToText(text, cursor, 1);
+    }
+};
+
+TEST_F(FastTypingTest, EveryKeystrokeOfOneUpdateCountsOnceInTheOrderTyped) {
+    struct Case {
+        const char* text;
+        int32_t cursor;
+        const char* strokes;  // all before one update
+        const char* expected;
+        int32_t expectedCursor;
+    };
+    const Case cases[] = {
+        {"10", -1, "BS BS 2", "2", 1},
+        {"10", -1, "BS BS BS 3 5", "35", 2},
+        {"10", -1, "LEFT BS 9", "90", 1},
+        {"10", -1, "BS 5", "15", 2},
+        {"10", -1, "BS BS", "", 0},
+        {"10", -1, "HOME DEL 7", "70", 1},
+        {"10", -1, "HOME DEL DEL", "", 0},
+        {"10", -1, "HOME 5 END 6", "5106", 4},
+        {"abc", 0, "END BS HOME x", "xab", 1},
+        {"10", -1, "LEFT LEFT RIGHT 4", "140", 2},
+        {"ab cd", -1, "ctrl+ LEFT ctrl- LEFT", "ab cd", 1},
+        {"10", -1, "BS ue", "1\u00fc", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strokes);
+        String text = String::FromUTF8(c.text, std::strlen(c.text));
+        int32_t cursor = c.cursor;
+        Strokes(c.strokes);
+        // The field reads the keys again in the updates after: nothing may be applied twice or late.
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Update(text, cursor), 1);
+        EXPECT_EQ(text.ToUTF8(), c.expected);
+        EXPECT_EQ(cursor, c.expectedCursor);
+    }
+}
+
+TEST_F(FastTypingTest, EscapeAndEnterEndTheReadingWhereTheyWereTyped) {
+    String text = "10";
+    int32_t cursor = -1;
+    Strokes("BS 5 ESC 6");
+    EXPECT_EQ(Update(text, cursor), 0);
+    EXPECT_EQ(text.ToUTF8(), "15") << "what came before Escape is applied; the caller restores the text";
+
+    FlushKeystrokes();
+    text = "10";
+    cursor = -1;
+    Strokes("5 ENTER 6");
+    EXPECT_EQ(Update(text, cursor), 1);
+    EXPECT_EQ(text.ToUTF8(), "105") << "the strokes after Enter are not this edit's";
+    EXPECT_EQ(Update(text, cursor), 1);
+    EXPECT_EQ(text.ToUTF8(), "1056") << "they wait for the next reader";
+}
+
+TEST_F(FastTypingTest, AHeldKeyCountsItsPressOnceThenRepeatsAsTheKeyWrapperTimesIt) {
+    String text = "abcdefgh";
+    int32_t cursor = -1;
+    Strokes("bs+ x");
+    EXPECT_EQ(Update(text, cursor), 1);
+    EXPECT_EQ(text.ToUTF8(), "abcdefgx") << "the press, then the character typed after it";
+    // Updates 33 ms apart: the first repeat comes after 600 ms held, then one each time 100 ms more
+    // have passed.
+    for (int k = 1; k <= 18; ++k) Update(text, cursor);
+    EXPECT_EQ(text.ToUTF8(), "abcdefgx") << "no repeat within 594 ms";
+    Update(text, cursor);
+    EXPECT_EQ(text.ToUTF8(), "abcdefg") << "the first repeat at 627 ms";
+    for (int k = 20; k <= 27; ++k) Update(text, cursor);
+    EXPECT_EQ(text.ToUTF8(), "abcde") << "then at 759 and 891 ms";
+    InputFixture::Release(8);
+    for (int i = 0; i < 10; ++i) Update(text, cursor);
+    EXPECT_EQ(text.ToUTF8(), "abcde") << "released, it stops";
+}
 
 TEST_F(KeystrokeTest, EditingKeysMoveTheCaretAndRemoveCharacters) {
     String text = "abc";
@@ -303,13 +420,13 @@ TEST_F(KeystrokeTest, TypedCharactersAreInsertedAtTheCaret) {
     }
 }
 
-TEST_F(KeystrokeTest, EscapeReturnsZeroAndAnEditingKeySkipsTypedCharacters) {
+TEST_F(KeystrokeTest, EscapeReturnsZeroAndCharactersTypedWithAnEditingKeyCountToo) {
     String text = "abc";
     int32_t cursor = -1;
     EXPECT_EQ(Edit(text, cursor, {27}), 0);
     EXPECT_EQ(text.ToUTF8(), "abc");
     EXPECT_EQ(Edit(text, cursor, {8}, u"z"), 1);
-    EXPECT_EQ(text.ToUTF8(), "ab");
+    EXPECT_EQ(text.ToUTF8(), "abz");
 }
 
 }  // namespace

@@ -153,6 +153,42 @@ TEST_F(InputTest, TypingIntoAFullFieldIsRefused) {
     EXPECT_EQ(unlimited->GetValue().Length(), 2048);
 }
 
+TEST_F(InputTest, KeystrokesOfOneUpdateEditTheFieldInTheOrderTyped) {
+    TGUIinput* full = Make("abcde", 5);
+    ClickAt(20, 20);
+    full->_cursorPosition = 2;
+    // X is refused by the full field; Backspace then makes room for Y.
+    InputFixture::Tap('X', 'x');
+    InputFixture::Tap(8);
+    InputFixture::Tap('Y', 'y');
+    Ticks(3);
+    EXPECT_EQ(full->GetCurrentValue().ToUTF8(), "aycde");
+    EXPECT_EQ(full->_cursorPosition, 2);
+
+    // Typed and ended by Enter before the field's next update: the edit keeps what was typed and
+    // reports its end as an Enter of its own update would.
+    SetUp();
+    tick = -1;
+    TGUIinput* input = Make("old");
+    ClickAt(20, 20);
+    ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+    EventRecorder rec({"guiobject.onChange", "guiinput.onChangeValue"});
+    recorder = &rec;
+    InputFixture::Tap('X', 'x');
+    InputFixture::Tap('Y', 'y');
+    InputFixture::Tap(13);
+    InputFixture::Tap('Z', 'z');
+    Ticks(3);
+    recorder = nullptr;
+    EXPECT_EQ(input->GetValue().ToUTF8(), "oldxy");
+    EXPECT_NE(GUIManager->GetKeystrokeReceiver(), input);
+    for (auto& e : rec.events) e.tick = 0;
+    EXPECT_EQ(Changes(rec),
+              "guiinput.onchangevalue@0{originalvalue=old previousvalue=old type=1 value=oldxy} "
+              "guiobject.onchange@0{originalvalue=old type=1 value=oldxy} "
+              "guiinput.onchangevalue@0{originalvalue=old type=1 value=oldxy}");
+}
+
 TEST_F(InputTest, CaretBlinksWithoutNegativeAlpha) {
     const struct {
         int64_t ms;

@@ -20,6 +20,14 @@ public:
 
     static void Press(int32_t key) { ApplyInputEvent(TInputEvent::Of(TInputEvent::KeyDown, key)); }
     static void Release(int32_t key) { ApplyInputEvent(TInputEvent::Of(TInputEvent::KeyUp, key)); }
+    // A keystroke as the window delivers it: the key's press, the character it types (Backspace,
+    // Tab, Enter and Escape type their own codes) and its release.
+    static void Tap(int32_t key, char16_t typed = 0) {
+        Press(key);
+        if (key == 8 || key == 9 || key == 13 || key == 27) typed = char16_t(key);
+        if (typed) ApplyInputEvent(TInputEvent::Of(TInputEvent::Text, typed));
+        Release(key);
+    }
     static void PressButton(int32_t button, int32_t x = 0, int32_t y = 0) {
         ApplyInputEvent(TInputEvent::Mouse(TInputEvent::MouseDown, button, x, y));
     }

@@ -92,7 +92,8 @@ TEST_F(KeyManagerTest, FocusLossReleasesKeysAndDropsTypedCharacters) {
     InputFixture::Send(TInputEvent::FocusLost);
     Tick();
     EXPECT_TRUE(keys->isUp(kKey));
-    EXPECT_EQ(GetChar(), 0);
+    TKeystroke left;
+    EXPECT_FALSE(NextKeystroke(left));
     EXPECT_EQ(TKeyManager::processedAppSuspend, 1);
     Tick();
     EXPECT_TRUE(keys->isNormal(kKey));

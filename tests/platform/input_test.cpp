@@ -20,9 +20,24 @@ protected:
     void SetUp() override { ResetInput(); }
     void TearDown() override { ResetInput(); }
     static void Key(K::Kind kind, int32_t vk) { ApplyInputEvent(K::Of(kind, vk)); }
+    // The typed code units waiting, without the key presses between them.
     static std::u16string DrainTyped() {
         std::u16string out;
-        while (int32_t c = GetChar()) out += char16_t(c);
+        for (TKeystroke k; NextKeystroke(k);) {
+            if (k.character) out += char16_t(k.character);
+        }
+        return out;
+    }
+    // The waiting keystrokes: "k<code>" for a press, the character itself for typing, each with
+    // "+s" and "+c" for Shift and Ctrl held.
+    static std::string DrainKeystrokes() {
+        std::string out;
+        for (TKeystroke k; NextKeystroke(k);) {
+            if (!out.empty()) out += ' ';
+            out += k.key ? "k" + std::to_string(k.key) : std::string(1, char(k.character));
+            if (k.shift) out += "+s";
+            if (k.ctrl) out += "+c";
+        }
         return out;
     }
 };
@@ -69,10 +84,44 @@ TEST_F(InputTest, SideModifiersDriveTheGenericKey) {
 }
 
 TEST_F(InputTest, TypedCharactersQueueInOrder) {
-    EXPECT_EQ(GetChar(), 0);
+    EXPECT_EQ(DrainTyped(), u"");
     for (char16_t c : std::u16string(u"h\u00E9!")) ApplyInputEvent(K::Of(K::Text, c));
     EXPECT_EQ(DrainTyped(), u"h\u00E9!");
-    EXPECT_EQ(GetChar(), 0);
+    EXPECT_EQ(DrainTyped(), u"");
+}
+
+TEST_F(InputTest, KeyPressesQueueWithTheTypedCharactersInTheirOrder) {
+    Key(K::KeyDown, 8);
+    Key(K::KeyUp, 8);
+    Key(K::KeyDown, 8);
+    Key(K::KeyDown, 8);  // still held: no second press
+    Key(K::KeyUp, 8);
+    ApplyInputEvent(K::Of(K::Text, '2'));
+    Key(K::KeyDown, 162);
+    Key(K::KeyDown, 37);
+    Key(K::KeyUp, 162);
+    Key(K::KeyDown, 160);
+    ApplyInputEvent(K::Of(K::Text, 'A'));
+    EXPECT_EQ(DrainKeystrokes(), "k8 k8 2 k162 k37+c k160 A+s")
+        << "the generic Shift and Ctrl keys are no keystrokes of their own";
+
+    Key(K::KeyDown, 'W');
+    ApplyInputEvent(K::Of(K::Text, 'w'));
+    FlushKeystrokes();
+    EXPECT_EQ(DrainKeystrokes(), "");
+    EXPECT_EQ(KeyDown('W'), 1) << "dropping the keystrokes leaves the key held";
+    EXPECT_EQ(KeyHit('W'), 1);
+}
+
+TEST_F(InputTest, KeystrokesNobodyReadsKeepOnlyTheLatest) {
+    for (int32_t i = 0; i < 5000; ++i) ApplyInputEvent(K::Of(K::Text, 'a' + i % 26));
+    int32_t count = 0;
+    TKeystroke first;
+    for (TKeystroke k; NextKeystroke(k); ++count) {
+        if (count == 0) first = k;
+    }
+    EXPECT_EQ(count, 4096);
+    EXPECT_EQ(first.character, 'a' + (5000 - 4096) % 26) << "the oldest are dropped";
 }
 
 TEST_F(InputTest, MousePositionButtonsAndWheel) {
@@ -105,7 +154,7 @@ TEST_F(InputTest, CodesOutOfRangeAreIgnored) {
     }
     ApplyInputEvent(K::Of(K::Text, 0x10000));
     ApplyInputEvent(K::Of(K::Text, -5));
-    EXPECT_EQ(GetChar(), 0);
+    EXPECT_EQ(DrainKeystrokes(), "");
 }
 
 TEST_F(InputTest, FocusLossSuspendsAndClearsKeysAndTypedCharacters) {
@@ -116,7 +165,7 @@ TEST_F(InputTest, FocusLossSuspendsAndClearsKeysAndTypedCharacters) {
     EXPECT_EQ(AppSuspended(), 1);
     EXPECT_EQ(KeyDown('W'), 0);
     EXPECT_EQ(KeyHit('W'), 0);
-    EXPECT_EQ(GetChar(), 0);
+    EXPECT_EQ(DrainKeystrokes(), "");
     EXPECT_EQ(MouseDown(1), 1) << "the mouse is left to its manager";
     ApplyInputEvent(K::Of(K::FocusGained));
     EXPECT_EQ(AppSuspended(), 0);
@@ -265,7 +314,14 @@ TEST_F(InputPumpTest, KeysAndTypedTextArriveThroughThePump) {
     EXPECT_EQ(KeyDown(162), 1);
     EXPECT_EQ(KeyDown(17), 1);
     EXPECT_EQ(KeyHit(8), 1);
-    EXPECT_EQ(DrainTyped(), u"\b\bx\u00FC\u20AC\U0001F600") << "Backspace types on the press and its repeat";
+    std::u16string typed;
+    std::vector<int32_t> presses;
+    for (TKeystroke k; NextKeystroke(k);) {
+        if (k.character) typed += char16_t(k.character);
+        else presses.push_back(k.key);
+    }
+    EXPECT_EQ(typed, u"\b\bx\u00FC\u20AC\U0001F600") << "Backspace types on the press and its repeat";
+    EXPECT_EQ(presses, (std::vector<int32_t>{65, 162, 8})) << "a repeat is no keystroke of a press";
 }
 
 TEST_F(InputPumpTest, MouseWheelFocusAndCloseArriveThroughThePump) {

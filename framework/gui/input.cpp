@@ -169,7 +169,9 @@ int32_t TGUIinput::setFocus() {
     // Editing begins here: nothing typed yet counts as a change.
     _valueAtLastUpdate = value;
     for (int32_t key = 0; key < 256; ++key) KeyHit(key);
-    FlushKeystrokes();
+    // Keys typed before the click that gives the focus were not meant for the field; those typed
+    // after it are, even when the game had no update in between.
+    FlushKeystrokes(MousePressOrder(1));
     return 1;
 }
 

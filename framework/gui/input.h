@@ -59,7 +59,8 @@ public:
     virtual void DrawInputContent(TVec2D* position);
     virtual void DrawCaret(float x, float y);
 
-    // Editing begins: the text of this moment is kept, pending keys are dropped.
+    // Editing begins: the text of this moment is kept; pending key hits and the keystrokes typed
+    // before the latest press of the left button (the click that gives the focus) are dropped.
     int32_t setFocus() override;
     // The committed text while an edit is under way.
     String GetValue() override;

@@ -20,6 +20,8 @@ struct InputState {
     std::deque<TKeystroke> keystrokes;
     std::array<bool, kButtons> mouseDown{};
     std::array<int32_t, kButtons> mouseHits{};
+    uint64_t keystrokesCome = 0;  // keystrokes queued since the reset, also those dropped since
+    std::array<uint64_t, kButtons> mousePressOrder{};
     int32_t mouseX = 0, mouseY = 0, wheel = 0;
     bool suspended = false, terminate = false;
 };
@@ -36,7 +38,8 @@ bool ValidButton(int32_t button) { return button >= 1 && button < kButtons; }
 // A typed code unit or a key's press joins the keystroke queue with the modifiers held now.
 void Queue(int32_t character, int32_t key) {
     const auto& down = g_input.keyDown;
-    g_input.keystrokes.push_back({character, key, down[160] || down[161], down[162] || down[163]});
+    g_input.keystrokes.push_back(
+        {character, key, down[160] || down[161], down[162] || down[163], g_input.keystrokesCome++});
     if (g_input.keystrokes.size() > kKeystrokesKept) g_input.keystrokes.pop_front();
 }
 
@@ -237,6 +240,7 @@ void ApplyInputEvent(const TInputEvent& e) {
             } else if (!g_input.mouseDown[size_t(e.code)]) {
                 g_input.mouseDown[size_t(e.code)] = true;
                 ++g_input.mouseHits[size_t(e.code)];
+                g_input.mousePressOrder[size_t(e.code)] = g_input.keystrokesCome;
             }
             return;
         case TInputEvent::Wheel:
@@ -280,7 +284,12 @@ bool NextKeystroke(TKeystroke& out) {
     return true;
 }
 
-void FlushKeystrokes() { g_input.keystrokes.clear(); }
+void FlushKeystrokes(uint64_t before) {
+    auto& queue = g_input.keystrokes;
+    while (!queue.empty() && queue.front().order < before) queue.pop_front();
+}
+
+uint64_t MousePressOrder(int32_t button) { return ValidButton(button) ? g_input.mousePressOrder[size_t(button)] : 0; }
 
 void FlushKeys() { ClearKeys(); }
 

@@ -45,12 +45,17 @@ struct TKeystroke {
     int32_t key = 0;        // the pressed key's virtual-key code; 0 for a typed character
     bool shift = false;     // a Shift key (160, 161) was held
     bool ctrl = false;      // a Ctrl key (162, 163) was held
+    uint64_t order = 0;     // how many keystrokes came before it since the input was reset
 };
 // Removes the oldest keystroke into out; false when none is waiting. Whatever comes between two
 // updates waits here in its order, however much it is, so a reader can apply every keystroke once.
 bool NextKeystroke(TKeystroke& out);
-// Drops the waiting keystrokes; held keys stay held.
-void FlushKeystrokes();
+// Drops the waiting keystrokes whose order is below before (all of them by default); held keys
+// stay held.
+void FlushKeystrokes(uint64_t before = UINT64_MAX);
+// How many keystrokes had come when the mouse button (1 left, 2 right, 3 middle) was last pressed:
+// the keystrokes typed after that press have this order or a higher one.
+uint64_t MousePressOrder(int32_t button);
 // Releases every key and clears the hit counters and the keystrokes.
 void FlushKeys();
 

@@ -189,6 +189,23 @@ TEST_F(InputTest, KeystrokesOfOneUpdateEditTheFieldInTheOrderTyped) {
               "guiinput.onchangevalue@0{originalvalue=old type=1 value=oldxy}");
 }
 
+TEST_F(InputTest, KeysTypedAfterTheClickThatFocusesTheFieldAreItsOwn) {
+    TGUIinput* input = Make("10");
+    Tick();
+    // Typed before the click: not for the field. The click and the keys after it all come before the
+    // field's next update, and the field takes the focus only some updates later.
+    InputFixture::Tap('Q', 'q');
+    InputFixture::MoveTo(20, 20);
+    InputFixture::PressButton(1, 20, 20);
+    InputFixture::ReleaseButton(1, 20, 20);
+    InputFixture::Tap(8);
+    InputFixture::Tap(8);
+    InputFixture::Tap('2', '2');
+    Ticks(20);
+    ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+    EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "2");
+}
+
 TEST_F(InputTest, CaretBlinksWithoutNegativeAlpha) {
     const struct {
         int64_t ms;

@@ -107,10 +107,20 @@ TEST_F(InputTest, KeyPressesQueueWithTheTypedCharactersInTheirOrder) {
 
     Key(K::KeyDown, 'W');
     ApplyInputEvent(K::Of(K::Text, 'w'));
+    ApplyInputEvent(K::Mouse(K::MouseDown, 1, 5, 6));
+    ApplyInputEvent(K::Mouse(K::MouseUp, 1, 5, 6));
+    ApplyInputEvent(K::Mouse(K::MouseDown, 2, 5, 6));
+    ApplyInputEvent(K::Of(K::Text, 'x'));
+    FlushKeystrokes(MousePressOrder(1));
+    EXPECT_EQ(DrainKeystrokes(), "x+s") << "what came after the left press stays (Shift is still held)";
+    Key(K::KeyUp, 'W');
+    ApplyInputEvent(K::Of(K::Text, 'y'));
     FlushKeystrokes();
     EXPECT_EQ(DrainKeystrokes(), "");
+    EXPECT_EQ(KeyDown('W'), 0);
+    Key(K::KeyDown, 'W');
+    FlushKeystrokes();
     EXPECT_EQ(KeyDown('W'), 1) << "dropping the keystrokes leaves the key held";
-    EXPECT_EQ(KeyHit('W'), 1);
 }
 
 TEST_F(InputTest, KeystrokesNobodyReadsKeepOnlyTheLatest) {

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -246,35 +248,23 @@ protected:
     // u-umlaut key), "ctrl+" and "ctrl-" (Ctrl down and up), "bs+" (Backspace pressed and held), or
     // one letter or digit typed on its key.
     static void Strokes(const std::string& script) {
-        struct Named {
-            const char* name;
-            int32_t key;
-            char16_t typed;
-        };
-        const Named named[] = {{"BS", 8, 0},     {"DEL", 46, 0},    {"HOME", 36, 0}, {"END", 35, 0},
-                               {"LEFT", 37, 0},  {"RIGHT", 39, 0},  {"ENTER", 13, 0}, {"ESC", 27, 0},
-                               {"ue", 186, 0xFC}};
-        size_t i = 0;
-        while (i < script.size()) {
-            size_t end = script.find(' ', i);
-            if (end == std::string::npos) end = script.size();
-            std::string t = script.substr(i, end - i);
-            i = end + 1;
-            bool done = false;
-            for (const Named& n : named) {
-                if (t == n.name) {
-                    InputFixture::Tap(n.key, n.typed);
-                    done = true;
-                }
-            }
-            if (done) continue;
-            if (t == "ctrl+") InputFixture::Press(162);
-            else if (t == "ctrl-") InputFixture::Release(162);
-            else if (t == "bs+") {
+        const std::map<std::string, std::pair<int32_t, char16_t>> named = {
+            {"BS", {8, 0}},     {"DEL", {46, 0}},  {"HOME", {36, 0}}, {"END", {35, 0}},    {"LEFT", {37, 0}},
+            {"RIGHT", {39, 0}}, {"ENTER", {13, 0}}, {"ESC", {27, 0}},  {"ue", {186, 0xFC}}};
+        std::istringstream in(script);
+        for (std::string t; in >> t;) {
+            if (auto n = named.find(t); n != named.end()) {
+                InputFixture::Tap(n->second.first, n->second.second);
+            } else if (t == "ctrl+" || t == "ctrl-") {
+                ApplyInputEvent(TInputEvent::Of(t == "ctrl+" ? TInputEvent::KeyDown : TInputEvent::KeyUp, 162));
+            } else if (t == "bs+") {
                 InputFixture::Press(8);
                 ApplyInputEvent(TInputEvent::Of(TInputEvent::Text, 8));
-            } else if (t.size() == 1) InputFixture::Tap(std::toupper(static_cast<unsigned char>(t[0])), char16_t(t[0]));
-            else ADD_FAILURE() << "unknown stroke " << t;
+            } else if (t.size() == 1 && std::isalnum(static_cast<unsigned char>(t[0]))) {
+                InputFixture::Tap(std::toupper(static_cast<unsigned char>(t[0])), char16_t(t[0]));
+            } else {
+                ADD_FAILURE() << "unknown stroke " << t;
+            }
         }
     }
     // One update in which the text is edited, as a text field does in every update it has the keys.

@@ -4,6 +4,7 @@ Display: a private Xvfb (no window manager). Game: one run of the game in a scra
 a copy of the executable (the game makes its own folder the working directory), config/, assets/ and
 savegames/; it is driven with xdotool and read back from its F12 screenshots and its logs.
 """
+import contextlib
 import os
 import re
 import select
@@ -30,6 +31,11 @@ def check(condition, message):
 
 # A busy machine stalls the game or the X server for seconds at times: no wait gives up sooner.
 SHORTEST_WAIT = 10
+
+
+# Updates a click takes in the game: the press is read in one, the release in the next, and the click
+# is reported in the one after that, at the mouse position of that update.
+CLICK_UPDATES = 3
 
 
 def wait_for(predicate, timeout, interval=0.1, message="condition"):
@@ -308,9 +314,10 @@ class Game:
         self.xdo(["mousemove", "--window", self.window, x, y])
 
     def click(self, vx, vy, button=1, hold=0.1):
-        """A press and release at the virtual pixel, held over a few updates of the game. The mouse
-        rests there a little before and after: the game takes the click one update after the release,
-        at the mouse position of that update."""
+        """A press and release at the virtual pixel, held over a few updates of the game. The game
+        takes the click at the mouse position of an update after the release: whatever moves the
+        mouse away next first waits until the game has gone through those updates
+        (wait_updates(CLICK_UPDATES)), as press does."""
         self.check_running()
         x, y = self._window_point(vx, vy)
         self.xdo(["mousemove", "--window", self.window, x, y, "sleep", "0.12", "mousedown", str(button),
@@ -323,6 +330,9 @@ class Game:
         for attempt in (1, 2) if again else (2,):
             self.click(*point)
             if park:
+                # The game takes a click at the mouse position of an update after the release: the
+                # mouse leaves once the game has gone through it.
+                self.wait_updates(CLICK_UPDATES)
                 self.move(*park)
             try:
                 return self.wait_screen(effect, timeout, what)
@@ -340,9 +350,10 @@ class Game:
             vy = start[1] + (end[1] - start[1]) * i / steps
             x, y = self._window_point(vx, vy)
             args += ["mousemove", "--window", self.window, x, y, "sleep", "0.04"]
-        args += ["sleep", "0.1", "mouseup", "1", "sleep", "0.15"]
+        args += ["sleep", "0.1", "mouseup", "1"]
         self.xdo(args)
-        time.sleep(0.05)
+        # Like a click's, the release is taken at the mouse position of an update after it.
+        self.wait_updates(CLICK_UPDATES)
 
     def key(self, name, hold=0.08):
         """A key press to the focused window: the game's, also after it made a new one."""
@@ -353,10 +364,43 @@ class Game:
         self.xdo(["keydown", name, "sleep", str(hold), "keyup", name])
         time.sleep(0.05)
 
+    @contextlib.contextmanager
+    def stopped(self):
+        """Stops the game's process for the body of the with statement and continues it however the
+        body ends: what is sent meanwhile waits in the X connection and reaches the game in one
+        update. The stopped game answers no F12: take no screenshot meanwhile."""
+        self.check_running()
+        os.killpg(self.proc.pid, signal.SIGSTOP)
+        try:
+            wait_for(lambda: self.process_state() == "T", 5, 0.01, "the game's process stopped")
+            yield
+        finally:
+            try:
+                os.killpg(self.proc.pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+
+    def process_state(self):
+        """The state letter of the game's process in /proc (R, S, T for stopped, ...), or None when it
+        is gone."""
+        try:
+            with open("/proc/%d/stat" % self.proc.pid) as f:
+                stat = f.read()
+        except FileNotFoundError:
+            return None
+        # The command name in parentheses may hold spaces: the state follows its closing one.
+        return stat[stat.rindex(")") + 2]
+
     # -- reading back -----------------------------------------------------------------------------
 
     def screenshot(self, timeout=10):
         """Presses F12 and returns the screenshot the game wrote for it."""
+        shot = Screenshot(os.path.join(self.dir, self._save_screenshot(timeout)))
+        self.screenshots.append(shot)
+        return shot
+
+    def _save_screenshot(self, timeout=10):
+        """Presses F12 and returns the name of the screenshot file once the game has logged it."""
         before = self.log_text().count("Screenshot saved as")
         self.key("F12")
 
@@ -365,10 +409,14 @@ class Game:
             text = self.log_text()
             names = re.findall(r'Screenshot saved as "([^"]+)"', text)
             return names[-1] if len(names) > before else None
-        name = wait_for(saved, timeout, 0.05, "the F12 screenshot")
-        shot = Screenshot(os.path.join(self.dir, name))
-        self.screenshots.append(shot)
-        return shot
+        return wait_for(saved, timeout, 0.05, "the F12 screenshot")
+
+    def wait_updates(self, count):
+        """Returns once the game has taken in everything sent to it so far and begun count - 1 more
+        updates after that one, however slowly it runs: the game takes each F12 in the update that
+        reads it, and the next F12 is pressed once the one before is logged."""
+        for _ in range(count):
+            self._save_screenshot()
 
     def wait_screen(self, predicate, timeout, message, interval=0.2):
         """Takes screenshots until predicate(shot) is true; returns that screenshot."""

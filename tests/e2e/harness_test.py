@@ -20,7 +20,7 @@ sys.path.insert(0, HERE)
 import planets  # noqa: E402
 import run_e2e  # noqa: E402
 import steps  # noqa: E402
-from harness import Screenshot, check  # noqa: E402
+from harness import Screenshot, StepFailure, check, wait_for  # noqa: E402
 
 DATA = os.path.join(HERE, "..", "data", "e2e")
 OPTIONS = "detect_leaks=0:detect_stack_use_after_return=0"
@@ -89,6 +89,44 @@ class StepVerdict(unittest.TestCase):
                 for text in expected:
                     self.assertIn(text, error)
                 self.assertNotIn("Shadow byte legend", error, "the report runs on past its summary")
+
+
+class StoppedGame(unittest.TestCase):
+    """A stand-in that sleeps in the game's place, stopped for the keys typed meanwhile."""
+
+    def setUp(self):
+        root = tempfile.mkdtemp(prefix="e2e-harness-")
+        self.addCleanup(shutil.rmtree, root)
+        repo, build = os.path.join(root, "repo"), os.path.join(root, "build")
+        os.makedirs(repo)
+        os.makedirs(os.path.join(build, "run"))
+        binary = os.path.join(build, "run", "ostravel")
+        with open(binary, "w") as f:
+            f.write("#!/bin/sh\nexec sleep 60\n")
+        os.chmod(binary, 0o755)
+        self.env = run_e2e.Environment(repo, build, display=":0")
+        self.env.work_dir = os.path.join(root, "step")
+        os.makedirs(self.env.work_dir)
+
+    def test_the_game_is_stopped_in_the_body_and_runs_on_however_the_body_ends(self):
+        for fails in (False, True):
+            with self.subTest(body_fails=fails):
+                game = self.env.game("game%d" % fails)
+                game.launch()
+                self.addCleanup(game.kill)
+                seen = []
+
+                def body():
+                    with game.stopped():
+                        seen.append(game.process_state())
+                        if fails:
+                            raise StepFailure("the body failed")
+                if fails:
+                    self.assertRaises(StepFailure, body)
+                else:
+                    body()
+                self.assertEqual(seen, ["T"])
+                wait_for(lambda: game.process_state() not in ("T", None), 10, 0.05, "the stand-in continued")
 
 
 class StandInDisplay:
@@ -192,6 +230,44 @@ class PopulationAbovePlanets(unittest.TestCase):
         sprites = planets.PlanetSprites(os.path.join(HERE, "..", ".."))
         found = {planet[0]: planets.population(shot, planet) for planet in sprites.find(shot)}
         self.assertEqual(found, {1: 1, 2: 150})
+
+
+class InputFields(unittest.TestCase):
+    """The skirmish screen with its map height field being edited: "198" with the caret before the "8",
+    whose first column the caret's bar covers below its top row, in both phases of the caret's blink.
+    The other fields are not being edited."""
+    SHOTS = {phase: os.path.join(DATA, "skirmish_height_edited_caret_%s.png" % phase) for phase in ("shown", "hidden")}
+
+    def test_a_field_shows_its_text_and_caret_in_either_phase_of_the_blink_and_nothing_else(self):
+        height, width, count = steps.SKIRMISH_HEIGHT, steps.SKIRMISH_WIDTH, steps.SKIRMISH_PLANETS
+        cases = [
+            # caret phase, field, text, caret (None: not being edited), whether the field shows them
+            ("shown", height, "198", 2, True),
+            ("hidden", height, "198", 2, True),
+            ("shown", height, "198", 3, False),
+            ("shown", height, "198", 1, False),
+            ("shown", height, "19", 2, False),
+            ("hidden", height, "98", 1, False),
+            ("hidden", height, "198", None, False),
+            ("shown", width, "259", None, True),
+            ("shown", width, "259", 3, False),
+            ("hidden", count, "10", None, True),
+            ("hidden", count, "1", None, False),
+        ]
+        shots = {phase: Screenshot(path) for phase, path in self.SHOTS.items()}
+        for phase, field, text, caret, shown in cases:
+            with self.subTest(caret_phase=phase, field=field, text=text, caret=caret):
+                self.assertEqual(steps.field_shows(shots[phase], field, text, caret), shown)
+
+    def test_a_failure_tells_the_text_under_the_caret_and_where_the_caret_stands(self):
+        cases = [
+            ("shown", steps.SKIRMISH_HEIGHT, "'198', being edited, the caret before character 2"),
+            ("hidden", steps.SKIRMISH_HEIGHT, "'198', being edited"),
+            ("shown", steps.SKIRMISH_WIDTH, "'259', not being edited"),
+        ]
+        for phase, field, told in cases:
+            with self.subTest(caret_phase=phase, field=field):
+                self.assertEqual(steps.read_field(Screenshot(self.SHOTS[phase]), field), told)
 
 
 def meet(a, b):

@@ -188,7 +188,8 @@ def step_main_menu(env):
     # F8 without a quicksave keeps the main menu.
     check(not os.path.exists(game.file("savegames", "quicksave.xml")), "a quicksave exists before the test")
     game.key("F8")
-    time.sleep(1.0)
+    missing = 'Savegame file "savegames/quicksave.xml" is missing.'
+    wait_for(lambda: any(m == missing for _, _, m in game.log_lines()), 5, 0.1, "%r in log.app.txt after F8" % missing)
     shot = game.screenshot()
     check(is_main_menu(shot), "F8 without a quicksave left the main menu (%s)" % os.path.basename(shot.path))
     quit_from_main_menu(env, game)
@@ -296,13 +297,159 @@ def step_skirmish_screen(env):
     for k in range(1, 6):
         expect_at(shot, "CPU %d" % k, "small", WHITE, (25, 70 + 20 * (k - 1)))
         expect_text(shot, "NONE", "small", WHITE, (60, 46 + 20 * k, 65, 15), "race of CPU %d" % k)
-    expect_text(shot, "259", "small", BLACK, (232, 40, 32, 14), "map width")
-    expect_text(shot, "185", "small", BLACK, (263, 40, 32, 14), "map height")
-    expect_text(shot, "10", "small", BLACK, (263, 80, 32, 14), "planets")
+    expect_text(shot, "259", "small", BLACK, SKIRMISH_WIDTH, "map width")
+    expect_text(shot, "185", "small", BLACK, SKIRMISH_HEIGHT, "map height")
+    expect_text(shot, "10", "small", BLACK, SKIRMISH_PLANETS, "planets")
     for i in range(4):
         expect_text(shot, str(i + 1), "pixel", PIXEL_YELLOW, (233 + 16 * i, 55, 14, 15), "map size preset")
     # No computer player chosen: "Start Game" is disabled (grey).
     expect_text(shot, "Start Game", "pixel", PIXEL_GRAY, (200, 164, 95, 17), "disabled Start Game button")
+    escape_to_main_menu(game, "Player Settings", "default", WHITE, (25, 30, 150, 20))
+    quit_from_main_menu(env, game)
+
+
+# The input fields of the skirmish screen (x, y, w, h).
+SKIRMISH_WIDTH = (232, 40, 32, 14)
+SKIRMISH_HEIGHT = (263, 40, 32, 14)
+SKIRMISH_PLANETS = (263, 80, 32, 14)
+# An input field draws its text in black in the small font from 4 pixels inside its top-left corner.
+# While it is edited its frame is yellow and the caret, a black bar of 7 rows from the text's second
+# row down, stands in the column where the next character would begin; it blinks.
+FIELD_TEXT = (4, 4)
+CARET_ROWS = 7
+
+
+def field_editing(shot, field):
+    """Whether the input field (x, y, w, h) is being edited: its frame is yellow."""
+    x, y, w, h = field
+    frame = [(x + i, y) for i in range(w)] + [(x + i, y + h - 1) for i in range(w)]
+    frame += [(x, y + i) for i in range(h)] + [(x + w - 1, y + i) for i in range(h)]
+    return all(shot.px(*p) == YELLOW for p in frame)
+
+
+def field_black(shot, field):
+    """The black pixels inside the frame of the input field: its text and its caret."""
+    x, y, w, h = field
+    return {(px, py) for py in range(y + 2, y + h - 2) for px in range(x + 2, x + w - 2)
+            if shot.px(px, py) == BLACK}
+
+
+def field_ink(field, text, caret=None):
+    """The black pixels of the input field showing text, with the caret before character caret (none
+    when caret is None)."""
+    tx, ty = field[0] + FIELD_TEXT[0], field[1] + FIELD_TEXT[1]
+    ink, _, _ = gm.FONTS["small"].mask(text)
+    out = {(tx + dx, ty + dy) for dx, dy in ink}
+    if caret is not None:
+        cx = tx + advance_width(text[:caret], "small")
+        out |= {(cx, ty + 1 + r) for r in range(CARET_ROWS)}
+    return out
+
+
+def field_shows(shot, field, text, caret=None):
+    """Whether the input field shows exactly text: being edited with the caret before character caret
+    (shown or blinked off), or, with caret None, not being edited."""
+    if caret is None:
+        return not field_editing(shot, field) and field_black(shot, field) == field_ink(field, text)
+    black = field_black(shot, field)
+    return field_editing(shot, field) and black in (field_ink(field, text), field_ink(field, text, caret))
+
+
+def read_field(shot, field):
+    """What the input field shows, in words, for a failure's message."""
+    tx, ty = field[0] + FIELD_TEXT[0], field[1] + FIELD_TEXT[1]
+    black = field_black(shot, field)
+    # The caret reaches below every glyph. Where it stands on a digit's first column it hides that
+    # column's rows below the top one: the text is read with each fill of them, the best reading kept.
+    editing = field_editing(shot, field)
+    carets = sorted(x for x, y in black if y == ty + CARET_ROWS)
+    caret = carets[0] if editing and len(carets) == 1 else None
+
+    class Filled:
+        width, height = shot.width, shot.height
+
+        def __init__(self, fill):
+            self.fill = fill
+
+        def px(self, x, y):
+            row = y - ty - 1
+            if x != caret or not 0 <= row < CARET_ROWS:
+                return shot.px(x, y)
+            return BLACK if row < 4 and self.fill >> row & 1 else None
+    box = (field[0] + 2, field[1] + 2, field[2] - 4, field[3] - 4)
+    readings = [read_text(Filled(fill), "small", BLACK, box, DIGITS) for fill in range(16 if caret else 1)]
+    text = min(readings, key=lambda r: r.count("~"))
+    out = "%r, %s" % (text, "being edited" if editing else "not being edited")
+    if caret is not None:
+        before = [i for i in range(len(text) + 1) if tx + advance_width(text[:i], "small") == caret]
+        out += ", the caret " + ("before character %d" % before[0] if before else "at x %d" % caret)
+    return out
+
+
+def wait_field(game, field, text, caret, what, timeout=4):
+    """Waits until the input field shows text with the caret before character caret (not being edited
+    when caret is None); returns that screenshot."""
+    try:
+        return game.wait_screen(lambda s: field_shows(s, field, text, caret), timeout, "%s: %r%s" % (
+            what, text, " with the caret before character %d" % caret if caret is not None else ", not being edited"))
+    except StepFailure as failure:
+        raise StepFailure("%s; it shows %s" % (failure, read_field(game.screenshots[-1], field)))
+
+
+def edit_field(game, field, text, what):
+    """Clicks the input field, which holds text, right of its text and waits until it is being edited
+    with the caret at the end."""
+    x, y, w, h = field
+    try:
+        game.press((x + w - 5, y + h // 2), lambda s: field_shows(s, field, text, len(text)), 4,
+                   "%s being edited: %r with the caret at the end" % (what, text), park=PARK)
+    except StepFailure as failure:
+        raise StepFailure("%s; it shows %s" % (failure, read_field(game.screenshots[-1], field)))
+
+
+def type_keys(game, field, typed, what):
+    """Types into the input field being edited one key at a time, [(key, text, caret)]: after each key
+    the field shows text with the caret before character caret before the next key is pressed. Returns
+    the last screenshot."""
+    shot = None
+    for key, text, caret in typed:
+        game.key(key)
+        shot = wait_field(game, field, text, caret, "%s after %s" % (what, key))
+    return shot
+
+
+# Keys typed into a skirmish field while the game is stopped, all of them read in one update: each key
+# counts, and in the order typed.
+TYPED_WHILE_STOPPED = [
+    # field, its name, its text, the keys, its text and caret after them
+    (SKIRMISH_PLANETS, "the planets field", "10", ["BackSpace", "BackSpace", "2"], "2", 1),
+    (SKIRMISH_WIDTH, "the map width field", "259", ["BackSpace"] * 3 + ["3", "5"], "35", 2),
+    (SKIRMISH_HEIGHT, "the map height field", "185", ["Left", "BackSpace", "9"], "195", 2),
+]
+
+
+@step("keys typed while stopped")
+def step_keys_typed_while_stopped(env):
+    game = start_at_main_menu(env, "typedstopped")
+    click_main_menu_button(game, 164, lambda s: has_text(s, "Player Settings", "default", WHITE, (25, 30, 150, 20)),
+                           "the skirmish screen")
+    game.wait_screen(lambda s: faded_in(s, SKIRMISH_PANELS), 5, "the end of the skirmish screen's fade-in")
+    for field, what, before, keys, after, caret in TYPED_WHILE_STOPPED:
+        # A click on the next field ends the edit of the one before.
+        edit_field(game, field, before, what)
+        with game.stopped():
+            for key in keys:
+                game.key(key)
+        wait_field(game, field, after, caret, "%s after %s typed while the game was stopped" % (what, " ".join(keys)))
+    # A click beside the panels ends the last edit; every field keeps what was typed into it.
+    try:
+        game.press(PARK, lambda s: all(field_shows(s, f, after) for f, _, _, _, after, _ in TYPED_WHILE_STOPPED), 4,
+                   "the typed values in the fields after their edits: %s"
+                   % ", ".join("%r" % row[4] for row in TYPED_WHILE_STOPPED))
+    except StepFailure as failure:
+        shot = game.screenshots[-1]
+        raise StepFailure("%s; they show %s" % (failure, "; ".join(
+            "%s %s" % (what, read_field(shot, f)) for f, what, _, _, _, _ in TYPED_WHILE_STOPPED)))
     escape_to_main_menu(game, "Player Settings", "default", WHITE, (25, 30, 150, 20))
     quit_from_main_menu(env, game)
 
@@ -376,15 +523,12 @@ def start_now_button(shot, colour):
     return found[0] if found else None
 
 
-def click_caption(game, pos, text, effect=None, what=None, font="pixel"):
+def click_caption(game, pos, text, effect, what=None, font="pixel"):
     """Clicks the button whose caption text stands at pos: on the caption's baseline row, so that the
-    press is inside the button whatever its size; then waits for the effect, when one is given."""
+    press is inside the button whatever its size; then waits for the effect."""
     width = advance_width(text, font)
     point = (pos[0] + width // 2, pos[1] + gm.FONTS[font].rows)
-    if effect:
-        return game.press(point, effect, 4, what or "the button " + text, park=PARK)
-    game.click(*point)
-    game.move(*PARK)
+    return game.press(point, effect, 4, what or "the button " + text, park=PARK)
 
 
 def level_start_shown(shot):
@@ -524,7 +668,6 @@ def quit_from_match(env, game):
 
 SKIRMISH_CPU1_RACE = (60, 66, 65, 15)  # the drop-down fields of computer player 1
 SKIRMISH_CPU1_DIFFICULTY = (130, 66, 40, 15)
-SKIRMISH_PLANETS = (263, 80, 32, 14)
 SKIRMISH_START = (200, 164, 95, 17)
 DIFFICULTIES = {"NOOB": 50, "EASY": 75, "NORM": 100, "HARD": 150, "PRO": 200}  # in the drop-down's order
 # Seconds of real time from the load of the quicksave to the window at the end of the match, at speed
@@ -611,17 +754,11 @@ def start_skirmish(env, name, difficulty):
     game.wait_screen(lambda s: faded_in(s, SKIRMISH_PANELS), 5, "the end of the skirmish screen's fade-in")
     choose_entry(game, SKIRMISH_CPU1_RACE, "NONE", 1, "Aquaxian")
     choose_entry(game, SKIRMISH_CPU1_DIFFICULTY, "NOOB", list(DIFFICULTIES).index(difficulty), difficulty)
-    x, y, w, h = SKIRMISH_PLANETS
-    game.click(x + w // 2, y + h // 2)
-    game.move(*PARK)
-    for key in ("BackSpace", "BackSpace", "2"):
-        game.key(key)
-    # Only "2" in the input (its caret stands beside it): the "10" it held is gone.
-    shot = game.wait_screen(lambda s: has_text(s, "2", "small", BLACK, SKIRMISH_PLANETS) and
-                            not has_text(s, "1", "small", BLACK, SKIRMISH_PLANETS) and
-                            not has_text(s, "0", "small", BLACK, SKIRMISH_PLANETS), 4, "2 in the planets input")
-    expect_text(shot, "259", "small", BLACK, (232, 40, 32, 14), "map width")
-    expect_text(shot, "185", "small", BLACK, (263, 40, 32, 14), "map height")
+    edit_field(game, SKIRMISH_PLANETS, "10", "the planets field")
+    shot = type_keys(game, SKIRMISH_PLANETS, [("BackSpace", "1", 1), ("BackSpace", "", 0), ("2", "2", 1)],
+                     "the planets field")
+    expect_text(shot, "259", "small", BLACK, SKIRMISH_WIDTH, "map width")
+    expect_text(shot, "185", "small", BLACK, SKIRMISH_HEIGHT, "map height")
     shot = game.wait_screen(lambda s: has_text(s, "Start Game", "pixel", PIXEL_YELLOW, SKIRMISH_START), 4,
                             "\"Start Game\" enabled")
     start = expect_text(shot, "Start Game", "pixel", PIXEL_YELLOW, SKIRMISH_START, "Start Game button")
@@ -708,10 +845,21 @@ def load_outcome(env, game, difficulty, populations):
         raise StepFailure("%s; last seen (owner: (centre, population)): %s" % (failure, seen))
     game.key("space")
     game.wait_screen(lambda s: not paused_shown(s), 3, "the match running after Space")
-    # Speed 3: the fourth of the HUD's menu buttons (10 x 10, 2 pixels apart from x 262, y 181).
-    game.click(262 + 3 * 12 + 5, 181 + 5)
-    game.move(*PARK)
+    # Speed 3: the fourth of the HUD's menu buttons. The match may be over before it shows.
+    game.press(speed_button(3), lambda s: speed_chosen(s, 3) or match_outcome(s), 4, "speed 3 chosen", park=PARK)
     return by_owner[1][0], by_owner[2][0]
+
+
+def speed_button(speed):
+    """A point inside the HUD's button of the speed (1 to 3): the HUD's menu buttons are 10 x 10, 2
+    pixels apart from x 262, y 181, pause first."""
+    return 262 + 12 * speed + 5, 181 + 5
+
+
+def speed_chosen(shot, speed):
+    """Whether the HUD's button of the speed shows it chosen: light blue where it is otherwise grey."""
+    x, y = speed_button(speed)
+    return shot.px(x - 4, y - 4) == PALETTE[14]
 
 
 def wait_match_end(game, outcome):
@@ -749,12 +897,24 @@ def step_skirmish_won(env):
     game = start_skirmish(env, "won", "NOOB")
     own, other = load_outcome(env, game, "NOOB", {1: 150, 2: 1})
     target = planet_centre(other)
-    # A rectangle dragged over the own planet from empty space selects it; each click on the other
-    # planet sends half its people there.
+    # A rectangle dragged over the own planet from empty space selects it (the loaded match may have it
+    # selected already); each click on the other planet sends half its people there.
     check(select_own_planets(game, [own], [other]), "no empty space to drag a selection from")
-    game.click(*target)
-    game.click(*target)
     game.move(*PARK)
+    shot = game.wait_screen(lambda s: planets.marker_around(s, own, SELECTION_COLOURS) or match_outcome(s), 4,
+                            "the selection marker around the own planet after the drag")
+    for _ in range(2):
+        if match_outcome(shot):
+            break
+        before = planets.population(shot, own)
+        check(before is not None, "no population above the own planet (%s)" % os.path.basename(shot.path))
+
+        def sent(s, before=before):
+            # Half the people leave at once; far fewer grow back meanwhile.
+            after = planets.population(s, own)
+            return match_outcome(s) or (after is not None and after <= before * 3 // 4)
+        shot = game.press(target, sent, 4, "half of the own planet's %d people sent off by a click on the other "
+                          "planet" % before, park=PARK)
     back_to_main_menu(env, game, wait_match_end(game, "won"))
 
 
@@ -787,23 +947,29 @@ def wait_file(path, timeout=10):
 def step_quicksave(env):
     game, _, _ = start_random_game(env, "quicksave")
     close_level_start(game)
-    before = read_clock(wait_clock(game, lambda t: t >= 3, 10, "the clock at 00:03"))
+    wait_clock(game, lambda t: t >= 3, 10, "the clock at 00:03")
+    # Saved paused, the match loads paused: its clock stands at the time of the save however long the
+    # load and the screenshots after it take.
+    game.key("space")
+    saved = read_clock(game.wait_screen(paused_shown, 3, "\"PAUSED\" after Space"))
     game.key("F5")
-    after = read_clock(game.screenshot())
     quicksave = game.file("savegames", "quicksave.xml")
     wait_file(quicksave)
     # Play on, then F8: the clock goes back to the time of the save.
-    wait_clock(game, lambda t: t >= after + 4, 15, "the clock 4 s past the quicksave")
+    game.key("space")
+    game.wait_screen(lambda s: not paused_shown(s), 3, "the match running after Space")
+    wait_clock(game, lambda t: t >= saved + 4, 15, "the clock 4 s past the quicksave")
     game.key("F8")
-    shot = wait_clock(game, lambda t: t <= after + 1, 10, "the clock back at the quicksave's %d..%d s" % (before, after))
-    check(read_clock(shot) >= before, "the clock reads %s s after F8, before the quicksave's %d s"
-          % (read_clock(shot), before))
+
+    def loaded(shot):
+        return paused_shown(shot) and read_clock(shot) == saved
+    game.wait_screen(loaded, 10, "the match paused at the quicksave's %d s after F8" % saved)
     # From the main menu F8 enters the saved match.
     open_ingame_menu(game)
     game.press((89 + 3, 139 + 14), is_main_menu, 4, "the main menu from the in-game menu", park=PARK)
     wait_main_menu(game)
     game.key("F8")
-    shot = wait_clock(game, lambda t: before <= t <= after + 3, 10, "the saved match after F8 on the main menu")
+    game.wait_screen(loaded, 10, "the match paused at the quicksave's %d s after F8 on the main menu" % saved)
     quit_from_match(env, game)
 
 
@@ -817,6 +983,12 @@ def slot_point(window, i):
     return x + 15 + 120, y + 20 + 30 * i + 22
 
 
+def slot_selected(shot, window, i):
+    """Whether slot i is the chosen one: a white bar of 3 x 21 pixels stands left of it."""
+    x, y, w, h = window
+    return all(shot.px(x + 10 + dx, y + 23 + 30 * i + dy) == WHITE for dx in range(3) for dy in range(21))
+
+
 @step("save slot and load")
 def step_save_and_load(env):
     game, _, _ = start_random_game(env, "saveslot")
@@ -827,9 +999,8 @@ def step_save_and_load(env):
     shot = game.press((89 + 3, 89 + 14), lambda s: has_text(s, "Save game", "small bold", WHITE, (x, y + 4, w, 10)),
                       4, "the save window", park=PARK)
     expect_at(shot, "SLOT 1: UNUSED", "small", WHITE, (x + 20, y + 30), "slot")
-    game.click(*slot_point(SAVE_WINDOW, 0))
-    game.move(*PARK)
-    shot = game.screenshot()
+    shot = game.press(slot_point(SAVE_WINDOW, 0), lambda s: slot_selected(s, SAVE_WINDOW, 0), 4,
+                      "slot 1 chosen in the save window", park=PARK)
     save = expect_text(shot, "Save", "pixel", PIXEL_YELLOW, (x + 20, y + 10 + 105, 60, 17), "Save button")
     slot1 = game.file("savegames", "slot1.xml")
     click_caption(game, save, "Save", lambda s: os.path.exists(slot1), "savegames/slot1.xml written by Save")
@@ -846,9 +1017,8 @@ def step_save_and_load(env):
     expect_text(shot, "Playing", "small", LIGHTGREY, (x + 20, y + 30, 130, 7), "player of slot 1")
     expect_text(shot, "Created at", "small", LIGHTGREY, (x + 20, y + 37, 130, 7), "time of slot 1")
     expect_at(shot, "SLOT 2: UNUSED", "small", WHITE, (x + 20, y + 60), "slot")
-    game.click(*slot_point(LOAD_WINDOW, 0))
-    game.move(*PARK)
-    shot = game.screenshot()
+    shot = game.press(slot_point(LOAD_WINDOW, 0), lambda s: slot_selected(s, LOAD_WINDOW, 0), 4,
+                      "slot 1 chosen in the load window", park=PARK)
     load = expect_text(shot, "Load", "pixel", PIXEL_YELLOW, (x + 20, y + 10 + 105, 60, 17), "Load button")
     click_caption(game, load, "Load", lambda s: not has_text(s, "Load game", "small bold", WHITE, (x, y + 4, w, 10)),
                   "the load window closed by Load")

@@ -24,6 +24,7 @@ TMouseManager::TMouseManager()
       _hitPosition(TArray<TVec2D*>::Create(kCells)),
       _lastHitPosition(TArray<TVec2D*>::Create(kCells)),
       _clickPosition(TArray<TVec2D*>::Create(kCells)),
+      _releasePosition(TArray<TVec2D*>::Create(kCells)),
       _keyStatus(TArray<int32_t>::Create(kCells)),
       _keyDownTime(TArray<int64_t>::Create(kCells)),
       _keyHitTime(TArray<int64_t>::Create(kCells)),
@@ -42,6 +43,7 @@ int32_t TMouseManager::ResetKey(int32_t button) {
     (*_keyHitCount)[button] = 0;
     (*_hitPosition)[button] = nullptr;
     (*_clickPosition)[button] = nullptr;
+    (*_releasePosition)[button] = nullptr;
     ResetClicked(button);
     return 4;
 }
@@ -157,15 +159,23 @@ void TMouseManager::UpdateKey(int32_t button) {
             }
             break;
         case kHit:
-            status = MouseDown(button) ? kDown : kUp;
-            break;
         case kDown:
-            if (!MouseDown(button)) status = kUp;
+            if (!MouseDown(button)) {
+                status = kUp;
+                // Kept for the click, which is reported in the next update: the mouse may have moved
+                // on by then.
+                (*_releasePosition)[button] = new TVec2D(x, y);
+            } else {
+                status = kDown;
+            }
             break;
         case kUp:
             if (!_ignoreFirstClick || (*_hasIgnoredFirstClick)[button]) {
                 (*_keyClicked)[button] = 1;
-                if (!(*_clickPosition)[button]) (*_clickPosition)[button] = new TVec2D(x, y);
+                if (!(*_clickPosition)[button]) {
+                    TVec2D* released = (*_releasePosition)[button];
+                    (*_clickPosition)[button] = released ? released : new TVec2D(x, y);
+                }
                 int64_t hitTime = (*_keyHitTime)[button];
                 if (_longClickModeEnabled && hitTime != 0 && hitTime + _longClickTime < now) {
                     (*_keyLongClicked)[button] = 1;
@@ -197,6 +207,9 @@ void TMouseManager::UpdateKey(int32_t button) {
 }
 
 void TMouseManager::Update() {
+    // One button change a snapshot: each press and release is seen where it happened, and the
+    // keyboard's snapshot after this one sees the same step.
+    NextInputStep();
     PollInput();
     if (AppSuspended()) {
         if (!processedAppSuspend) {
@@ -232,6 +245,7 @@ void TMouseManager::Update() {
     lastPos = currentPos;
     currentPos = new TVec2D(x, y);
     for (int32_t b = 1; b < kCells; ++b) UpdateKey(b);
+    InputStepSeen();
 }
 
 void MouseManagerStartup() {

@@ -84,6 +84,10 @@ String MissingDisplay() {
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (noDisplay) return false;
+    // SDL drops a press that comes within a few milliseconds after the window got the focus (the
+    // click a window manager gives the focus with). After a stall every waiting event comes at once,
+    // so the player's own click on the button would go with it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         GraphicsLog("OpenGraphics", String("no video: ") + String(SDL_GetError()));
         return false;

@@ -24,6 +24,11 @@ struct InputState {
     std::array<uint64_t, kButtons> mousePressOrder{};
     int32_t mouseX = 0, mouseY = 0, wheel = 0;
     bool suspended = false, terminate = false;
+    // Records that wait for a later input step, in the order they came.
+    std::deque<TInputEvent> waiting;
+    bool stepSeen = false;               // a snapshot has read this step: what comes now waits
+    bool buttonChangedThisStep = false;  // what follows this step's button change waits
+    bool movedThisStep = false;
 };
 
 InputState g_input;
@@ -220,7 +225,9 @@ int32_t VirtualKeyFromSDL(int32_t keycode, int32_t scancode) {
     return VirtualKeyFromScancode(SDL_Scancode(scancode));
 }
 
-void ApplyInputEvent(const TInputEvent& e) {
+namespace {
+
+void Apply(const TInputEvent& e) {
     switch (e.kind) {
         case TInputEvent::KeyDown:
         case TInputEvent::KeyUp:
@@ -232,6 +239,7 @@ void ApplyInputEvent(const TInputEvent& e) {
         case TInputEvent::MouseDown:
         case TInputEvent::MouseUp:
         case TInputEvent::MouseMove:
+            if (e.x != g_input.mouseX || e.y != g_input.mouseY) g_input.movedThisStep = true;
             g_input.mouseX = e.x;
             g_input.mouseY = e.y;
             if (e.kind == TInputEvent::MouseMove || !ValidButton(e.code)) return;
@@ -258,6 +266,60 @@ void ApplyInputEvent(const TInputEvent& e) {
             return;
     }
 }
+
+// Whether the record presses a button that is up or releases one that is held.
+bool ChangesAButton(const TInputEvent& e) {
+    if (e.kind != TInputEvent::MouseDown && e.kind != TInputEvent::MouseUp) return false;
+    if (!ValidButton(e.code)) return false;
+    return g_input.mouseDown[size_t(e.code)] != (e.kind == TInputEvent::MouseDown);
+}
+
+// Applies the waiting records in their order as far as this step takes them. A step ends with its
+// first button change: so whoever reads the mouse once a step sees each press and release on its
+// own, at the place where it happened, and in order with the keys and moves around it. A release
+// also waits for the next step when the pointer moved in this one while the button was held, so a
+// drag is seen held where it went before it is seen released.
+void ApplyWaiting() {
+    auto& waiting = g_input.waiting;
+    while (!waiting.empty() && !g_input.stepSeen && !g_input.buttonChangedThisStep) {
+        TInputEvent e = waiting.front();
+        bool change = ChangesAButton(e);
+        if (change && e.kind == TInputEvent::MouseUp) {
+            if (g_input.movedThisStep) return;
+            if (e.x != g_input.mouseX || e.y != g_input.mouseY) {
+                // The release reports a place the pointer had not been seen at: the move comes first.
+                Apply(TInputEvent::Mouse(TInputEvent::MouseMove, 0, e.x, e.y));
+                return;
+            }
+        }
+        waiting.pop_front();
+        Apply(e);
+        if (change) g_input.buttonChangedThisStep = true;
+    }
+}
+
+}  // namespace
+
+void ApplyInputEvent(const TInputEvent& e) {
+    // A request to close the window is no input to put in order.
+    if (e.kind == TInputEvent::Quit) {
+        g_input.terminate = true;
+        return;
+    }
+    g_input.waiting.push_back(e);
+    ApplyWaiting();
+}
+
+void NextInputStep() {
+    if (g_input.stepSeen) {
+        g_input.stepSeen = false;
+        g_input.buttonChangedThisStep = false;
+        g_input.movedThisStep = false;
+    }
+    ApplyWaiting();
+}
+
+void InputStepSeen() { g_input.stepSeen = true; }
 
 void PollInput() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;

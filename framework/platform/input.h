@@ -4,6 +4,11 @@
 // counter, and the suspended and terminate flags.
 // The state changes only through input event records (ApplyInputEvent); PollInput turns the
 // window's pending SDL events into such records and passes the window's size changes on to graphics.h.
+// Records are applied in input steps: a step takes the records in their order up to and including
+// the first press or release of a mouse button, and the rest waits for the next step. Once a
+// snapshot has read a step (InputStepSeen), everything waits until the next snapshot begins the next
+// step (NextInputStep). Readers that look once a step thus see every button change on its own, with
+// the pointer where it happened and the keys as they were then.
 // Main thread only. Depends on graphics.h; SDL2 inside input.cpp.
 #pragma once
 #include <cstdint>
@@ -21,17 +26,26 @@ struct TInputEvent {
     static TInputEvent Mouse(Kind kind, int32_t button, int32_t x, int32_t y) { return {kind, button, x, y}; }
 };
 
-// Applies one record: a press of a key or button that is not held sets its down state and counts a
+// Takes one record, applied now unless it waits behind this step's button change (see above; a
+// close request is taken at once). Applying it: a press of a key or button that is not held sets its down state and counts a
 // hit; a key's press and each typed code unit join the keystroke queue; a side Shift, Ctrl or Alt
 // key also drives the generic key (16, 17, 18); focus loss sets the suspended flag and clears keys
 // and keystrokes, focus gain clears the flag; Quit sets the terminate flag. Codes out of range are
 // ignored.
 void ApplyInputEvent(const TInputEvent& e);
+// Begins the next input step, unless no snapshot has seen the current one yet, and applies the records
+// waiting for it. A release waits one step more when the pointer moved in this step while the button
+// was held (also when the release itself reports a new place, which then counts as that move), so a
+// drag is seen held where it went.
+void NextInputStep();
+// Marks the current step as read by a snapshot: from now on every record waits for the next step.
+void InputStepSeen();
 // Pumps the window's pending events into the state; does nothing while SDL's events are not started.
 // Key presses become KeyDown records (automatic repeats do not), text input becomes Text records,
 // and Backspace, Tab, Return and Escape type 8, 9, 13 and 27 on every press and repeat.
 void PollInput();
-// Puts every state, counter and flag back to its start value (nothing pressed, pointer at 0, 0).
+// Puts every state, counter and flag back to its start value (nothing pressed, pointer at 0, 0,
+// nothing waiting).
 void ResetInput();
 
 // 1 while the key is held.

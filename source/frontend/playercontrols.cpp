@@ -49,12 +49,15 @@ void ClickPlanet(TGame* game, TPlanet* hovered, bool ctrl) {
 void UpdatePlayerControls(TGame* game) {
     if (!game || !space) return;
     TVec2D* screenPos = new TVec2D(MOUSEMANAGER->GetX(), MOUSEMANAGER->GetY());
-    const bool inView = space->screenArea && space->screenArea->Contains(screenPos);
+    auto inTheView = [](TVec2D* p) { return space->screenArea && space->screenArea->Contains(p); };
+    const bool inView = inTheView(screenPos);
 
     if (inView && MOUSEMANAGER->isHit(2)) space->DeselectPlanets();
 
     TVec2D* mouse = ScreenPosToLocal(space, screenPos);
-    const bool ctrl = KEYMANAGER->isDown(KEY_LCONTROL) || KEYMANAGER->isDown(KEY_RCONTROL);
+    // Held: also when it went down in this very update, as it does when it comes with the click.
+    auto held = [](int32_t key) { return KEYMANAGER->isDown(key) || KEYMANAGER->isHit(key); };
+    const bool ctrl = held(KEY_LCONTROL) || held(KEY_RCONTROL);
 
     TPlanet* hovered = nullptr;
     for (TPlanet* planet : *space->planets) {
@@ -76,7 +79,18 @@ void UpdatePlayerControls(TGame* game) {
         game->groupSelectionArea = nullptr;
     } else if (MOUSEMANAGER->isDown(1)) {
         if (!game->groupSelectionArea) {
-            if (inView) game->groupSelectionArea = new TRectangle(mouse->x, mouse->y, 1, 1);
+            // The rectangle begins where the button went down, wherever the mouse is by the first
+            // update that sees the button held.
+            TVec2D* pressedAt = MOUSEMANAGER->GetHitPosition(1);
+            if (!pressedAt) pressedAt = screenPos;
+            if (inTheView(pressedAt)) {
+                TVec2D* start = ScreenPosToLocal(space, pressedAt);
+                game->groupSelectionArea = new TRectangle(start->x, start->y, 1, 1);
+                if (mouse->x != start->x || mouse->y != start->y) {
+                    game->groupSelectionArea->SetX2(mouse->x);
+                    game->groupSelectionArea->SetY2(mouse->y);
+                }
+            }
         } else {
             game->groupSelectionArea->SetX2(mouse->x);
             game->groupSelectionArea->SetY2(mouse->y);

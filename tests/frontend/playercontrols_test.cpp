@@ -136,6 +136,41 @@ TEST_F(PlayerControls, ARectangleReleasedOverTheHudIsFinishedBackInTheView) {
     EXPECT_EQ(Selection(), "1,2");
 }
 
+TEST_F(PlayerControls, ClicksAndDragsMadeWithinOneUpdateCountWhereTheyWereMade) {
+    // Everything of a case reaches the game before one update, as after a stall; then the game runs on.
+    const auto at = [](TInputEvent::Kind kind, float x, float y) {
+        return TInputEvent::Mouse(kind, 1, ScreenX(x), ScreenY(y));
+    };
+    const auto moveTo = [](float x, float y) { return TInputEvent::Mouse(TInputEvent::MouseMove, 0, ScreenX(x), ScreenY(y)); };
+    using K = TInputEvent;
+    const struct {
+        const char* name;
+        std::vector<TInputEvent> input;
+        const char* selection;
+        int32_t population1;  // 5 once ships left planet 1
+    } cases[] = {
+        {"a click on the enemy planet, the mouse moving on",
+         {moveTo(40, 120), at(K::MouseDown, 40, 120), at(K::MouseUp, 40, 120), moveTo(200, 60)}, "1", 5},
+        {"a drag over both own planets, the mouse moving on",
+         {moveTo(20, 20), at(K::MouseDown, 20, 20), moveTo(70, 70), moveTo(120, 60), at(K::MouseUp, 120, 60),
+          moveTo(200, 150)},
+         "1,2", 10},
+        {"a Ctrl-click on the other own planet",
+         {K::Of(K::KeyDown, 162), moveTo(100, 40), at(K::MouseDown, 100, 40), at(K::MouseUp, 100, 40),
+          K::Of(K::KeyUp, 162), moveTo(200, 60)},
+         "1,2", 10},
+    };
+    for (const auto& c : cases) {
+        NewMatch();
+        ClickPlanet(1);
+        for (const TInputEvent& e : c.input) ApplyInputEvent(e);
+        for (int i = 0; i < 6; ++i) Controls();
+        EXPECT_EQ(Selection(), c.selection) << c.name;
+        EXPECT_EQ(Population(1), c.population1) << c.name;
+        EXPECT_EQ(game->groupSelectionArea, nullptr) << c.name;
+    }
+}
+
 TEST_F(PlayerControls, OnlyThePlanetUnderTheMouseIsHovered) {
     InputFixture::MoveTo(ScreenX(100), ScreenY(42));
     Controls();

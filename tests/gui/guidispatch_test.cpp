@@ -90,6 +90,48 @@ TEST_F(DispatchTest, PressDurationsGiveTheirClickEvents) {
     }
 }
 
+TEST_F(DispatchTest, AClickIsTakenWhereItWasReleasedHoweverSoonTheMouseMovesOn) {
+    // Two buttons side by side. One token of input an update: "p" presses on the left button, "r"
+    // releases where the mouse is, "M" moves onto the right button, "-" nothing.
+    const struct {
+        const char* name;
+        const char* script;
+        const char* clicked;  // which button reported its click, and in which update
+    } cases[] = {
+        {"click and move on within one update", "prM - - - -", "left@2"},
+        {"the move in the update of the release", "p rM - - -", "left@2"},
+        {"the move in the update of the click", "p r M - -", "left@2"},
+        {"a press on the left, released on the right", "pMr - - - -", "right@3"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        tick = -1;
+        TVec2D leftPos(10, 10), rightPos(50, 10), dim(30, 30);
+        auto* left = (new TGUIButton())->Create(&leftPos, &dim, "");
+        auto* right = (new TGUIButton())->Create(&rightPos, &dim, "");
+        EventRecorder rec({"guibutton.OnClick"});
+        recorder = &rec;
+        int32_t at = 20;
+        InputFixture::MoveTo(at, 20);
+        RunScript(
+            c.script,
+            [&](const std::string& token) {
+                for (char t : token) {
+                    if (t == 'p') InputFixture::PressButton(1, at = 20, 20);
+                    if (t == 'r') InputFixture::ReleaseButton(1, at, 20);
+                    if (t == 'M') InputFixture::MoveTo(at = 60, 20);
+                }
+            },
+            [&] { Tick(); }, [] { return std::string(); });
+        recorder = nullptr;
+        std::string clicked;
+        for (const auto& e : rec.events)
+            clicked += (clicked.empty() ? "" : " ") + std::string(e.sender == left ? "left" : e.sender == right ? "right" : "?") +
+                       "@" + std::to_string(e.tick);
+        EXPECT_EQ(clicked, c.clicked) << c.name;
+    }
+}
+
 TEST_F(DispatchTest, PressedWidgetIsActiveAndAHoveredOneHovers) {
     auto* w = (new TTestWidget())->Create(10, 10, 30, 30);
     std::vector<std::string> states;

@@ -192,10 +192,15 @@ TEST_F(MouseManagerTest, PositionsOfTheSnapshotHitsAndClicks) {
     InputFixture::MoveTo(33, 44);
     Tick();
     EXPECT_TRUE(mouse->HasMoved());
-    EXPECT_FLOAT_EQ(mouse->GetMovedDistance(), std::hypot(23.0f, 24.0f)) << "from (10, 20) to (33, 44)";
+    EXPECT_FLOAT_EQ(mouse->GetMovedDistance(), std::hypot(20.0f, 20.0f)) << "from (10, 20) to (30, 40)";
     ASSERT_NE(mouse->GetHitPosition(1), nullptr);
-    EXPECT_EQ(mouse->GetHitPosition(1)->x, 33.0f) << "the hit is where the snapshot saw the pointer";
+    EXPECT_EQ(mouse->GetHitPosition(1)->x, 30.0f) << "the hit is where the button went down";
+    EXPECT_EQ(mouse->GetHitPosition(1)->y, 40.0f);
+    Tick();
+    EXPECT_EQ(mouse->GetX(), 33.0f) << "the move after the press comes in the next update";
     InputFixture::ReleaseButton(1, 50, 60);
+    Tick();
+    EXPECT_TRUE(mouse->isDown(1)) << "held where the release says it went";
     Tick();
     Tick();
     EXPECT_FALSE(mouse->HasMoved());
@@ -210,6 +215,51 @@ TEST_F(MouseManagerTest, PositionsOfTheSnapshotHitsAndClicks) {
     Tick();
     ASSERT_TRUE(mouse->isClicked(1));
     EXPECT_EQ(mouse->GetClickPosition(1), firstClick) << "the series keeps its first click position";
+}
+
+TEST_F(MouseManagerTest, AClickIsWhereItWasMadeHoweverSoonTheMouseMovesOn) {
+    // One token of input an update: "m" moves to (90, 90), "p" presses at (10, 10), "P" at (40, 40),
+    // "r" releases where the mouse is, "d" drags to (40, 40) and releases there, "-" nothing.
+    const struct {
+        const char* name;
+        const char* script;
+        const char* trace;  // the status, with where the hit ("h") and the click ("c") were
+    } cases[] = {
+        {"moving on before the press is seen", "prm - - -", "1h10 4 0c10 0"},
+        {"moving on in the update of the release", "p rm - - -", "1h10 4 0c10 0 0"},
+        {"moving on in the update of the click", "p r m - -", "1h10 4 0c10 0 0"},
+        {"a drag within one update", "pdm - - - -", "1h10 2 4 0c40 0"},
+        {"two clicks within one update", "prPrm - - - - -", "1h10 4 0c10 1h40 4 0c10"},
+    };
+    for (const auto& c : cases) {
+        mouse = new TMouseManager();
+        InputFixture::MoveTo(10, 10);
+        Tick();
+        int32_t at = 10;
+        std::string trace = RunScript(
+            c.script,
+            [&](const std::string& token) {
+                for (char t : token) {
+                    if (t == 'm') InputFixture::MoveTo(at = 90, 90);
+                    if (t == 'p') InputFixture::PressButton(1, at = 10, 10);
+                    if (t == 'P') InputFixture::PressButton(1, at = 40, 40);
+                    if (t == 'r') InputFixture::ReleaseButton(1, at, at);
+                    if (t == 'd') {
+                        InputFixture::MoveTo(25, 25);
+                        InputFixture::MoveTo(at = 40, 40);
+                        InputFixture::ReleaseButton(1, 40, 40);
+                    }
+                }
+            },
+            [&] { Tick(); },
+            [&] {
+                std::string s = std::to_string(mouse->GetStatus(1));
+                if (mouse->isHit(1)) s += "h" + std::to_string(int(mouse->GetHitPosition(1)->x));
+                if (mouse->isClicked(1)) s += "c" + std::to_string(int(mouse->GetClickPosition(1)->x));
+                return s;
+            });
+        EXPECT_EQ(trace, c.trace) << c.name;
+    }
 }
 
 TEST_F(MouseManagerTest, VirtualPositionHookConvertsWindowPixels) {

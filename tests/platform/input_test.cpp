@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -14,6 +15,13 @@
 namespace {
 
 using K = TInputEvent;
+
+// What a snapshot does between two reads of the state: it marks the step it read as seen, and the
+// next one begins.
+void NextStep() {
+    InputStepSeen();
+    NextInputStep();
+}
 
 class InputTest : public RootedFixture {
 protected:
@@ -59,11 +67,67 @@ TEST_F(InputTest, PressesBetweenTwoReadsAllCount) {
         ApplyInputEvent(K::Mouse(K::MouseDown, 1, 5, 6));
         ApplyInputEvent(K::Mouse(K::MouseUp, 1, 5, 6));
     }
+    EXPECT_EQ(MouseDown(1), 1) << "the first press ends the step";
+    EXPECT_EQ(KeyHit(13), 1) << "what came after it waits";
+    for (int step = 0; step < 5; ++step) NextStep();
     EXPECT_EQ(KeyDown(13), 0);
-    EXPECT_EQ(KeyHit(13), 3);
+    EXPECT_EQ(KeyHit(13), 2);
     EXPECT_EQ(MouseDown(1), 0);
     EXPECT_EQ(MouseHit(1), 3);
     EXPECT_EQ(MouseHit(1), 0);
+}
+
+// Each step as a reader once an update sees it: the pointer, "D" while the left button is held, "h"
+// for presses counted since the step before, "^" while Ctrl is held.
+std::string StepTrace(int steps) {
+    std::string out;
+    for (int i = 0; i < steps; ++i) {
+        if (i > 0) NextStep();
+        if (!out.empty()) out += " | ";
+        out += std::to_string(MouseX()) + "," + std::to_string(MouseY());
+        if (MouseDown(1)) out += " D";
+        if (MouseHit(1)) out += " h";
+        if (KeyDown(162)) out += " ^";
+    }
+    return out;
+}
+
+TEST_F(InputTest, ButtonChangesComeOneAStepWhereAndInTheOrderTheyHappened) {
+    const auto move = [](int32_t x, int32_t y) { return K::Mouse(K::MouseMove, 0, x, y); };
+    const auto down = [](int32_t x, int32_t y) { return K::Mouse(K::MouseDown, 1, x, y); };
+    const auto up = [](int32_t x, int32_t y) { return K::Mouse(K::MouseUp, 1, x, y); };
+    const struct {
+        const char* name;
+        std::vector<TInputEvent> events;  // all of them before the first read
+        const char* trace;
+    } cases[] = {
+        {"a click and the mouse moving on", {move(10, 10), down(10, 10), up(10, 10), move(90, 90)},
+         "10,10 D h | 10,10 | 90,90"},
+        {"a drag and the mouse moving on", {down(10, 10), move(30, 30), move(50, 50), up(50, 50), move(60, 60)},
+         "10,10 D h | 50,50 D | 50,50 | 60,60"},
+        {"a release that reports a new place", {down(10, 10), up(40, 40)}, "10,10 D h | 40,40 D | 40,40"},
+        {"a double click", {down(10, 10), up(10, 10), down(10, 10), up(10, 10)},
+         "10,10 D h | 10,10 | 10,10 D h | 10,10 | 10,10"},
+        {"Ctrl held around a click", {K::Of(K::KeyDown, 162), down(10, 10), up(10, 10), K::Of(K::KeyUp, 162)},
+         "10,10 D h ^ | 10,10 ^ | 10,10"},
+        {"moves and keys without a button change", {move(5, 5), K::Of(K::KeyDown, 162), move(7, 8)}, "7,8 ^ | 7,8 ^"},
+        {"a press of a held button changes nothing", {down(10, 10), down(20, 20), up(20, 20)},
+         "10,10 D h | 20,20 D | 20,20"},
+    };
+    for (const auto& c : cases) {
+        ResetInput();
+        for (const TInputEvent& e : c.events) ApplyInputEvent(e);
+        const std::string trace = c.trace;
+        EXPECT_EQ(StepTrace(1 + int(std::count(trace.begin(), trace.end(), '|'))), trace) << c.name;
+    }
+}
+
+TEST_F(InputTest, ACloseRequestDoesNotWaitBehindAClick) {
+    ApplyInputEvent(K::Mouse(K::MouseDown, 1, 5, 6));
+    ApplyInputEvent(K::Mouse(K::MouseUp, 1, 5, 6));
+    ApplyInputEvent(K::Of(K::Quit));
+    EXPECT_EQ(MouseDown(1), 1);
+    EXPECT_EQ(AppTerminate(), 1);
 }
 
 TEST_F(InputTest, SideModifiersDriveTheGenericKey) {
@@ -111,6 +175,7 @@ TEST_F(InputTest, KeyPressesQueueWithTheTypedCharactersInTheirOrder) {
     ApplyInputEvent(K::Mouse(K::MouseUp, 1, 5, 6));
     ApplyInputEvent(K::Mouse(K::MouseDown, 2, 5, 6));
     ApplyInputEvent(K::Of(K::Text, 'x'));
+    for (int step = 0; step < 3; ++step) NextStep();  // one for each button change
     FlushKeystrokes(MousePressOrder(1));
     EXPECT_EQ(DrainKeystrokes(), "x+s") << "what came after the left press stays (Shift is still held)";
     Key(K::KeyUp, 'W');
@@ -143,6 +208,7 @@ TEST_F(InputTest, MousePositionButtonsAndWheel) {
     EXPECT_EQ(MouseDown(2), 1);
     EXPECT_EQ(MouseDown(1), 0);
     EXPECT_EQ(MouseHit(2), 1);
+    NextStep();
     ApplyInputEvent(K::Of(K::Wheel, 3));
     ApplyInputEvent(K::Of(K::Wheel, -1));
     EXPECT_EQ(MouseZ(), 2) << "the wheel counter sums all steps";
@@ -172,6 +238,8 @@ TEST_F(InputTest, FocusLossSuspendsAndClearsKeysAndTypedCharacters) {
     ApplyInputEvent(K::Of(K::Text, 'w'));
     ApplyInputEvent(K::Mouse(K::MouseDown, 1, 0, 0));
     ApplyInputEvent(K::Of(K::FocusLost));
+    EXPECT_EQ(AppSuspended(), 0) << "the focus went after the press";
+    NextStep();
     EXPECT_EQ(AppSuspended(), 1);
     EXPECT_EQ(KeyDown('W'), 0);
     EXPECT_EQ(KeyHit('W'), 0);
@@ -347,6 +415,8 @@ TEST_F(InputPumpTest, MouseWheelFocusAndCloseArriveThroughThePump) {
     EXPECT_EQ(MouseX(), 12);
     EXPECT_EQ(MouseY(), 34);
     EXPECT_EQ(MouseDown(2), 1) << "SDL's right button is our button 2";
+    EXPECT_EQ(MouseHit(3), 0) << "the middle button's press and release come in steps of their own";
+    for (int step = 0; step < 3; ++step) NextStep();
     EXPECT_EQ(MouseHit(3), 1) << "SDL's middle button is our button 3";
     EXPECT_EQ(MouseDown(3), 0);
     EXPECT_EQ(MouseHit(1), 0);

@@ -1,10 +1,13 @@
 // The text input: an edit from focus to Enter, a click elsewhere or Escape with its change events,
 // values set from outside, the length limit (typed and set), no event for a focus without typing,
-// and the caret's blink.
+// characters typed at any pace, and the caret's blink.
 #include "framework/gui/input.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "framework/platform/input.h"
@@ -204,6 +207,90 @@ TEST_F(InputTest, KeysTypedAfterTheClickThatFocusesTheFieldAreItsOwn) {
     Ticks(20);
     ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
     EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "2");
+}
+
+// Space-separated strokes on a German keyboard, as the window delivers them: "ue", "oe", "ae" the
+// umlaut keys, "Ue" the u-umlaut key with Shift, "ue+" the u-umlaut key pressed and held, "ue*" one
+// repeat of it while held, "ue-" its release; ".", "#", "$", "%", "'"; "HOME", "ESC"; or one
+// lower-case letter.
+void Strokes(const std::string& script) {
+    struct Key {
+        int32_t key;
+        char16_t typed;
+        bool shift;
+    };
+    const std::map<std::string, Key> named = {
+        {"ue", {219, u'\u00fc', false}}, {"Ue", {219, u'\u00dc', true}}, {"oe", {186, u'\u00f6', false}},
+        {"ae", {222, u'\u00e4', false}}, {".", {190, u'.', false}},       {"#", {220, u'#', false}},
+        {"$", {'4', u'$', true}},        {"%", {'5', u'%', true}},         {"'", {220, u'\'', true}},
+        {"HOME", {36, 0, false}},        {"ESC", {27, 0, false}}};
+    std::istringstream in(script);
+    for (std::string t; in >> t;) {
+        if (auto n = named.find(t); n != named.end()) {
+            if (n->second.shift) InputFixture::Press(160);
+            InputFixture::Tap(n->second.key, n->second.typed);
+            if (n->second.shift) InputFixture::Release(160);
+        } else if (t == "ue+") {
+            InputFixture::Press(219);
+            InputFixture::Send(TInputEvent::Text, u'\u00fc');
+        } else if (t == "ue*") {
+            InputFixture::Send(TInputEvent::Text, u'\u00fc');
+        } else if (t == "ue-") {
+            InputFixture::Release(219);
+        } else if (t.size() == 1 && std::islower(static_cast<unsigned char>(t[0]))) {
+            InputFixture::Tap(std::toupper(static_cast<unsigned char>(t[0])), char16_t(t[0]));
+        } else {
+            ADD_FAILURE() << "unknown stroke " << t;
+        }
+    }
+}
+
+std::string Times(int n, const std::string& what) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += what;
+    return out;
+}
+
+TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
+    struct Row {
+        const char* start;
+        std::string strokes;
+        std::string shows;
+        std::string afterClickAndZ;  // a click on the field, then "z" typed
+    };
+    const Row rows[] = {
+        {"", "ue ue", "\u00fc\u00fc", "\u00fc\u00fcz"},
+        {"", "ue x ue", "\u00fcx\u00fc", "\u00fcx\u00fcz"},
+        {"", "Ue ue", "\u00dc\u00fc", "\u00dc\u00fcz"},
+        {"", "ae ue", "\u00e4\u00fc", "\u00e4\u00fcz"},
+        {"", "oe ae", "\u00f6\u00e4", "\u00f6\u00e4z"},
+        // A held letter repeats as the window repeats it: the press and 22 repeats.
+        {"", "ue+" + Times(22, " ue*") + " ue-", Times(23, "\u00fc"), Times(23, "\u00fc") + "z"},
+    };
+    const struct {
+        const char* name;
+        int updates;  // after each stroke; 0: all strokes before one update
+    } paces[] = {{"within one update", 0}, {"one per update", 1}, {"an idle update between", 2}};
+    for (const Row& r : rows) {
+        for (const auto& pace : paces) {
+            SCOPED_TRACE(r.strokes + ", " + pace.name);
+            SetUp();
+            TGUIinput* input = Make(r.start, 40);
+            ClickAt(20, 20);
+            ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+            std::istringstream in(r.strokes);
+            for (std::string t; in >> t;) {
+                Strokes(t);
+                Ticks(pace.updates);
+            }
+            Ticks(3);
+            EXPECT_EQ(input->GetCurrentValue().ToUTF8(), r.shows);
+            ClickAt(20, 20);
+            InputFixture::Tap('Z', u'z');
+            Ticks(3);
+            EXPECT_EQ(input->GetCurrentValue().ToUTF8(), r.afterClickAndZ);
+        }
+    }
 }
 
 TEST_F(InputTest, CaretBlinksWithoutNegativeAlpha) {

@@ -181,7 +181,7 @@ int32_t TGUIobject::Update() {
 
 namespace {
 constexpr int32_t kEditKeys[] = {8, 46, 127, 36, 35, 37, 39, 27};
-constexpr int32_t kEnter = 13, kEscape = 27;
+constexpr int32_t kBackspace = 8, kEnter = 13, kEscape = 27, kDeleteCode = 127;
 
 bool IsEditKey(int32_t code) {
     for (int32_t k : kEditKeys) {
@@ -258,10 +258,11 @@ void ApplyEditKey(int32_t key, bool ctrl, String& value, int32_t& cursor) {
 }
 
 // What a typed code unit inserts: the character as the window delivered it (the layout, Shift and
-// a held key's repeats are already in it); editing key codes and, with ignoreEnter, a carriage
-// return insert nothing.
+// a held key's repeats are already in it). The codes Backspace, Escape and the delete key type edit
+// through their key presses, and with ignoreEnter a carriage return is no text: they insert nothing.
+// Other characters whose codes equal an editing key's (".", "#", "$", "%", "'") are typed.
 String TypedText(int32_t c, int32_t ignoreEnter) {
-    if (IsEditKey(c) || (c == kEnter && ignoreEnter)) return String();
+    if (c == kBackspace || c == kEscape || c == kDeleteCode || (c == kEnter && ignoreEnter)) return String();
     return String::FromChar(char16_t(c));
 }
 }  // namespace

@@ -266,6 +266,8 @@ TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
         {"", "oe ae", "\u00f6\u00e4", "\u00f6\u00e4z"},
         // A held letter repeats as the window repeats it: the press and 22 repeats.
         {"", "ue+" + Times(22, " ue*") + " ue-", Times(23, "\u00fc"), Times(23, "\u00fc") + "z"},
+        // Their codes are those of the Delete, Home, End, Left and Right keys.
+        {"", ". # $ % '", ".#$%'", ".#$%'z"},
     };
     const struct {
         const char* name;

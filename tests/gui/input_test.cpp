@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/platform/input.h"
 #include "tests/gui/gui_support.h"
@@ -209,11 +210,11 @@ TEST_F(InputTest, KeysTypedAfterTheClickThatFocusesTheFieldAreItsOwn) {
     EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "2");
 }
 
-// Space-separated strokes on a German keyboard, as the window delivers them: "ue", "oe", "ae" the
-// umlaut keys, "Ue" the u-umlaut key with Shift, "ue+" the u-umlaut key pressed and held, "ue*" one
-// repeat of it while held, "ue-" its release; ".", "#", "$", "%", "'"; "HOME", "ESC"; or one
-// lower-case letter.
-void Strokes(const std::string& script) {
+// One stroke on a German keyboard, as the window delivers it: "ue", "oe", "ae" the umlaut keys,
+// "Ue" the u-umlaut key with Shift, "ue+" the u-umlaut key pressed and held, "ue*" one repeat of it
+// while held, "ue-" its release; ".", "#", "$", "%", "'"; "HOME", "BS", "ESC"; or one lower-case
+// letter.
+void Stroke(const std::string& t) {
     struct Key {
         int32_t key;
         char16_t typed;
@@ -223,25 +224,22 @@ void Strokes(const std::string& script) {
         {"ue", {219, u'\u00fc', false}}, {"Ue", {219, u'\u00dc', true}}, {"oe", {186, u'\u00f6', false}},
         {"ae", {222, u'\u00e4', false}}, {".", {190, u'.', false}},       {"#", {220, u'#', false}},
         {"$", {'4', u'$', true}},        {"%", {'5', u'%', true}},         {"'", {220, u'\'', true}},
-        {"HOME", {36, 0, false}},        {"ESC", {27, 0, false}}};
-    std::istringstream in(script);
-    for (std::string t; in >> t;) {
-        if (auto n = named.find(t); n != named.end()) {
-            if (n->second.shift) InputFixture::Press(160);
-            InputFixture::Tap(n->second.key, n->second.typed);
-            if (n->second.shift) InputFixture::Release(160);
-        } else if (t == "ue+") {
-            InputFixture::Press(219);
-            InputFixture::Send(TInputEvent::Text, u'\u00fc');
-        } else if (t == "ue*") {
-            InputFixture::Send(TInputEvent::Text, u'\u00fc');
-        } else if (t == "ue-") {
-            InputFixture::Release(219);
-        } else if (t.size() == 1 && std::islower(static_cast<unsigned char>(t[0]))) {
-            InputFixture::Tap(std::toupper(static_cast<unsigned char>(t[0])), char16_t(t[0]));
-        } else {
-            ADD_FAILURE() << "unknown stroke " << t;
-        }
+        {"HOME", {36, 0, false}},        {"BS", {8, 0, false}},            {"ESC", {27, 0, false}}};
+    if (auto n = named.find(t); n != named.end()) {
+        if (n->second.shift) InputFixture::Press(160);
+        InputFixture::Tap(n->second.key, n->second.typed);
+        if (n->second.shift) InputFixture::Release(160);
+    } else if (t == "ue+") {
+        InputFixture::Press(219);
+        InputFixture::Send(TInputEvent::Text, u'\u00fc');
+    } else if (t == "ue*") {
+        InputFixture::Send(TInputEvent::Text, u'\u00fc');
+    } else if (t == "ue-") {
+        InputFixture::Release(219);
+    } else if (t.size() == 1 && std::islower(static_cast<unsigned char>(t[0]))) {
+        InputFixture::Tap(std::toupper(static_cast<unsigned char>(t[0])), char16_t(t[0]));
+    } else {
+        ADD_FAILURE() << "unknown stroke " << t;
     }
 }
 
@@ -266,13 +264,21 @@ TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
         {"", "oe ae", "\u00f6\u00e4", "\u00f6\u00e4z"},
         // A held letter repeats as the window repeats it: the press and 22 repeats.
         {"", "ue+" + Times(22, " ue*") + " ue-", Times(23, "\u00fc"), Times(23, "\u00fc") + "z"},
-        // Their codes are those of the Delete, Home, End, Left and Right keys.
+        // Five characters whose codes are those of the Delete, Home, End, Left and Right keys.
         {"", ". # $ % '", ".#$%'", ".#$%'z"},
+        // Escape restores the text; the caret is placed anew when the keys before it had changed the
+        // text, and stays where they left it when they had brought it back.
+        {"ab", "HOME x ESC", "ab", "abz"},
+        {"ab", "HOME x BS ESC", "ab", "zab"},
     };
     const struct {
         const char* name;
-        int updates;  // after each stroke; 0: all strokes before one update
-    } paces[] = {{"within one update", 0}, {"one per update", 1}, {"an idle update between", 2}};
+        int updates;   // after each stroke; 0: all strokes before one update
+        bool lastTwo;  // the last two strokes before one update
+    } paces[] = {{"within one update", 0, false},
+                 {"one per update", 1, false},
+                 {"an idle update between", 2, false},
+                 {"one per update, the last two together", 1, true}};
     for (const Row& r : rows) {
         for (const auto& pace : paces) {
             SCOPED_TRACE(r.strokes + ", " + pace.name);
@@ -280,10 +286,12 @@ TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
             TGUIinput* input = Make(r.start, 40);
             ClickAt(20, 20);
             ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+            std::vector<std::string> strokes;
             std::istringstream in(r.strokes);
-            for (std::string t; in >> t;) {
-                Strokes(t);
-                Ticks(pace.updates);
+            for (std::string t; in >> t;) strokes.push_back(t);
+            for (size_t i = 0; i < strokes.size(); ++i) {
+                Stroke(strokes[i]);
+                if (!(pace.lastTwo && i + 2 == strokes.size())) Ticks(pace.updates);
             }
             Ticks(3);
             EXPECT_EQ(input->GetCurrentValue().ToUTF8(), r.shows);

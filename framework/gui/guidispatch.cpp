@@ -181,7 +181,7 @@ int32_t TGUIobject::Update() {
 
 namespace {
 constexpr int32_t kEditKeys[] = {8, 46, 127, 36, 35, 37, 39, 27};
-constexpr int32_t kEnter = 13, kEscape = 27;
+constexpr int32_t kBackspace = 8, kEnter = 13, kEscape = 27, kDeleteCode = 127;
 
 bool IsEditKey(int32_t code) {
     for (int32_t k : kEditKeys) {
@@ -204,8 +204,6 @@ bool IsWordSeparator(char16_t c) {
             return false;
     }
 }
-
-bool KeyCounts(int32_t key) { return KEYWRAPPER->pressedKey(key) != 0; }
 
 String Insert(const String& text, int32_t at, const String& what) {
     return text.Left(at) + what + text.Slice(at, text.Length());
@@ -259,18 +257,13 @@ void ApplyEditKey(int32_t key, bool ctrl, String& value, int32_t& cursor) {
     }
 }
 
-// What a typed code unit inserts: characters outside 7-bit ASCII arrive as signed 8-bit codes and
-// are read through the keys of a German keyboard; editing key codes and, with ignoreEnter, a
-// carriage return insert nothing.
-String TypedText(int32_t c, bool shift, int32_t ignoreEnter) {
-    int32_t code = (c >= 128 && c < 256) ? c - 256 : c;
-    if (IsEditKey(code) || (code == kEnter && ignoreEnter)) return String();
-    if (code >= 0) return String::FromChar(char16_t(code));
-    if (KeyCounts(186)) return shift ? u"\u00dc" : u"\u00fc";
-    if (KeyCounts(192)) return shift ? u"\u00d6" : u"\u00f6";
-    if (KeyCounts(222)) return shift ? u"\u00c4" : u"\u00e4";
-    if (code == -33) return u"\u00df";
-    return String();
+// What a typed code unit inserts: the character as the window delivered it (the layout, Shift and
+// a held key's repeats are already in it). The codes Backspace, Escape and the delete key type edit
+// through their key presses, and with ignoreEnter a carriage return is no text: they insert nothing.
+// Other characters whose codes equal an editing key's (".", "#", "$", "%", "'") are typed.
+String TypedText(int32_t c, int32_t ignoreEnter) {
+    if (c == kBackspace || c == kEscape || c == kDeleteCode || (c == kEnter && ignoreEnter)) return String();
+    return String::FromChar(char16_t(c));
 }
 }  // namespace
 
@@ -301,7 +294,7 @@ int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int3
             ApplyEditKey(k.key, k.ctrl, value, cursor);
             continue;
         }
-        String add = TypedText(k.character, k.shift, ignoreEnter);
+        String add = TypedText(k.character, ignoreEnter);
         // A full text takes no more: the character is dropped where it was typed.
         if (add.IsEmpty() || (maxLength > 0 && value.Length() + add.Length() > maxLength)) continue;
         value = Insert(value, cursor, add);

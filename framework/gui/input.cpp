@@ -256,6 +256,11 @@ int32_t TGUIinput::Update() {
             if (_cursorPosition < 0) _cursorPosition = value.Length();
             int32_t result = ConvertKeystrokesToText(value, _cursorPosition, 1, maxLength);
             if (result == 0) {
+                // Escape restores the text. The keys before it in this update count as they would in
+                // an update of their own: when they had changed the text the caret is placed anew, as
+                // after any changed edit; when they had brought it back, no change is left to report.
+                if (value != _valueBeforeEdit) _cursorPosition = -1;
+                else _valueChanged = 0;
                 value = _valueBeforeEdit;
                 KEYMANAGER->blockKey(27, 150);
                 if (receiver()) GUIManager->SetKeystrokeReceiver(nullptr);

@@ -292,7 +292,7 @@ protected:
     static void Strokes(const std::string& script) {
         const std::map<std::string, std::pair<int32_t, char16_t>> named = {
             {"BS", {8, 0}},     {"DEL", {46, 0}},  {"HOME", {36, 0}}, {"END", {35, 0}},    {"LEFT", {37, 0}},
-            {"RIGHT", {39, 0}}, {"ENTER", {13, 0}}, {"ESC", {27, 0}},  {"ue", {186, 0xFC}}};
+            {"RIGHT", {39, 0}}, {"ENTER", {13, 0}}, {"ESC", {27, 0}},  {"ue", {219, 0xFC}}};
         std::istringstream in(script);
         for (std::string t; in >> t;) {
             if (auto n = named.find(t); n != named.end()) {
@@ -435,13 +435,15 @@ TEST_F(KeystrokeTest, TypedCharactersAreInsertedAtTheCaret) {
         {"plain", u"xy", {}, {}, 1, "axybc", 3},
         {"carriage return ignored", u"\r", {}, {}, 1, "abc", 1},
         {"carriage return kept", u"\r", {}, {}, 0, "a\rbc", 2},
-        {"umlaut key", u"\u00fc", {186}, {}, 1, "a\u00fcbc", 2},
-        {"umlaut key with Shift hit together", u"\u00fc", {160, 186}, {}, 1, "a\u00dcbc", 2},
-        {"umlaut key with Shift held", u"\u00fc", {186}, {161}, 1, "a\u00dcbc", 2},
-        {"o umlaut key", u"\u00f6", {192}, {}, 1, "a\u00f6bc", 2},
+        {"u umlaut on its key", u"\u00fc", {219}, {}, 1, "a\u00fcbc", 2},
+        {"capital u umlaut, Shift hit together", u"\u00dc", {160, 219}, {}, 1, "a\u00dcbc", 2},
+        {"capital u umlaut, Shift held", u"\u00dc", {219}, {161}, 1, "a\u00dcbc", 2},
+        {"o umlaut on its key", u"\u00f6", {186}, {}, 1, "a\u00f6bc", 2},
         {"sharp s", u"\u00df", {}, {}, 1, "a\u00dfbc", 2},
-        {"other character above ASCII without its key", u"\u00e9", {}, {}, 1, "abc", 1},
-        {"editing key code typed", u"\b", {}, {}, 1, "abc", 1},
+        {"other character above ASCII", u"\u00e9", {}, {}, 1, "a\u00e9bc", 2},
+        {"Backspace code typed", u"\b", {}, {}, 1, "abc", 1},
+        {"Escape code typed", u"\x1b", {}, {}, 1, "abc", 1},
+        {"delete code typed", u"\x7f", {}, {}, 1, "abc", 1},
     };
     for (const Case& c : cases) {
         String text = "abc";

@@ -1,11 +1,15 @@
 // The text input: an edit from focus to Enter, a click elsewhere or Escape with its change events,
 // values set from outside, the length limit (typed and set), no event for a focus without typing,
-// and the caret's blink.
+// characters typed at any pace, and the caret's blink.
 #include "framework/gui/input.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/platform/input.h"
 #include "tests/gui/gui_support.h"
@@ -204,6 +208,99 @@ TEST_F(InputTest, KeysTypedAfterTheClickThatFocusesTheFieldAreItsOwn) {
     Ticks(20);
     ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
     EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "2");
+}
+
+// One stroke on a German keyboard, as the window delivers it: "ue", "oe", "ae" the umlaut keys,
+// "Ue" the u-umlaut key with Shift, "ue+" the u-umlaut key pressed and held, "ue*" one repeat of it
+// while held, "ue-" its release; ".", "#", "$", "%", "'"; "HOME", "BS", "ESC"; or one lower-case
+// letter.
+void Stroke(const std::string& t) {
+    struct Key {
+        int32_t key;
+        char16_t typed;
+        bool shift;
+    };
+    const std::map<std::string, Key> named = {
+        {"ue", {219, u'\u00fc', false}}, {"Ue", {219, u'\u00dc', true}}, {"oe", {186, u'\u00f6', false}},
+        {"ae", {222, u'\u00e4', false}}, {".", {190, u'.', false}},       {"#", {220, u'#', false}},
+        {"$", {'4', u'$', true}},        {"%", {'5', u'%', true}},         {"'", {220, u'\'', true}},
+        {"HOME", {36, 0, false}},        {"BS", {8, 0, false}},            {"ESC", {27, 0, false}}};
+    if (auto n = named.find(t); n != named.end()) {
+        if (n->second.shift) InputFixture::Press(160);
+        InputFixture::Tap(n->second.key, n->second.typed);
+        if (n->second.shift) InputFixture::Release(160);
+    } else if (t == "ue+") {
+        InputFixture::Press(219);
+        InputFixture::Send(TInputEvent::Text, u'\u00fc');
+    } else if (t == "ue*") {
+        InputFixture::Send(TInputEvent::Text, u'\u00fc');
+    } else if (t == "ue-") {
+        InputFixture::Release(219);
+    } else if (t.size() == 1 && std::islower(static_cast<unsigned char>(t[0]))) {
+        InputFixture::Tap(std::toupper(static_cast<unsigned char>(t[0])), char16_t(t[0]));
+    } else {
+        ADD_FAILURE() << "unknown stroke " << t;
+    }
+}
+
+std::string Times(int n, const std::string& what) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += what;
+    return out;
+}
+
+TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
+    struct Row {
+        const char* start;
+        std::string strokes;
+        std::string shows;
+        std::string afterClickAndZ;  // a click on the field, then "z" typed
+    };
+    const Row rows[] = {
+        {"", "ue ue", "\u00fc\u00fc", "\u00fc\u00fcz"},
+        {"", "ue x ue", "\u00fcx\u00fc", "\u00fcx\u00fcz"},
+        {"", "Ue ue", "\u00dc\u00fc", "\u00dc\u00fcz"},
+        {"", "ae ue", "\u00e4\u00fc", "\u00e4\u00fcz"},
+        {"", "oe ae", "\u00f6\u00e4", "\u00f6\u00e4z"},
+        // A held letter repeats as the window repeats it: the press and 22 repeats.
+        {"", "ue+" + Times(22, " ue*") + " ue-", Times(23, "\u00fc"), Times(23, "\u00fc") + "z"},
+        // Five characters whose codes are those of the Delete, Home, End, Left and Right keys.
+        {"", ". # $ % '", ".#$%'", ".#$%'z"},
+        // Escape restores the text; the caret is placed anew when the keys before it had changed the
+        // text, and stays where they left it when they had brought it back.
+        {"ab", "HOME x ESC", "ab", "abz"},
+        {"ab", "HOME x BS ESC", "ab", "zab"},
+    };
+    const struct {
+        const char* name;
+        int updates;   // after each stroke; 0: all strokes before one update
+        bool lastTwo;  // the last two strokes before one update
+    } paces[] = {{"within one update", 0, false},
+                 {"one per update", 1, false},
+                 {"an idle update between", 2, false},
+                 {"one per update, the last two together", 1, true}};
+    for (const Row& r : rows) {
+        for (const auto& pace : paces) {
+            SCOPED_TRACE(r.strokes + ", " + pace.name);
+            SetUp();
+            TGUIinput* input = Make(r.start, 40);
+            ClickAt(20, 20);
+            ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+            std::vector<std::string> strokes;
+            std::istringstream in(r.strokes);
+            for (std::string t; in >> t;) strokes.push_back(t);
+            for (size_t i = 0; i < strokes.size(); ++i) {
+                Stroke(strokes[i]);
+                if (!(pace.lastTwo && i + 2 == strokes.size())) Ticks(pace.updates);
+            }
+            Ticks(3);
+            EXPECT_EQ(input->GetCurrentValue().ToUTF8(), r.shows);
+            ClickAt(20, 20);
+            InputFixture::Tap('Z', u'z');
+            Ticks(3);
+            EXPECT_EQ(input->GetCurrentValue().ToUTF8(), r.afterClickAndZ);
+        }
+    }
 }
 
 TEST_F(InputTest, CaretBlinksWithoutNegativeAlpha) {

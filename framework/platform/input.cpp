@@ -40,11 +40,11 @@ constexpr size_t kKeystrokesKept = 4096;
 bool ValidKey(int32_t key) { return key >= 0 && key < kKeys; }
 bool ValidButton(int32_t button) { return button >= 1 && button < kButtons; }
 
-// A typed code unit or a key's press joins the keystroke queue with the modifiers held now.
+// A typed code unit or a key's press joins the keystroke queue with Ctrl as it is held now.
 void Queue(int32_t character, int32_t key) {
     const auto& down = g_input.keyDown;
     g_input.keystrokes.push_back(
-        {character, key, down[160] || down[161], down[162] || down[163], g_input.keystrokesCome++});
+        {character, key, down[162] || down[163], g_input.keystrokesCome++});
     if (g_input.keystrokes.size() > kKeystrokesKept) g_input.keystrokes.pop_front();
 }
 

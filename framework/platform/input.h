@@ -53,11 +53,10 @@ int32_t KeyDown(int32_t key);
 // Presses of the key since the last call for it; the counter restarts at 0.
 int32_t KeyHit(int32_t key);
 // One entry of the keystroke queue: a typed code unit or a press of a key (automatic repeats of a
-// held key are no presses), with the Shift and Ctrl keys as they were held at that moment.
+// held key are no presses), with the Ctrl keys as they were held at that moment.
 struct TKeystroke {
     int32_t character = 0;  // the typed UTF-16 code unit; 0 for a key press
     int32_t key = 0;        // the pressed key's virtual-key code; 0 for a typed character
-    bool shift = false;     // a Shift key (160, 161) was held
     bool ctrl = false;      // a Ctrl key (162, 163) was held
     uint64_t order = 0;     // how many keystrokes came before it since the input was reset
 };

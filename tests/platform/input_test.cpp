@@ -37,13 +37,12 @@ protected:
         return out;
     }
     // The waiting keystrokes: "k<code>" for a press, the character itself for typing, each with
-    // "+s" and "+c" for Shift and Ctrl held.
+    // "+c" for Ctrl held.
     static std::string DrainKeystrokes() {
         std::string out;
         for (TKeystroke k; NextKeystroke(k);) {
             if (!out.empty()) out += ' ';
             out += k.key ? "k" + std::to_string(k.key) : std::string(1, char(k.character));
-            if (k.shift) out += "+s";
             if (k.ctrl) out += "+c";
         }
         return out;
@@ -166,7 +165,7 @@ TEST_F(InputTest, KeyPressesQueueWithTheTypedCharactersInTheirOrder) {
     Key(K::KeyUp, 162);
     Key(K::KeyDown, 160);
     ApplyInputEvent(K::Of(K::Text, 'A'));
-    EXPECT_EQ(DrainKeystrokes(), "k8 k8 2 k162 k37+c k160 A+s")
+    EXPECT_EQ(DrainKeystrokes(), "k8 k8 2 k162 k37+c k160 A")
         << "the generic Shift and Ctrl keys are no keystrokes of their own";
 
     Key(K::KeyDown, 'W');
@@ -177,7 +176,7 @@ TEST_F(InputTest, KeyPressesQueueWithTheTypedCharactersInTheirOrder) {
     ApplyInputEvent(K::Of(K::Text, 'x'));
     for (int step = 0; step < 3; ++step) NextStep();  // one for each button change
     FlushKeystrokes(MousePressOrder(1));
-    EXPECT_EQ(DrainKeystrokes(), "x+s") << "what came after the left press stays (Shift is still held)";
+    EXPECT_EQ(DrainKeystrokes(), "x") << "what came after the left press stays";
     Key(K::KeyUp, 'W');
     ApplyInputEvent(K::Of(K::Text, 'y'));
     FlushKeystrokes();

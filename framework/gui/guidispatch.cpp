@@ -54,9 +54,13 @@ int32_t TGUIobject::Update() {
     float mx = mouse->GetX(), my = mouse->GetY();
     int32_t clicks = mouse->GetClicks(1);
     bool clickedNow = mouse->isClicked(1);
-    if ((clickedNow || clicks > 0) && mouse->GetClickPosition(1)) {
-        mx = mouse->GetClickPosition(1)->x;
-        my = mouse->GetClickPosition(1)->y;
+    // A click is taken where its button was released; the finished series of clicks, where its
+    // first click was.
+    TVec2D* clickedAt = clickedNow ? mouse->GetReleasePosition(1) : nullptr;
+    if (!clickedAt && (clickedNow || clicks > 0)) clickedAt = mouse->GetClickPosition(1);
+    if (clickedAt) {
+        mx = clickedAt->x;
+        my = clickedAt->y;
     }
 
     bool handleInput = true;

@@ -98,6 +98,7 @@ float TMouseManager::GetMovedDistance() { return lastPos->DistanceTo(currentPos)
 
 TVec2D* TMouseManager::GetClickPosition(int32_t button) { return (*_clickPosition)[button]; }
 TVec2D* TMouseManager::GetHitPosition(int32_t button) { return (*_hitPosition)[button]; }
+TVec2D* TMouseManager::GetReleasePosition(int32_t button) { return (*_releasePosition)[button]; }
 TVec2D* TMouseManager::GetPosition() { return currentPos; }
 float TMouseManager::GetX() { return currentPos->x; }
 float TMouseManager::GetY() { return currentPos->y; }
@@ -208,8 +209,11 @@ void TMouseManager::UpdateKey(int32_t button) {
 
 void TMouseManager::Update() {
     // One button change a snapshot: each press and release is seen where it happened, and the
-    // keyboard's snapshot after this one sees the same step.
-    NextInputStep();
+    // keyboard's snapshot after this one sees the same step. A button that reports its click in this
+    // update reads no change of the platform's, so the next change waits for the update after it.
+    bool reportsAClick = false;
+    for (int32_t b = 1; b < kCells; ++b) reportsAClick = reportsAClick || (*_keyStatus)[b] == kUp;
+    NextInputStep(!reportsAClick);
     PollInput();
     if (AppSuspended()) {
         if (!processedAppSuspend) {

@@ -79,6 +79,8 @@ public:
     virtual TVec2D* GetClickPosition(int32_t button);
     // Where the latest hit of the running series happened, or null.
     virtual TVec2D* GetHitPosition(int32_t button);
+    // Where the latest release was seen, or null: the place of the click reported after it.
+    virtual TVec2D* GetReleasePosition(int32_t button);
     virtual TVec2D* GetPosition();
     virtual float GetX();
     virtual float GetY();

@@ -28,6 +28,7 @@ struct InputState {
     std::deque<TInputEvent> waiting;
     bool stepSeen = false;               // a snapshot has read this step: what comes now waits
     bool buttonChangedThisStep = false;  // what follows this step's button change waits
+    bool buttonChangeWaits = false;      // the step's reader cannot take a button change
     bool movedThisStep = false;
 };
 
@@ -284,6 +285,7 @@ void ApplyWaiting() {
     while (!waiting.empty() && !g_input.stepSeen && !g_input.buttonChangedThisStep) {
         TInputEvent e = waiting.front();
         bool change = ChangesAButton(e);
+        if (change && g_input.buttonChangeWaits) return;
         if (change && e.kind == TInputEvent::MouseUp) {
             if (g_input.movedThisStep) return;
             if (e.x != g_input.mouseX || e.y != g_input.mouseY) {
@@ -310,12 +312,13 @@ void ApplyInputEvent(const TInputEvent& e) {
     ApplyWaiting();
 }
 
-void NextInputStep() {
+void NextInputStep(bool takeButtonChange) {
     if (g_input.stepSeen) {
         g_input.stepSeen = false;
         g_input.buttonChangedThisStep = false;
         g_input.movedThisStep = false;
     }
+    g_input.buttonChangeWaits = !takeButtonChange;
     ApplyWaiting();
 }
 

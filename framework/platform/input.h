@@ -36,8 +36,9 @@ void ApplyInputEvent(const TInputEvent& e);
 // Begins the next input step, unless no snapshot has seen the current one yet, and applies the records
 // waiting for it. A release waits one step more when the pointer moved in this step while the button
 // was held (also when the release itself reports a new place, which then counts as that move), so a
-// drag is seen held where it went.
-void NextInputStep();
+// drag is seen held where it went. Without takeButtonChange the step ends before its button change
+// (a reader busy with the last one cannot take it in this snapshot).
+void NextInputStep(bool takeButtonChange = true);
 // Marks the current step as read by a snapshot: from now on every record waits for the next step.
 void InputStepSeen();
 // Pumps the window's pending events into the state; does nothing while SDL's events are not started.

@@ -167,7 +167,9 @@ TEST_F(InGameMenu, OnlyTheTopWindowReactsToTheMouse) {
         int32_t top;
     } cases[] = {{"Continue", 19}, {"Quit", 159}, {"Back to Main Menu", 139}, {"Load Game", 69}};
     for (const Case& c : cases) {
-        Click(BUTTON_X, ButtonY(c.top));
+        // On the menu's button where the settings window shows only its background, left of its
+        // widgets and above its DONE button.
+        Click(100, c.top + 1);
         EXPECT_EQ(Count(), 2) << c.what << " under the settings window";
         EXPECT_EQ(Top(), settings) << c.what;
         EXPECT_EQ(app->exitApp, 0) << c.what;

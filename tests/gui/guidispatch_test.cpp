@@ -91,8 +91,9 @@ TEST_F(DispatchTest, PressDurationsGiveTheirClickEvents) {
 }
 
 TEST_F(DispatchTest, AClickIsTakenWhereItWasReleasedHoweverSoonTheMouseMovesOn) {
-    // Two buttons side by side. One token of input an update: "p" presses on the left button, "r"
-    // releases where the mouse is, "M" moves onto the right button, "-" nothing.
+    // Two buttons side by side. One token of input an update: "p" presses on the left button, "q" on
+    // the right one, "r" releases where the mouse is, "M" moves onto the right button, "N" beside both,
+    // "-" nothing.
     const struct {
         const char* name;
         const char* script;
@@ -102,6 +103,8 @@ TEST_F(DispatchTest, AClickIsTakenWhereItWasReleasedHoweverSoonTheMouseMovesOn) 
         {"the move in the update of the release", "p rM - - -", "left@2"},
         {"the move in the update of the click", "p r M - -", "left@2"},
         {"a press on the left, released on the right", "pMr - - - -", "right@3"},
+        {"a click on each within one update", "prqrN - - - - - -", "left@2 right@5"},
+        {"a click on each, the second in the update of the first one's click", "pr - qrN - - - -", "left@2 right@5"},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -119,7 +122,9 @@ TEST_F(DispatchTest, AClickIsTakenWhereItWasReleasedHoweverSoonTheMouseMovesOn) 
                 for (char t : token) {
                     if (t == 'p') InputFixture::PressButton(1, at = 20, 20);
                     if (t == 'r') InputFixture::ReleaseButton(1, at, 20);
+                    if (t == 'q') InputFixture::PressButton(1, at = 60, 20);
                     if (t == 'M') InputFixture::MoveTo(at = 60, 20);
+                    if (t == 'N') InputFixture::MoveTo(at = 120, 20);
                 }
             },
             [&] { Tick(); }, [] { return std::string(); });

@@ -223,13 +223,14 @@ TEST_F(MouseManagerTest, AClickIsWhereItWasMadeHoweverSoonTheMouseMovesOn) {
     const struct {
         const char* name;
         const char* script;
-        const char* trace;  // the status, with where the hit ("h") and the click ("c") were
+        const char* trace;  // the status, with where the hit ("h") and the click's release ("c") were
     } cases[] = {
         {"moving on before the press is seen", "prm - - -", "1h10 4 0c10 0"},
         {"moving on in the update of the release", "p rm - - -", "1h10 4 0c10 0 0"},
         {"moving on in the update of the click", "p r m - -", "1h10 4 0c10 0 0"},
         {"a drag within one update", "pdm - - - -", "1h10 2 4 0c40 0"},
-        {"two clicks within one update", "prPrm - - - - -", "1h10 4 0c10 1h40 4 0c10"},
+        {"two clicks within one update", "prPrm - - - - -", "1h10 4 0c10 1h40 4 0c40"},
+        {"two clicks with moves between them within one update", "prmPrm - - - - -", "1h10 4 0c10 1h40 4 0c40"},
     };
     for (const auto& c : cases) {
         mouse = new TMouseManager();
@@ -255,7 +256,7 @@ TEST_F(MouseManagerTest, AClickIsWhereItWasMadeHoweverSoonTheMouseMovesOn) {
             [&] {
                 std::string s = std::to_string(mouse->GetStatus(1));
                 if (mouse->isHit(1)) s += "h" + std::to_string(int(mouse->GetHitPosition(1)->x));
-                if (mouse->isClicked(1)) s += "c" + std::to_string(int(mouse->GetClickPosition(1)->x));
+                if (mouse->isClicked(1)) s += "c" + std::to_string(int(mouse->GetReleasePosition(1)->x));
                 return s;
             });
         EXPECT_EQ(trace, c.trace) << c.name;

@@ -33,9 +33,13 @@ def check(condition, message):
 SHORTEST_WAIT = 10
 
 
-# Updates a click takes in the game: the press is read in one, the release in the next, and the click
-# is reported in the one after that, at the mouse position of that update.
-CLICK_UPDATES = 3
+# How long a click holds the button down: a quick player's click, 50 to 100 ms. Well below the 400 ms
+# after which the game takes a click for a long one (as a right click, for widgets), so that a stall of
+# the machine in the middle of a click has a third of a second to pass before it changes the click.
+CLICK_HOLD = 0.06
+# A drag moves the mouse from the press to the release in this many steps, this many seconds apart: a
+# quick sweep of the hand.
+DRAG_STEPS, DRAG_STEP_TIME = 6, 0.03
 
 
 def wait_for(predicate, timeout, interval=0.1, message="condition"):
@@ -292,68 +296,66 @@ class Game:
             raise StepFailure("xdotool %s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r
 
-    def geometry(self, retry=True):
+    def placement(self, retry=True):
+        """The window's top-left corner on the screen and its size: x, y, width, height."""
         out = self.xdo(["getwindowgeometry", "--shell", self.window], retry=retry).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(values["WIDTH"]), int(values["HEIGHT"])
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def geometry(self, retry=True):
+        return self.placement(retry)[2:]
 
     def title(self):
         return self.xdo(["getwindowname", self.window]).stdout.rstrip("\n")
 
-    def _window_point(self, vx, vy):
-        w, h = self.geometry()
+    def _screen_points(self, *points):
+        """The screen pixels of the virtual pixels (vx, vy), as xdotool's arguments: the top-left
+        screen pixel of each, so that the game reads whole virtual positions. Screen positions, not
+        the window's: a move in the middle of a click cannot fail on a window the game has just
+        replaced, and the click is never sent again (see xdo)."""
+        wx, wy, w, h = self.placement()
         scale = min(w / VIRTUAL_W, h / VIRTUAL_H)
-        ox, oy = (w - VIRTUAL_W * scale) / 2, (h - VIRTUAL_H * scale) / 2
-        # The top-left window pixel of the virtual pixel: the game then reads a whole virtual position.
-        return str(int(ox + vx * scale)), str(int(oy + vy * scale))
+        ox, oy = wx + (w - VIRTUAL_W * scale) / 2, wy + (h - VIRTUAL_H * scale) / 2
+        return [(str(int(ox + vx * scale)), str(int(oy + vy * scale))) for vx, vy in points]
 
     def move(self, vx, vy):
         """Moves the mouse to the virtual pixel (vx, vy)."""
         self.check_running()
-        x, y = self._window_point(vx, vy)
-        self.xdo(["mousemove", "--window", self.window, x, y])
+        self.xdo(["mousemove", *self._screen_points((vx, vy))[0]])
 
-    def click(self, vx, vy, button=1, hold=0.1):
-        """A press and release at the virtual pixel, held over a few updates of the game. The game
-        takes the click at the mouse position of an update after the release: whatever moves the
-        mouse away next first waits until the game has gone through those updates
-        (wait_updates(CLICK_UPDATES)), as press does."""
+    def click(self, vx, vy, button=1, park=None):
+        """Moves the mouse to the virtual pixel and clicks there, as a quick player does: the press
+        follows the move at once, the release CLICK_HOLD later, and with park the mouse moves on to that
+        virtual pixel right after the release, all in one xdotool command."""
         self.check_running()
-        x, y = self._window_point(vx, vy)
-        self.xdo(["mousemove", "--window", self.window, x, y, "sleep", "0.12", "mousedown", str(button),
-                  "sleep", str(hold), "mouseup", str(button), "sleep", "0.15"])
-
-    def press(self, point, effect, timeout, what, park=None, again=True):
-        """Clicks at point and waits until effect(screenshot) holds; returns that screenshot. A click
-        without effect is made once more (unless again is false): a game stalled while the button was
-        down sees a long press, which it takes for the right button."""
-        for attempt in (1, 2) if again else (2,):
-            self.click(*point)
-            if park:
-                # The game takes a click at the mouse position of an update after the release: the
-                # mouse leaves once the game has gone through it.
-                self.wait_updates(CLICK_UPDATES)
-                self.move(*park)
-            try:
-                return self.wait_screen(effect, timeout, what)
-            except StepFailure:
-                if attempt == 2:
-                    raise
-
-    def drag(self, start, end, steps=6):
-        self.check_running()
-        x0, y0 = self._window_point(*start)
-        args = ["mousemove", "--window", self.window, x0, y0, "sleep", "0.05", "mousedown", "1",
-                "sleep", "0.1"]
-        for i in range(1, steps + 1):
-            vx = start[0] + (end[0] - start[0]) * i / steps
-            vy = start[1] + (end[1] - start[1]) * i / steps
-            x, y = self._window_point(vx, vy)
-            args += ["mousemove", "--window", self.window, x, y, "sleep", "0.04"]
-        args += ["sleep", "0.1", "mouseup", "1"]
+        (x, y), *rest = self._screen_points((vx, vy), *([park] if park else []))
+        args = ["mousemove", x, y, "mousedown", str(button), "sleep", str(CLICK_HOLD), "mouseup", str(button)]
+        for px, py in rest:
+            args += ["mousemove", px, py]
         self.xdo(args)
-        # Like a click's, the release is taken at the mouse position of an update after it.
-        self.wait_updates(CLICK_UPDATES)
+
+    def press(self, point, effect, timeout, what, park=None, stopped=False):
+        """Clicks once at point, the mouse moving on to park right after the release, and waits until
+        effect(screenshot) holds; returns that screenshot. With stopped the game's process is stopped
+        for the click and the move: all of it reaches the game at once when it runs on."""
+        with self.stopped() if stopped else contextlib.nullcontext():
+            self.click(*point, park=park)
+        return self.wait_screen(effect, timeout, what)
+
+    def drag(self, start, end, park=None):
+        """Presses the left button at start, sweeps the mouse to end in DRAG_STEPS steps and releases it
+        there; with park the mouse moves on to that virtual pixel right after the release."""
+        self.check_running()
+        sweep = [(start[0] + (end[0] - start[0]) * i / DRAG_STEPS, start[1] + (end[1] - start[1]) * i / DRAG_STEPS)
+                 for i in range(DRAG_STEPS + 1)]
+        points = self._screen_points(*sweep, *([park] if park else []))
+        args = ["mousemove", *points[0], "mousedown", "1"]
+        for x, y in points[1:DRAG_STEPS + 1]:
+            args += ["sleep", str(DRAG_STEP_TIME), "mousemove", x, y]
+        args += ["mouseup", "1"]
+        for x, y in points[DRAG_STEPS + 1:]:
+            args += ["mousemove", x, y]
+        self.xdo(args)
 
     def key(self, name, hold=0.08):
         """A key press to the focused window: the game's, also after it made a new one."""
@@ -395,12 +397,6 @@ class Game:
 
     def screenshot(self, timeout=10):
         """Presses F12 and returns the screenshot the game wrote for it."""
-        shot = Screenshot(os.path.join(self.dir, self._save_screenshot(timeout)))
-        self.screenshots.append(shot)
-        return shot
-
-    def _save_screenshot(self, timeout=10):
-        """Presses F12 and returns the name of the screenshot file once the game has logged it."""
         before = self.log_text().count("Screenshot saved as")
         self.key("F12")
 
@@ -409,14 +405,10 @@ class Game:
             text = self.log_text()
             names = re.findall(r'Screenshot saved as "([^"]+)"', text)
             return names[-1] if len(names) > before else None
-        return wait_for(saved, timeout, 0.05, "the F12 screenshot")
-
-    def wait_updates(self, count):
-        """Returns once the game has taken in everything sent to it so far and begun count - 1 more
-        updates after that one, however slowly it runs: the game takes each F12 in the update that
-        reads it, and the next F12 is pressed once the one before is logged."""
-        for _ in range(count):
-            self._save_screenshot()
+        name = wait_for(saved, timeout, 0.05, "the F12 screenshot")
+        shot = Screenshot(os.path.join(self.dir, name))
+        self.screenshots.append(shot)
+        return shot
 
     def wait_screen(self, predicate, timeout, message, interval=0.2):
         """Takes screenshots until predicate(shot) is true; returns that screenshot."""

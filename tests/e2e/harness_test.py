@@ -91,8 +91,24 @@ class StepVerdict(unittest.TestCase):
                 self.assertNotIn("Shadow byte legend", error, "the report runs on past its summary")
 
 
+def mouse_events(args):
+    """The events of an xdotool command of moves, presses, releases and sleeps: ("move", x, y),
+    ("down", button), ("up", button) and ("sleep", seconds)."""
+    events, i = [], 0
+    while i < len(args):
+        if args[i] == "mousemove":
+            events.append(("move", args[i + 1], args[i + 2]))
+            i += 3
+        else:
+            kind = {"mousedown": "down", "mouseup": "up", "sleep": "sleep"}[args[i]]
+            events.append((kind, float(args[i + 1]) if kind == "sleep" else args[i + 1]))
+            i += 2
+    return events
+
+
 class StoppedGame(unittest.TestCase):
-    """A stand-in that sleeps in the game's place, stopped for the keys typed meanwhile."""
+    """A stand-in that sleeps in the game's place, stopped for the keys typed and the clicks made
+    meanwhile."""
 
     def setUp(self):
         root = tempfile.mkdtemp(prefix="e2e-harness-")
@@ -127,6 +143,65 @@ class StoppedGame(unittest.TestCase):
                     body()
                 self.assertEqual(seen, ["T"])
                 wait_for(lambda: game.process_state() not in ("T", None), 10, 0.05, "the stand-in continued")
+
+
+    def test_a_click_is_sent_once_and_the_mouse_moves_on_right_after_the_release(self):
+        # A window of 640 x 400 (two screen pixels to a virtual one) at (10, 20) on the screen; the
+        # virtual pixel (100, 50) is the screen pixel (210, 120), the place to park (316, 100) is (642, 220).
+        point, park, end = ("210", "120"), ("642", "220"), ("270", "180")
+        cases = [
+            # what the step does, whether the game is stopped for it, whether its effect shows, where
+            # the button is released
+            ("press", False, True, point),
+            ("press", False, False, point),
+            ("press", True, True, point),
+            ("press", True, False, point),
+            ("drag", False, None, end),
+        ]
+        for n, (action, stopped, shows, release) in enumerate(cases):
+            with self.subTest(action=action, stopped=stopped, effect_shows=shows):
+                game = self.env.game("clicks%d" % n)
+                game.launch()
+                self.addCleanup(game.kill)
+                game.window = "1"
+                sent, shots = [], []
+
+                def xdo(args, *rest, **options):
+                    out = ""
+                    if args[0] == "getwindowgeometry":
+                        out = "WINDOW=1\nX=10\nY=20\nWIDTH=640\nHEIGHT=400\nSCREEN=0\n"
+                    else:
+                        sent.append((mouse_events(args), game.process_state()))
+                    return mock.Mock(returncode=0, stdout=out, stderr="")
+
+                def screenshot():
+                    shots.append(game.process_state())
+                    return mock.Mock(path="shot.png")
+                with mock.patch.object(game, "xdo", xdo), mock.patch.object(game, "screenshot", screenshot), \
+                        mock.patch("harness.SHORTEST_WAIT", 0.3):
+                    if action == "drag":
+                        game.drag((100, 50), (130, 80), park=(316, 100))
+                    elif shows:
+                        game.press((100, 50), lambda shot: True, 0.3, "the effect", park=(316, 100), stopped=stopped)
+                    else:
+                        self.assertRaises(StepFailure, game.press, (100, 50), lambda shot: False, 0.3, "the effect",
+                                          park=(316, 100), stopped=stopped)
+                # One command with one press and one release, whether the effect shows or not, made while
+                # the game is stopped when it is to be; the effect is looked for only while the game runs.
+                self.assertEqual(len(sent), 1, sent)
+                events, state = sent[0]
+                self.assertEqual(state == "T", stopped, "the state of the game's process: %s" % state)
+                self.assertNotIn("T", shots)
+                kinds = [e[0] for e in events]
+                self.assertEqual((kinds.count("down"), kinds.count("up")), (1, 1), events)
+                down, up = kinds.index("down"), kinds.index("up")
+                self.assertEqual(events[:down + 1], [("move",) + point, ("down", "1")])
+                self.assertEqual([e for e in events[:up] if e[0] == "move"][-1], ("move",) + release)
+                # The mouse moves on at once: nothing between the release and the move to the park.
+                self.assertEqual(events[up:], [("up", "1"), ("move",) + park])
+                # Held as briefly as a quick player does: far from the game's long click of 400 ms.
+                held = sum(e[1] for e in events[down:up] if e[0] == "sleep")
+                self.assertLess(held, 0.25)
 
 
 class StandInDisplay:

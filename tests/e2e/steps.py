@@ -699,7 +699,8 @@ def planet_centre(p):
 
 
 def select_own_planets(game, own, others):
-    """Drags a rectangle over the own planets of the view, starting on empty space."""
+    """Drags a rectangle over the own planets of the view, starting on empty space; the mouse moves on
+    to PARK right after the release."""
     sx, sy, sw, sh = SAFE_VIEW
     x1 = max(sx, min(p[1] for p in own) - 3)
     y1 = max(sy, min(p[2] for p in own) - 3)
@@ -711,7 +712,7 @@ def select_own_planets(game, own, others):
         return not any(p[1] - 1 <= x <= p[1] + p[3] and p[2] - 1 <= y <= p[2] + p[4] for p in everything)
     for start, end in (((x1, y1), (x2, y2)), ((x2, y2), (x1, y1)), ((x1, y2), (x2, y1)), ((x2, y1), (x1, y2))):
         if free(*start):
-            game.drag(start, end)
+            game.drag(start, end, park=PARK)
             return True
     return False
 
@@ -730,18 +731,9 @@ def choose_entry(game, field, first, index, caption):
     x, y, w, h = field
     game.press((x + 5, y + h // 2), lambda s: drop_down_list_open(s, field, first), 4,
                "the list of the drop-down at %s" % (field,), park=PARK)
-    # A click that misses the entry closes the list: it is opened again for the second click.
-    for attempt in (1, 2):
-        try:
-            return game.press((x + 5, y + h + 5 + 10 * index),
-                              lambda s: has_text(s, caption, "small", WHITE, field) and
-                              not drop_down_list_open(s, field, first),
-                              4, "%r chosen in the drop-down at %s" % (caption, field), park=PARK, again=False)
-        except StepFailure:
-            if attempt == 2 or drop_down_list_open(game.screenshot(), field, first):
-                raise
-            game.press((x + 5, y + h // 2), lambda s: drop_down_list_open(s, field, first), 4,
-                       "the list of the drop-down at %s" % (field,), park=PARK)
+    return game.press((x + 5, y + h + 5 + 10 * index),
+                      lambda s: has_text(s, caption, "small", WHITE, field) and not drop_down_list_open(s, field, first),
+                      4, "%r chosen in the drop-down at %s" % (caption, field), park=PARK)
 
 
 def start_skirmish(env, name, difficulty):
@@ -900,7 +892,6 @@ def step_skirmish_won(env):
     # A rectangle dragged over the own planet from empty space selects it (the loaded match may have it
     # selected already); each click on the other planet sends half its people there.
     check(select_own_planets(game, [own], [other]), "no empty space to drag a selection from")
-    game.move(*PARK)
     shot = game.wait_screen(lambda s: planets.marker_around(s, own, SELECTION_COLOURS) or match_outcome(s), 4,
                             "the selection marker around the own planet after the drag")
     for _ in range(2):

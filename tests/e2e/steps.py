@@ -216,9 +216,10 @@ def expect_centred(shot, text, font, colour, box, what=None):
             what or "text", text, font, colour, box, found[:3]))
 
 
-def click_main_menu_button(game, x, effect, what):
-    """Clicks a main menu button beside its caption, parks the mouse and waits for the effect."""
-    return game.press((x + 3, BUTTON_Y + BUTTON_H - 3), effect, 4, what, park=PARK)
+def click_main_menu_button(game, x, effect, what, stopped=False):
+    """Clicks a main menu button beside its caption, parks the mouse and waits for the effect (with
+    stopped, the game's process is stopped for the click and the move)."""
+    return game.press((x + 3, BUTTON_Y + BUTTON_H - 3), effect, 4, what, park=PARK, stopped=stopped)
 
 
 def escape_to_main_menu(game, gone_text, font, colour, box):
@@ -643,11 +644,14 @@ def step_paused_notice(env):
     quit_from_match(env, game)
 
 
+def ingame_menu_shown(shot):
+    return has_text(shot, "Continue", "pixel", PIXEL_YELLOW, (89, 19, 80, 17))
+
+
 def open_ingame_menu(game):
     game.key("Escape")
     game.move(*PARK)
-    return game.wait_screen(lambda s: has_text(s, "Continue", "pixel", PIXEL_YELLOW, (89, 19, 80, 17)), 5,
-                            "the in-game menu")
+    return game.wait_screen(ingame_menu_shown, 5, "the in-game menu")
 
 
 def quit_from_match(env, game):
@@ -724,28 +728,30 @@ def drop_down_list_open(shot, field, first):
     return has_text(shot, first, "small", BLACK, (x, y + h, w, 12))
 
 
-def choose_entry(game, field, first, index, caption):
+def choose_entry(game, field, first, index, caption, stopped=False):
     """Opens the drop-down whose field is (x, y, w, h) and whose first entry is first, clicks its entry
     index (entries are 10 pixels high, from the field's bottom) and waits until the field shows caption
-    with the list closed."""
+    with the list closed. With stopped, the game's process is stopped for the click on the entry."""
     x, y, w, h = field
     game.press((x + 5, y + h // 2), lambda s: drop_down_list_open(s, field, first), 4,
                "the list of the drop-down at %s" % (field,), park=PARK)
     return game.press((x + 5, y + h + 5 + 10 * index),
                       lambda s: has_text(s, caption, "small", WHITE, field) and not drop_down_list_open(s, field, first),
-                      4, "%r chosen in the drop-down at %s" % (caption, field), park=PARK)
+                      4, "%r chosen in the drop-down at %s" % (caption, field), park=PARK, stopped=stopped)
 
 
-def start_skirmish(env, name, difficulty):
+def start_skirmish(env, name, difficulty, stopped=False):
     """A skirmish of the human (Credtopus) against one computer player (Aquaxian) of the given
     difficulty on the smallest map with two planets, set up by mouse and keys on the skirmish screen and
-    started; returns the game (the match running, no window open)."""
+    started; returns the game (the match running, no window open). With stopped, the clicks on the main
+    menu's button and on the drop-downs' entries are made while the game's process is stopped."""
     game = start_at_main_menu(env, name)
     click_main_menu_button(game, 164, lambda s: has_text(s, "Player Settings", "default", WHITE, (25, 30, 150, 20)),
-                           "the skirmish screen")
+                           "the skirmish screen", stopped=stopped)
     game.wait_screen(lambda s: faded_in(s, SKIRMISH_PANELS), 5, "the end of the skirmish screen's fade-in")
-    choose_entry(game, SKIRMISH_CPU1_RACE, "NONE", 1, "Aquaxian")
-    choose_entry(game, SKIRMISH_CPU1_DIFFICULTY, "NOOB", list(DIFFICULTIES).index(difficulty), difficulty)
+    choose_entry(game, SKIRMISH_CPU1_RACE, "NONE", 1, "Aquaxian", stopped=stopped)
+    choose_entry(game, SKIRMISH_CPU1_DIFFICULTY, "NOOB", list(DIFFICULTIES).index(difficulty), difficulty,
+                 stopped=stopped)
     edit_field(game, SKIRMISH_PLANETS, "10", "the planets field")
     shot = type_keys(game, SKIRMISH_PLANETS, [("BackSpace", "1", 1), ("BackSpace", "", 0), ("2", "2", 1)],
                      "the planets field")
@@ -884,28 +890,38 @@ def back_to_main_menu(env, game, shot):
     quit_from_main_menu(env, game)
 
 
+def select_own_planet(game, own, other):
+    """Selects the own planet with a rectangle dragged over it from empty space (the loaded match may
+    have it selected already) and waits for its marker; returns that screenshot."""
+    check(select_own_planets(game, [own], [other]), "no empty space to drag a selection from")
+    return game.wait_screen(lambda s: planets.marker_around(s, own, SELECTION_COLOURS) or match_outcome(s), 4,
+                            "the selection marker around the own planet after the drag")
+
+
+def send_ships(game, shot, own, other, stopped=False):
+    """Clicks the other planet once, the own one selected, and waits until half the own planet's people
+    (as shot shows them) have left for it, or the match is over; returns that screenshot. With stopped,
+    the game's process is stopped for the click."""
+    before = planets.population(shot, own)
+    check(before is not None, "no population above the own planet (%s)" % os.path.basename(shot.path))
+
+    def sent(s):
+        # Half the people leave at once; far fewer grow back meanwhile.
+        after = planets.population(s, own)
+        return match_outcome(s) or (after is not None and after <= before * 3 // 4)
+    return game.press(planet_centre(other), sent, 4, "half of the own planet's %d people sent off by a click on "
+                      "the other planet" % before, park=PARK, stopped=stopped)
+
+
 @step("skirmish won")
 def step_skirmish_won(env):
     game = start_skirmish(env, "won", "NOOB")
     own, other = load_outcome(env, game, "NOOB", {1: 150, 2: 1})
-    target = planet_centre(other)
-    # A rectangle dragged over the own planet from empty space selects it (the loaded match may have it
-    # selected already); each click on the other planet sends half its people there.
-    check(select_own_planets(game, [own], [other]), "no empty space to drag a selection from")
-    shot = game.wait_screen(lambda s: planets.marker_around(s, own, SELECTION_COLOURS) or match_outcome(s), 4,
-                            "the selection marker around the own planet after the drag")
+    shot = select_own_planet(game, own, other)
     for _ in range(2):
         if match_outcome(shot):
             break
-        before = planets.population(shot, own)
-        check(before is not None, "no population above the own planet (%s)" % os.path.basename(shot.path))
-
-        def sent(s, before=before):
-            # Half the people leave at once; far fewer grow back meanwhile.
-            after = planets.population(s, own)
-            return match_outcome(s) or (after is not None and after <= before * 3 // 4)
-        shot = game.press(target, sent, 4, "half of the own planet's %d people sent off by a click on the other "
-                          "planet" % before, park=PARK)
+        shot = send_ships(game, shot, own, other)
     back_to_main_menu(env, game, wait_match_end(game, "won"))
 
 
@@ -968,6 +984,11 @@ SAVE_WINDOW = (44, 20, 171, 156)  # opened from the in-game menu: centred over t
 LOAD_WINDOW = (44, 20, 171, 144)
 
 
+def save_window_shown(shot):
+    x, y, w, h = SAVE_WINDOW
+    return has_text(shot, "Save game", "small bold", WHITE, (x, y + 4, w, 10))
+
+
 def slot_point(window, i):
     """A point inside the hit rectangle of slot i (0 to 2), clear of its texts."""
     x, y, w, h = window
@@ -987,8 +1008,7 @@ def step_save_and_load(env):
     wait_clock(game, lambda t: t >= 2, 10, "the clock at 00:02")
     open_ingame_menu(game)
     x, y, w, h = SAVE_WINDOW
-    shot = game.press((89 + 3, 89 + 14), lambda s: has_text(s, "Save game", "small bold", WHITE, (x, y + 4, w, 10)),
-                      4, "the save window", park=PARK)
+    shot = game.press((89 + 3, 89 + 14), save_window_shown, 4, "the save window", park=PARK)
     expect_at(shot, "SLOT 1: UNUSED", "small", WHITE, (x + 20, y + 30), "slot")
     shot = game.press(slot_point(SAVE_WINDOW, 0), lambda s: slot_selected(s, SAVE_WINDOW, 0), 4,
                       "slot 1 chosen in the save window", park=PARK)
@@ -997,8 +1017,7 @@ def step_save_and_load(env):
     click_caption(game, save, "Save", lambda s: os.path.exists(slot1), "savegames/slot1.xml written by Save")
     wait_file(slot1)
     # The save window is gone and the in-game menu is on top again: load the slot from it.
-    shot = game.wait_screen(lambda s: not has_text(s, "Save game", "small bold", WHITE, (x, y + 4, w, 10)) and
-                            has_text(s, "Continue", "pixel", PIXEL_YELLOW, (89, 19, 80, 17)), 5,
+    shot = game.wait_screen(lambda s: not save_window_shown(s) and ingame_menu_shown(s), 5,
                             "the in-game menu after saving")
     saved_clock = read_clock(shot)
     x, y, w, h = LOAD_WINDOW
@@ -1016,7 +1035,7 @@ def step_save_and_load(env):
     # The match of the slot, saved behind the in-game menu: no window open, the clock standing still.
     shot = game.wait_screen(lambda s: read_clock(s) is not None and
                             not has_text(s, "Load game", "small bold", WHITE, (x, y + 4, w, 10)) and
-                            not has_text(s, "Continue", "pixel", PIXEL_YELLOW, (89, 19, 80, 17)), 10,
+                            not ingame_menu_shown(s), 10,
                             "the loaded match without windows")
     first = read_clock(shot)
     check(abs(first - saved_clock) <= 1, "the loaded match's clock reads %s s, the saved one %s s" % (first, saved_clock))
@@ -1025,6 +1044,25 @@ def step_save_and_load(env):
     check(read_clock(shot) == first, "the loaded match is not paused: its clock ran from %s to %s s" % (first, read_clock(shot)))
     game.check_running()
     quit_from_match(env, game)
+
+
+@step("clicks while stopped")
+def step_clicks_while_stopped(env):
+    """Clicks made while the game's process is stopped: the move onto the target, the press, the release
+    and the move on reach the game together, and each click counts where it was made, the first time:
+    the main menu's Skirmish Game, the drop-downs' entries, a slot of the save window and a click on a
+    planet that sends ships."""
+    game = start_skirmish(env, "clickstopped", "NOOB", stopped=True)
+    open_ingame_menu(game)
+    game.press((89 + 3, 89 + 14), save_window_shown, 4, "the save window", park=PARK)
+    game.press(slot_point(SAVE_WINDOW, 1), lambda s: slot_selected(s, SAVE_WINDOW, 1), 4,
+               "slot 2 chosen in the save window", park=PARK, stopped=True)
+    game.key("Escape")
+    game.wait_screen(lambda s: not save_window_shown(s) and ingame_menu_shown(s), 5, "the in-game menu after Escape")
+    game.press((89 + 3, 19 + 14), lambda s: not ingame_menu_shown(s), 4, "the match after Continue", park=PARK)
+    own, other = load_outcome(env, game, "NOOB", {1: 150, 2: 1})
+    send_ships(game, select_own_planet(game, own, other), own, other, stopped=True)
+    back_to_main_menu(env, game, wait_match_end(game, "won"))
 
 
 @step("settings kept over a restart")

@@ -79,9 +79,10 @@ double TGUISlider::SetRelativeValue(float f) {
 
 int32_t TGUISlider::GetCurrentStep() { return int32_t(std::floor(steps * GetRelativeValue())); }
 
-void TGUISlider::SetValueByMouse() {
-    float lx = MOUSEMANAGER->GetX() - GetScreenX() - GetGaugeOffsetX();
-    float ly = MOUSEMANAGER->GetY() - GetScreenY() - GetGaugeOffsetY();
+void TGUISlider::SetValueByMouse(TVec2D* at) {
+    if (!at) at = MOUSEMANAGER->GetPosition();
+    float lx = at->x - GetScreenX() - GetGaugeOffsetX();
+    float ly = at->y - GetScreenY() - GetGaugeOffsetY();
     double range = maxValue - minValue;
     float gw = float(GetGaugeW()), gh = float(GetGaugeH());
     float f = 0;
@@ -272,7 +273,9 @@ void TGUISlider::DrawHandle(TVec2D* position) {
 }
 
 int32_t TGUISlider::onClick(TEventBase* event) {
-    if (event && event->GetData() && event->GetData()->GetInt("button") == 1 && !mouseIsDown) SetValueByMouse();
+    // A click is taken where it was made: the mouse may have moved on since.
+    if (event && event->GetData() && event->GetData()->GetInt("button") == 1 && !mouseIsDown)
+        SetValueByMouse(Cast<TVec2D>(event->GetData()->Get("coord")));
     return TGUIobject::onClick(event);
 }
 

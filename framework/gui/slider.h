@@ -55,8 +55,9 @@ public:
     virtual float GetRelativeValue();
     // Sets (max - min) x f; returns the value.
     virtual double SetRelativeValue(float f);
-    // Takes the value from the mouse position on the gauge; triggers "guislider.setValueByMouse".
-    virtual void SetValueByMouse();
+    // Takes the value from the mouse position on the gauge (or from the place given, where a click
+    // was made); triggers "guislider.setValueByMouse".
+    virtual void SetValueByMouse(TVec2D* at = nullptr);
     virtual void SetRenderMode(int32_t mode);
     virtual void SetDirection(int32_t d);
     // The sprites have no placeholder: a missing one is null and not drawn.

@@ -115,6 +115,31 @@ TEST_F(SliderTest, HeldMouseSetsTheValueAlongTheGauge) {
     }
 }
 
+TEST_F(SliderTest, AClickSetsTheValueWhereItWasMadeHoweverSoonTheMouseMovesOn) {
+    // Tokens of input, one an update: "p" presses at (60, 20), about the middle of the gauge, "r"
+    // releases there, "m" moves on to (300, 20), beyond the right end. The first script is the click
+    // with the mouse staying where it was made.
+    std::string made;
+    for (const char* script : {"p r - -", "prm - - -", "p rm - -", "p r m -"}) {
+        SetUp();
+        TGUISlider* s = Make(0, 100, 0);
+        InputFixture::MoveTo(60, 20);
+        RunScript(
+            script,
+            [](const std::string& token) {
+                for (char t : token) {
+                    if (t == 'p') InputFixture::PressButton(1, 60, 20);
+                    if (t == 'r') InputFixture::ReleaseButton(1, 60, 20);
+                    if (t == 'm') InputFixture::MoveTo(300, 20);
+                }
+            },
+            [&] { Tick(); }, [] { return std::string(); });
+        if (made.empty()) made = s->GetValue().ToUTF8();
+        EXPECT_EQ(s->GetValue().ToUTF8(), made) << script;
+    }
+    EXPECT_EQ(made, "53");
+}
+
 TEST_F(SliderTest, HandleSitsAtTheValueAndMissingSpritesDrawNothing) {
     TGUISlider* s = Make(0, 100, 0);
     s->Draw();

@@ -334,13 +334,22 @@ class Game:
             args += ["mousemove", px, py]
         self.xdo(args)
 
-    def press(self, point, effect, timeout, what, park=None, stopped=False):
+    def press(self, point, effect, timeout, what, park=None, stopped=False, refocus=False):
         """Clicks once at point, the mouse moving on to park right after the release, and waits until
         effect(screenshot) holds; returns that screenshot. With stopped the game's process is stopped
-        for the click and the move: all of it reaches the game at once when it runs on."""
+        for the click and the move: all of it reaches the game at once when it runs on. With refocus
+        the window loses the keyboard focus before and gets it back right before the press, as when
+        the player clicks into it from another window."""
+        if refocus:
+            self.xdo(["windowfocus", self.root_window()])
         with self.stopped() if stopped else contextlib.nullcontext():
+            if refocus:
+                self.xdo(["windowfocus", self.window])
             self.click(*point, park=park)
         return self.wait_screen(effect, timeout, what)
+
+    def root_window(self):
+        return self.xdo(["search", "--maxdepth", "0", "--name", ""]).stdout.split()[0]
 
     def drag(self, start, end, park=None):
         """Presses the left button at start, sweeps the mouse to end in DRAG_STEPS steps and releases it

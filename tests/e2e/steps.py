@@ -216,10 +216,12 @@ def expect_centred(shot, text, font, colour, box, what=None):
             what or "text", text, font, colour, box, found[:3]))
 
 
-def click_main_menu_button(game, x, effect, what, stopped=False):
+def click_main_menu_button(game, x, effect, what, stopped=False, refocus=False):
     """Clicks a main menu button beside its caption, parks the mouse and waits for the effect (with
-    stopped, the game's process is stopped for the click and the move)."""
-    return game.press((x + 3, BUTTON_Y + BUTTON_H - 3), effect, 4, what, park=PARK, stopped=stopped)
+    stopped, the game's process is stopped for the click and the move; with refocus, the click gives
+    the window its focus back)."""
+    return game.press((x + 3, BUTTON_Y + BUTTON_H - 3), effect, 4, what, park=PARK, stopped=stopped,
+                      refocus=refocus)
 
 
 def escape_to_main_menu(game, gone_text, font, colour, box):
@@ -744,10 +746,13 @@ def start_skirmish(env, name, difficulty, stopped=False):
     """A skirmish of the human (Credtopus) against one computer player (Aquaxian) of the given
     difficulty on the smallest map with two planets, set up by mouse and keys on the skirmish screen and
     started; returns the game (the match running, no window open). With stopped, the clicks on the main
-    menu's button and on the drop-downs' entries are made while the game's process is stopped."""
+    menu's button (which also gives the window its focus back) and on the drop-downs' entries are made
+    while the game's process is stopped."""
     game = start_at_main_menu(env, name)
+    # Stopped, the click also brings the window its focus back: the focus and the press reach the game
+    # together.
     click_main_menu_button(game, 164, lambda s: has_text(s, "Player Settings", "default", WHITE, (25, 30, 150, 20)),
-                           "the skirmish screen", stopped=stopped)
+                           "the skirmish screen", stopped=stopped, refocus=stopped)
     game.wait_screen(lambda s: faded_in(s, SKIRMISH_PANELS), 5, "the end of the skirmish screen's fade-in")
     choose_entry(game, SKIRMISH_CPU1_RACE, "NONE", 1, "Aquaxian", stopped=stopped)
     choose_entry(game, SKIRMISH_CPU1_DIFFICULTY, "NOOB", list(DIFFICULTIES).index(difficulty), difficulty,
@@ -1050,8 +1055,8 @@ def step_save_and_load(env):
 def step_clicks_while_stopped(env):
     """Clicks made while the game's process is stopped: the move onto the target, the press, the release
     and the move on reach the game together, and each click counts where it was made, the first time:
-    the main menu's Skirmish Game, the drop-downs' entries, a slot of the save window and a click on a
-    planet that sends ships."""
+    the main menu's Skirmish Game (with the window's focus coming back), the drop-downs' entries, a slot
+    of the save window and a click on a planet that sends ships."""
     game = start_skirmish(env, "clickstopped", "NOOB", stopped=True)
     open_ingame_menu(game)
     game.press((89 + 3, 89 + 14), save_window_shown, 4, "the save window", park=PARK)

@@ -19,7 +19,7 @@ public:
     TArray<TVec2D*>* _hitPosition = nullptr;      // latest hit of the running click series
     TArray<TVec2D*>* _lastHitPosition = nullptr;  // the hit position before that
     TArray<TVec2D*>* _clickPosition = nullptr;    // first release of the running series
-    TArray<TVec2D*>* _releasePosition = nullptr;  // where the update that saw the latest release had the mouse
+    TArray<TVec2D*>* _releasePosition = nullptr;  // the mouse in the update that saw the latest release
     TArray<int32_t>* _keyStatus = nullptr;
     TArray<int64_t>* _keyDownTime = nullptr;  // when the button was first seen held; 0 when not held
     TArray<int64_t>* _keyHitTime = nullptr;   // latest hit of the running series; 0 when none runs
@@ -100,9 +100,10 @@ public:
     virtual TArray<int32_t>* GetAllStatusDoubleClicked();
     // Advances one button's status and click series from the polled input.
     virtual void UpdateKey(int32_t button);
-    // Takes the snapshot of the next input step (at most one button change, with the pointer where it
-    // happened; what comes after it waits for a later snapshot): pumps the window events, handles a
-    // suspension once, reads the wheel and the position, then updates buttons 1 to 3.
+    // Takes the snapshot of the next input step (at most one button change, with the pointer where
+    // it happened; what comes after it waits for a later snapshot, and no change comes in the update
+    // in which a click is reported): pumps the window events, handles a suspension once, reads the
+    // wheel and the position, then updates buttons 1 to 3.
     virtual void Update();
 
     static void Describe(TTypeBuilder<TMouseManager>& t) {

@@ -26,15 +26,15 @@ struct TInputEvent {
     static TInputEvent Mouse(Kind kind, int32_t button, int32_t x, int32_t y) { return {kind, button, x, y}; }
 };
 
-// Takes one record, applied now unless it waits behind this step's button change (see above; a
-// close request is taken at once). Applying it: a press of a key or button that is not held sets its down state and counts a
-// hit; a key's press and each typed code unit join the keystroke queue; a side Shift, Ctrl or Alt
+// Takes one record, applied now unless it waits for a later step (see above; a close request is taken
+// at once). Applying it: a press of a key or button that is not held sets its down state and counts
+// a hit; a key's press and each typed code unit join the keystroke queue; a side Shift, Ctrl or Alt
 // key also drives the generic key (16, 17, 18); focus loss sets the suspended flag and clears keys
 // and keystrokes, focus gain clears the flag; Quit sets the terminate flag. Codes out of range are
 // ignored.
 void ApplyInputEvent(const TInputEvent& e);
-// Begins the next input step, unless no snapshot has seen the current one yet, and applies the records
-// waiting for it. A release waits one step more when the pointer moved in this step while the button
+// Begins the next input step, unless no snapshot has seen the current one yet, and applies the
+// records waiting for it. A release waits one step more when the pointer moved in this step while the button
 // was held (also when the release itself reports a new place, which then counts as that move), so a
 // drag is seen held where it went. Without takeButtonChange the step ends before its button change
 // (a reader busy with the last one cannot take it in this snapshot).

@@ -526,12 +526,15 @@ def start_now_button(shot, colour):
     return found[0] if found else None
 
 
+def caption_point(pos, text, font="pixel"):
+    """Where to click the button whose caption text stands at pos: on the caption's baseline row, so
+    that the press is inside the button whatever its size."""
+    return (pos[0] + advance_width(text, font) // 2, pos[1] + gm.FONTS[font].rows)
+
+
 def click_caption(game, pos, text, effect, what=None, font="pixel"):
-    """Clicks the button whose caption text stands at pos: on the caption's baseline row, so that the
-    press is inside the button whatever its size; then waits for the effect."""
-    width = advance_width(text, font)
-    point = (pos[0] + width // 2, pos[1] + gm.FONTS[font].rows)
-    return game.press(point, effect, 4, what or "the button " + text, park=PARK)
+    """Clicks the button whose caption text stands at pos and waits for the effect."""
+    return game.press(caption_point(pos, text, font), effect, 4, what or "the button " + text, park=PARK)
 
 
 def level_start_shown(shot):
@@ -1085,9 +1088,9 @@ def step_settings_restart(env):
     shot = click_caption(game, x1, "x1", lambda s: has_text(s, "320", "small", BLACK, (cx + 55, cy + 50, 35, 14)) and
                          has_text(s, "200", "small", BLACK, (cx + 102, cy + 50, 35, 14)), "320 x 200 in the size inputs")
     done = expect_text(shot, "DONE", "pixel", PIXEL_YELLOW, (cx + 28, cy + 102, 80, 17), "DONE button")
-    click_caption(game, done, "DONE", lambda s: not has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)),
-                  "the settings window closed by DONE")
-    # Closing the window makes a new window of 320 x 200.
+    # Closing the window makes a new window of 320 x 200: a screenshot key sent meanwhile could go to
+    # the old one, so the closed window is looked for in the new one.
+    game.click(*caption_point(done, "DONE"), park=PARK)
     game.find_window(10, size=(320, 200))
     time.sleep(0.5)
     game.find_window(10, size=(320, 200))  # the game may make its window more than once

@@ -28,16 +28,15 @@ std::string Joined(const TList* list) {
 
 std::string Joined(const TArray<String>* texts) { return String(",").Join(texts).ToUTF8(); }
 
-// The tree's own directory, unique per process since test processes may share the working directory.
-std::string Base() { return "tree_" + std::to_string(getpid()); }
+// The tree's own directory, in the case's working folder.
+std::string Base() { return "tree"; }
 
-// The tree: files with several endings and cases, nested directories, a directory whose name has a
-// point, a linked directory and a linked file.
+// The tree, made for each case: files with several endings and cases, nested directories, a
+// directory whose name has a point, a linked directory and a linked file.
 class DirectoryTree : public RootedFixture {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         const std::string base = Base();
-        DeleteDir(base, true);
         for (const char* dir : {"sub/deep", "sub.d", "old"}) ASSERT_TRUE(CreateDir(base + "/" + dir, true));
         for (const char* file : {"a.xml", "B.XML", "notes.txt", "c.xml.bak", "readme", "skip.xml", "sub/d.xml",
                                  "sub/deep/e.xml", "sub.d/f", "old/g.xml"})
@@ -45,7 +44,6 @@ protected:
         ASSERT_EQ(symlink("sub", (base + "/link").c_str()), 0);
         ASSERT_EQ(symlink("a.xml", (base + "/linkfile.xml").c_str()), 0);
     }
-    static void TearDownTestSuite() { DeleteDir(Base(), true); }
 };
 
 TEST_F(DirectoryTree, FiltersByEndingsNamesAndDirectories) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -274,9 +275,8 @@ TEST_F(GameSetUp, MapsThatCannotBePlayedAreRefusedWithALogLine) {
 }
 
 TEST_F(GameSetUp, AnUnplayableMapInACampaignFileIsLoggedWhenLoaded) {
-    std::string dir = ::testing::TempDir() + "ostravel_bad_maps";
-    std::string cmd = "mkdir -p " + dir;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string dir = "bad_maps";
+    ASSERT_TRUE(std::filesystem::create_directories(dir));
     FILE* f = std::fopen((dir + "/bad.xml").c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("<campaigns><campaign id=\"c\"><map id=\"m\"><players><player race=\"9\" control=\"human\"/>"

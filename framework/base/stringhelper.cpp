@@ -101,7 +101,11 @@ String StringHelper::MSetChar(const String& text, int32_t length, const String& 
     auto floorHalf = [](int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
     int64_t front = floorHalf(spare);
     int64_t back = floorHalf(spare + 1);
-    if (spare >= 0) return String(FillerRun(filler, front)) + text + String(FillerRun(filler, back));
+    if (spare >= 0) {
+        // Whole copies of the filler on each side, however long the filler is.
+        return String(FillerRun(filler, front * filler.Length())) + text +
+               String(FillerRun(filler, back * filler.Length()));
+    }
     return text.Slice(int32_t(-front), int32_t(text.Length() + back));
 }
 
@@ -168,14 +172,18 @@ String StringHelper::UTF8toISO8859(const String& text) {
         int32_t lead = text[i];
         if (lead < 128) {
             out += char16_t(lead);
-        } else if (lead >= 192 && lead <= 223 && i + 1 < n) {
+        } else if ((lead >= 192 && lead <= 223 && i + 1 >= n) || (lead >= 224 && lead <= 239 && i + 2 >= n)) {
+            // A sequence cut short by the end of the text: one 0 for all of its bytes.
+            out += char16_t(0);
+            break;
+        } else if (lead >= 192 && lead <= 223) {
             out += char16_t((lead - 192) * 64 + (text[i + 1] - 128));
             i += 1;
-        } else if (lead >= 224 && lead <= 239 && i + 2 < n) {
+        } else if (lead >= 224 && lead <= 239) {
             out += char16_t((lead - 224) * 4096 + (text[i + 1] - 128) * 64 + (text[i + 2] - 128));
             i += 2;
         } else {
-            // A stray continuation byte, a lead byte of four or more bytes, or a sequence cut short.
+            // A stray continuation byte or a lead byte of four or more bytes.
             out += char16_t(0);
         }
     }
@@ -322,7 +330,8 @@ String StringHelper::UCFirst(const String& text, int32_t upTo, int32_t lettersOn
     for (int32_t i = 0; i < text.Length(); ++i) {
         char16_t c = text[i];
         if ((c >= u'a' && c <= u'z') || (!lettersOnly && IsDigit(c))) {
-            int64_t end = std::min<int64_t>(int64_t(i) + std::max(upTo, 0), text.Length());
+            // Up to position upTo (counted from 1), and at least the character found.
+            int64_t end = std::min<int64_t>(std::max<int64_t>(upTo, int64_t(i) + 1), text.Length());
             return text.Left(i) + text.Slice(i, int32_t(end)).ToUpper() + text.Slice(int32_t(end), text.Length());
         }
     }

@@ -97,6 +97,8 @@ TEST(StringHelper, PaddingFillsCutsAndCentres) {
         {&StringHelper::MSetChar, "abcdef", 3, "*", "cde"},
         {&StringHelper::MSetChar, "abcdef", 4, "*", "bcde"},
         {&StringHelper::MSetChar, "abc", 0, "*", ""},
+        {&StringHelper::MSetChar, "a", 5, "xy", "xyxyaxyxy"},
+        {&StringHelper::MSetChar, "ab", 5, "xy", "xyabxyxy"},
     };
     for (const PadCase& c : cases) {
         EXPECT_EQ(c.pad(c.text, c.length, c.filler).ToUTF8(), c.expected)
@@ -171,6 +173,9 @@ TEST(StringHelper, Utf8ByteTextDecodes) {
     EXPECT_EQ(StringHelper::UTF8toISO8859(bytes("a\xF0\x9F")).ToU16(), std::u16string(u"a\0\0", 3));
     EXPECT_EQ(StringHelper::UTF8toISO8859(bytes("a\xC3")).ToU16(), std::u16string(u"a\0", 2));
     EXPECT_EQ(StringHelper::UTF8toISO8859(bytes("\x80z")).ToU16(), std::u16string(u"\0z", 2));
+    // A sequence cut short by the end of the text gives one 0 for all of its bytes.
+    EXPECT_EQ(StringHelper::UTF8toISO8859(bytes("\xE2\x82")).ToU16(), std::u16string(u"\0", 1));
+    EXPECT_EQ(StringHelper::UTF8toISO8859(bytes("a\xE2" "A")).ToU16(), std::u16string(u"a\0", 2));
 }
 
 TEST(StringHelper, Capitalisation) {
@@ -178,6 +183,9 @@ TEST(StringHelper, Capitalisation) {
     EXPECT_EQ(StringHelper::UCFirst("42nd", 1, 1).ToUTF8(), "42Nd");
     EXPECT_EQ(StringHelper::UCFirst("42nd", 1, 0).ToUTF8(), "42nd");
     EXPECT_EQ(StringHelper::UCFirst("abc", 2, 1).ToUTF8(), "ABc");
+    // upTo is a position in the text, not a count from the letter found.
+    EXPECT_EQ(StringHelper::UCFirst("Abcdef", 3, 1).ToUTF8(), "ABCdef");
+    EXPECT_EQ(StringHelper::UCFirst("1abcd", 3, 1).ToUTF8(), "1ABcd");
     EXPECT_EQ(StringHelper::UCFirst("ABC 1", 1, 1).ToUTF8(), "ABC 1");
     EXPECT_EQ(StringHelper::UCFirst("", 1, 1).ToUTF8(), "");
     EXPECT_EQ(StringHelper::UCFirstSimple("über alles", 2).ToUTF8(), "ÜBer alles");

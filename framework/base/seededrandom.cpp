@@ -150,7 +150,8 @@ TArray<int32_t>* RandRangeArray2(int32_t min, int32_t max, int32_t count) {
 
 TArray<String>* RandRangeArray3(int32_t count) {
     int32_t n = std::clamp(count, 0, Len(textPool));
-    auto* pool = textPool->Slice(0, textPool->Length());
+    // Draws from the process-wide pool itself: the replacements stay for later calls.
+    TArray<String>* pool = textPool;
     auto* result = new TArray<String>(n);
     int32_t remaining = pool->Length();
     for (int32_t i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <set>
+#include <vector>
 
 #include "framework/base/seededrandom.h"
 
@@ -196,15 +197,41 @@ TEST(SeededRandom, ArrayRedrawsRepeatsInDrawOrder) {
     EXPECT_EQ((*values)[2], 5);
 }
 
-TEST(SeededRandom, PoolArrayKeepsItsTextsDistinctAcrossCalls) {
-    SeedRand(8);
-    for (int call = 0; call < 20; ++call) {
+TEST(SeededRandom, PoolArrayKeepsItsReplacementsForLaterCalls) {
+    // A model of the pool by slot: what slot i held when the test started, whatever earlier
+    // calls in this process made of the pool. The first full draw shows every slot's text.
+    const uint32_t seed = 77;
+    std::mt19937 reference(seed);
+    SeedRand(seed);
+    std::vector<int> slots(500);
+    for (int i = 0; i < 500; ++i) slots[i] = i;
+    auto modelDraw = [&](int n) {
+        std::vector<int> drawn;
+        int remaining = 500;
+        for (int i = 0; i < n; ++i) {
+            int k = int(reference() % uint32_t(remaining));
+            drawn.push_back(slots[k]);
+            slots[k] = slots[remaining - 1];
+            --remaining;
+        }
+        return drawn;
+    };
+    std::vector<int> firstSlots = modelDraw(500);
+    TArray<String>* first = RandRangeArray3(500);
+    ASSERT_EQ(first->Length(), 500);
+    std::vector<std::string> startText(500);
+    for (int i = 0; i < 500; ++i) startText[firstSlots[i]] = (*first)[i].ToUTF8();
+
+    for (int call = 2; call <= 4; ++call) {
+        std::vector<int> want = modelDraw(500);
         TArray<String>* texts = RandRangeArray3(500);
         ASSERT_EQ(texts->Length(), 500);
         std::set<std::string> seen;
-        for (const String& s : *texts) seen.insert(s.ToUTF8());
-        ASSERT_EQ(seen.size(), 500u) << "call " << call;
-        EXPECT_EQ(*seen.begin(), "0");
+        for (int i = 0; i < 500; ++i) {
+            ASSERT_EQ((*texts)[i].ToUTF8(), startText[want[i]]) << "call " << call << " entry " << i;
+            seen.insert((*texts)[i].ToUTF8());
+        }
+        EXPECT_LT(seen.size(), 500u) << "call " << call << " drew from a changed pool that holds a text twice";
     }
     EXPECT_EQ(RandRangeArray3(600)->Length(), 500);
     EXPECT_EQ(RandRangeArray3(-1)->Length(), 0);

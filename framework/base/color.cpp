@@ -274,7 +274,6 @@ void TColor::ToHSV(float& h, float& s, float& v) const {
     if (max == r) h = 60 * float(g - b) / range;
     else if (max == g) h = 120 + 60 * float(b - r) / range;
     else h = 240 + 60 * float(r - g) / range;
-    if (h < 0) h += 360;
 }
 
 TColor* TColor::FromHSV(float h, float s, float v, float na) {

@@ -157,7 +157,7 @@ TRectangle* TRectangle::SetH(float value) {
 TVec2D* TRectangle::GetAbsoluteCenterVec() const { return new TVec2D(GetXCenter(), GetYCenter()); }
 
 TRectangle* TRectangle::Round() {
-    auto round = [](float v) { return std::floor(v + 0.5f); };
+    auto round = [](float v) { return std::trunc(v + 0.5f); };
     return Init(round(GetX()), round(GetY()), round(GetW()), round(GetH()));
 }
 

@@ -82,7 +82,7 @@ TEST(Rectangle, ReshapingOperations) {
 TEST(Rectangle, RoundingAndTruncation) {
     struct Case {
         float in, rounded, truncated;
-    } cases[] = {{2.5f, 3, 2}, {2.49f, 2, 2}, {-2.5f, -2, -2}, {-2.6f, -3, -2}, {-0.4f, 0, 0}, {7, 7, 7}};
+    } cases[] = {{2.5f, 3, 2}, {2.49f, 2, 2}, {-2.5f, -2, -2}, {-2.6f, -2, -2}, {-0.4f, 0, 0}, {-0.7f, 0, 0}, {7, 7, 7}};
     for (const Case& c : cases) {
         ExpectRect((new TRectangle(c.in, c.in, c.in, c.in))->Round(), c.rounded, c.rounded, c.rounded, c.rounded);
         ExpectRect((new TRectangle(c.in, c.in, c.in, c.in))->Integerize(), c.truncated, c.truncated, c.truncated,

@@ -117,12 +117,6 @@ TList* TRegistryLoader::_includeChain = nullptr;
 
 namespace {
 
-// A value of the element by the XML look-up rules; a value that is found but empty counts as absent.
-String ValueOr(TXmlNode* node, const String& names, const String& fallback) {
-    String value = TXmlHelper::FindValue(node, names);
-    return value.IsEmpty() ? fallback : value;
-}
-
 void TriggerEvent(const String& trigger, TData* data, Object* sender = nullptr, Object* receiver = nullptr) {
     TEventSimple::Create(trigger, data, sender, receiver, 0)->Trigger();
 }
@@ -225,7 +219,8 @@ void TRegistryLoader::LoadResourcesFromXML(TXmlNode* node, const String& source,
 void TRegistryLoader::LoadSingleResourceFromXML(TXmlNode* node, const String& source, int32_t directLoad,
                                                 TData* extraData) {
     if (!node) return;
-    const String type = ValueOr(node, "type", node->Name());
+    // The "type" value when there is one, also an empty one; else the element name.
+    const String type = TXmlHelper::HasValue(node, "type") ? TXmlHelper::FindValue(node, "type") : node->Name();
     if (type.ToLower() == "resources") {
         int32_t groupDirect = int32_t(TXmlHelper::FindValueBool(node, "directload", directLoad));
         LoadResourcesFromXML(node, source, groupDirect);

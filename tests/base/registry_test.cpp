@@ -250,12 +250,12 @@ TEST_F(Registry, DataBlocksMergeOrReplaceAndUnusableElementsAreSkipped) {
         {"colors", "blue", "200"},
         {"colors", "red", "<absent>"},    // merge="false" replaced the first block
         {"palette", "green", "128"},      // type written "DATA"; the element names the block
-        {"fallback", "small", "5"},       // an empty type counts as absent
+        {"fallback", "small", "<no block>"},  // an empty type is a type of its own, with no loader
     };
     for (const Case& c : cases) EXPECT_EQ(Value(c.block, c.key), c.value) << c.block << "." << c.key;
     EXPECT_TRUE(GetRegistry()->data->Contains("SHIP.STATS"));
     EXPECT_EQ(GetRegistry()->Get("ignored"), nullptr);
-    EXPECT_EQ(Text(GetRegistry()->ToString()), "TRegistry: 4 data elements.");
+    EXPECT_EQ(Text(GetRegistry()->ToString()), "TRegistry: 3 data elements.");
 
     EXPECT_TRUE(Logged("WRN", "TREGISTRYDATALOADER.LOADFROMXML: Node \"<data>\" contained no or invalid name field. Skipped."));
     // The include of a missing file is logged; the elements after it still load.

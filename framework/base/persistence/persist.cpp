@@ -49,9 +49,13 @@ int32_t ReadCount(const String& text, const char* what) {
 }
 
 std::string FloatText(float v) {
-    // Whole values below 2^31 are written as integers; the rest (and NaN) in the float form.
-    if (std::floor(v) == v && std::fabs(v) < 2147483648.0f) return FormatLong(int64_t(v));
-    return FormatFloat(v);
+    // Whole values are written as integers, however large; the rest (NaN and the infinities too)
+    // in the float form. Reading takes either form.
+    if (!std::isfinite(v) || std::trunc(v) != v) return FormatFloat(v);
+    if (std::fabs(v) < 9223372036854775808.0f) return FormatLong(int64_t(v));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", double(v));
+    return text;
 }
 
 const char* NumericTypeName(TTypeId::Kind kind) {
@@ -515,7 +519,11 @@ Object* TPersist::DeSerializeFromFile(const String& path, int32_t) {
     CheckInited();
     Free();
     TXmlDoc* parsed = TXmlDoc::ParseFile(path);
-    if (!parsed) Fail("Cannot read the document " + path + " : " + TXmlDoc::LastError());
+    if (!parsed) {
+        TLogger::Log("TPersist.DeSerializeFromFile()", "Cannot read the document " + path + " : " + TXmlDoc::LastError(),
+                     LOG_SAVELOAD | LOG_WARNING);
+        return nullptr;
+    }
     ReadScope scope(this, true);
     StartDocument(parsed);
     return DeSerializeObject(String(), doc->Root(), 0, 0);
@@ -676,6 +684,7 @@ TArrayBase* TPersist::ReadArrayField(TField* field, TXmlNode* node) {
         for (int32_t i = 0; i < Len(parts); ++i) array->SetFromString(i, (*parts)[i]);
     } else {
         GcVector<TXmlNode*> children = ChildElements(node);
+        if (children.empty()) return nullptr;
         array = arrayType->NewArray(int32_t(children.size()));
         for (int32_t i = 0; i < array->Length(); ++i) ReadArrayElement(array, i, children[size_t(i)], elementType);
     }
@@ -726,7 +735,9 @@ void TPersist::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node
         } else if (type == "double") {
             field->SetDouble(object, ParseDouble(child->ContentText(textScratch)));
         } else if (type.starts_with("array:")) {
-            if (fieldType->GetKind() == TTypeId::Kind::Array) SetFieldValue(field, object, ReadArrayField(field, child));
+            if (fieldType->GetKind() == TTypeId::Kind::Array) {
+                if (TArrayBase* array = ReadArrayField(field, child)) SetFieldValue(field, object, array);
+            }
         } else if (type == "string" && fileVersion < 8) {
             field->SetString(object, child->Content());
         } else {

@@ -204,6 +204,7 @@ private:
     // The registered type of that name (UTF-8), remembered per name once found; null for none.
     TTypeId* TypeNamed(std::string_view name);
     void ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* child, TTypeId* elementType);
+    // The array of an "array:" field; null for an array of texts or objects without elements.
     TArrayBase* ReadArrayField(TField* field, TXmlNode* node);
     void SetFieldValue(TField* field, Object* object, Object* value);
     // SerializeField for a field known to be written.

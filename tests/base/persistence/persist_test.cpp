@@ -326,7 +326,10 @@ TEST(Persistence, GraphReadsBackEqualAndShared) {
     EXPECT_EQ((*r->texts)[1], String(""));
     EXPECT_EQ((*r->texts)[2], String("two words"));
     EXPECT_EQ(Len(r->emptyInts), 0);
-    EXPECT_EQ(Len(r->emptyTexts), 0);
+    // An array of texts or objects without elements in the file leaves the field as the
+    // constructor made it; an array of numbers is read as empty.
+    ASSERT_EQ(Len(r->emptyTexts), 1);
+    EXPECT_EQ((*r->emptyTexts)[0], String("from the constructor"));
     ASSERT_EQ(Len(r->grid), 6);
     EXPECT_EQ(r->grid->Dimensions(), 2);
     EXPECT_EQ(r->grid->Scales(), (GcVector<int32_t>{2, 3}));
@@ -381,7 +384,9 @@ TEST(Persistence, GraphReadsBackEqualAndShared) {
     EXPECT_EQ(any->Length(), 3);
     EXPECT_EQ((*any)[2], String("y"));
 
-    // Reading what was read writes the same document again.
+    // Reading what was read writes the same document again, once the field the reader left as
+    // the constructor made it is as it was written.
+    r->emptyTexts = nullptr;
     EXPECT_EQ(Write(r).ToUTF8(), text.ToUTF8());
 }
 
@@ -424,7 +429,7 @@ TEST(Persistence, NumbersReadBackExactly) {
     }
 }
 
-TEST(Persistence, FloatTextIsIntegerOnlyForWholeValuesBelowTwoToThe31) {
+TEST(Persistence, FloatTextIsIntegerForEveryWholeValue) {
     RegisterTestTypes();
     struct Row {
         float value;
@@ -436,9 +441,12 @@ TEST(Persistence, FloatTextIsIntegerOnlyForWholeValuesBelowTwoToThe31) {
         {0.1f, "0.100000001"},
         {2147483520.0f, "2147483520"},
         {-2147483520.0f, "-2147483520"},
-        {2147483648.0f, "2.14748365e+09"},
-        {-2147483648.0f, "-2.14748365e+09"},
-        {1.0e20f, "1.00000002e+20"},
+        {2147483648.0f, "2147483648"},
+        {-2147483648.0f, "-2147483648"},
+        {3.0e9f, "3000000000"},
+        {1.0e20f, "100000002004087734272"},
+        {-3.4028235e38f, "-340282346638528859811704183484516925440"},
+        {1.5f, "1.50000000"},
     };
     for (const Row& row : rows) {
         auto* n = new TPersistNumbers();
@@ -446,6 +454,15 @@ TEST(Persistence, FloatTextIsIntegerOnlyForWholeValuesBelowTwoToThe31) {
         std::string text = Write(n, 0).ToUTF8();
         std::string expected = std::string("<field name=\"f\" type=\"float\">") + row.text + "</field>";
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in " << text;
+    }
+    // Files written before whole values of 2^31 and more became integers still read.
+    const Row older[] = {{2147483648.0f, "2.14748365e+09"}, {3.0e9f, "3.00000000e+09"}, {1.0e20f, "1.00000002e+20"}};
+    for (const Row& row : older) {
+        String text = String("<bmo ver=\"8\"><TPersistNumbers id=\"1\"><field name=\"f\" type=\"float\">") +
+                      row.text + "</field></TPersistNumbers></bmo>";
+        auto* r = Cast<TPersistNumbers>(Read(text));
+        ASSERT_NE(r, nullptr) << text.ToUTF8();
+        EXPECT_EQ(r->f, row.value) << row.text;
     }
 }
 
@@ -784,12 +801,15 @@ TEST(Persistence, FilesAndStreamsRoundTrip) {
 
     EXPECT_FALSE(p->SerializeToFile(item, "no/such/directory/item.xml"));
     EXPECT_EQ(FileType("no/such/directory/item.xml"), FILETYPE_NONE);
-    try {
-        p->DeSerializeFromFile("no_such_file.xml");
-        ADD_FAILURE() << "a missing file read as success";
-    } catch (Object* e) {
-        EXPECT_NE(Cast<TPersistException>(e), nullptr) << String::FromObject(e).ToUTF8();
+    // A file that is missing or does not parse gives null; the persistence reads on afterwards.
+    ASSERT_TRUE(SaveTextAtomically("persist_broken.xml", "<bmo ver=\"8\"><TPersistItem id=\"1\">"));
+    for (const char* file : {"no_such_file.xml", "persist_broken.xml"}) {
+        EXPECT_EQ(p->DeSerializeFromFile(file), nullptr) << file;
+        EXPECT_EQ(p->doc, nullptr) << file;
     }
+    auto* again = Cast<TPersistItem>(p->DeSerializeFromFile("persist_item.xml"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->value, 6);
 }
 
 // U+FEFF in a text reads back from every written form: as an object's text content and, through a

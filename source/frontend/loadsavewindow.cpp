@@ -77,8 +77,8 @@ int32_t TMessageWindow_LoadOrSaveGameMenu::Update() {
         if (slotSelected >= 0) {
             const String path = SlotPath(slotSelected);
             if (loadMode != 0) {
-                // A load empties the window stack, this window included; a refused one leaves
-                // it open under the message that tells so.
+                // A load empties the window stack, this window included, whether or not the
+                // savegame loads.
                 if (FileType(path) == FILETYPE_FILE) LoadGameOrTellThePlayer(path, screenLimit);
                 return 1;
             }

@@ -60,9 +60,9 @@ public:
 // tells the player so, and the file that was at path stays as it was. 1 when saved.
 int32_t SaveGameOrTellThePlayer(const String& path, const String& screenLimit);
 
-// Loads the savegame at path as the running match (TGame::LoadGame). When the file is there but
-// refused, a message of the screen tells the player so, over the match and the windows, which stay
-// as they were; a missing file is not told. 1 when loaded.
+// Loads the savegame at path as the running match (TGame::LoadGame, which closes every open
+// window). When the file is there but refused, a message of the screen tells the player so, over
+// the match, which stays as it was; a missing file is not told. 1 when loaded.
 int32_t LoadGameOrTellThePlayer(const String& path, const String& screenLimit);
 
 // Registers the class.

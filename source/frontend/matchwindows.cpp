@@ -168,8 +168,8 @@ int32_t TMessageWindow_LevelStart::Update() {
     if (buttonDone->isClicked() || EscapeOrRightClick()) {
         buttonDone->mouseIsClicked = nullptr;
         TakeEscapeAndMouse();
-        // Close gives back the pause state of the opening, so a pause set before the match
-        // started survives the window.
+        // The match starts running, whatever the pause state was at the opening.
+        if (game) game->SetPaused(0);
         Close();
         Destroy();
         return 1;

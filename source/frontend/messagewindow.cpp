@@ -111,16 +111,15 @@ int32_t TMessageWindowCollection::IsActiveWindow(TMessageWindow* window) {
 }
 
 void TMessageWindowCollection::Update(const String& screenName) {
-    int32_t n = Len(windows);
+    const int32_t n = Len(windows);
     if (n == 0) return;
-    // The pass walks the stack as it stands at its start: a window may open another (pushed on
-    // top, updated from the next pass on) or reset the whole stack in its update. Windows that
-    // left the stack meanwhile are skipped.
-    GcVector<TMessageWindow*> snapshot = windows->Items();
+    // The position is taken from the stack as it is at every step: a window pushed during the
+    // pass shifts the rest of it by one, and a pass that empties the stack ends there.
     int32_t destroyed = 0;
-    for (int32_t k = n - 1; k >= 0; --k) {
-        TMessageWindow* window = snapshot[size_t(k)];
-        if (window->_destroyed || IndexOf(window) < 0) continue;
+    for (int32_t k = 1; k <= n; ++k) {
+        const int32_t position = Len(windows) - k;
+        if (position < 0) break;
+        TMessageWindow* window = (*windows)[position];
         if (!screenName.IsEmpty() && !window->screenLimit.IsEmpty() && window->screenLimit != screenName) continue;
         window->Update();
         if (window->_destroyed) ++destroyed;

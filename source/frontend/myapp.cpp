@@ -38,7 +38,6 @@
 #include "source/frontend/gamesprite.h"
 #include "source/frontend/hud.h"
 #include "source/frontend/ingamescreen.h"
-#include "source/frontend/settingswindow.h"
 #include "source/frontend/simplesoundsource.h"
 #include "source/frontend/skirmishscreen.h"
 #include "source/frontend/spritepackfont.h"
@@ -118,9 +117,8 @@ void SetToastDefaults() {
 // TMyApp
 
 void TMyApp::Prepare() {
-    // The switches come after the settings file, which would otherwise put its renderer back.
-    GameConfig->LoadFromFile("config/settings.xml");
     ApplyAppArguments();
+    GameConfig->LoadFromFile("config/settings.xml");
     GetGraphicsManager()->SetDesignedResolution(designedW, designedH);
     ApplyConfig();
     ApplySoundSettings();
@@ -168,20 +166,6 @@ void TMyApp::ApplyConfig() {
     if (GameConfig->fullscreen != 0) GetGraphicsManager()->SetFullscreen(1, 1);
     resolutionX = GameConfig->screenWidth > 0 ? GameConfig->screenWidth : windowW;
     resolutionY = GameConfig->screenHeight > 0 ? GameConfig->screenHeight : windowH;
-    // The sizes the settings window accepts; a settings file edited to another one would otherwise
-    // stop every start.
-    if (!TMessageWindow_Settings::IsWindowSize(resolutionX, resolutionY)) {
-        TLogger::Log("TApp.ApplyConfig()",
-                     "The window size " + String::FromInt(resolutionX) + " x " + String::FromInt(resolutionY) +
-                         " of the settings is outside " + String::FromInt(TMessageWindow_Settings::MIN_WIDTH) + " x " +
-                         String::FromInt(TMessageWindow_Settings::MIN_HEIGHT) + " to " +
-                         String::FromInt(TMessageWindow_Settings::MAX_SIDE) + " x " +
-                         String::FromInt(TMessageWindow_Settings::MAX_SIDE) + ": using " + String::FromInt(windowW) +
-                         " x " + String::FromInt(windowH) + ".",
-                     LOG_WARNING);
-        resolutionX = windowW;
-        resolutionY = windowH;
-    }
 }
 
 void TMyApp::ApplySoundSettings() {

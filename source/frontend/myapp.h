@@ -29,8 +29,9 @@ public:
     int32_t (*_customPrepareFunction)() = nullptr;  // called at the end of Prepare
     int32_t _screenshotRequested = 0;  // F12 was hit since the last render
 
-    // Settings, arguments, designed resolution, window size, sound, window, loop rates, assets,
-    // then the prepare hook.
+    // Arguments, settings, designed resolution, window size, sound, window, loop rates, assets,
+    // then the prepare hook. The settings file read after the arguments gives the renderer that
+    // is recorded and written back at exit.
     void Prepare() override;
     // GUI frame, toasts, sound, the screen, then Tab (debug texts) and "C" (palette alternation);
     // an F12 hit asks the next render for a screenshot.

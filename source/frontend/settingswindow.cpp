@@ -60,10 +60,6 @@ TMessageWindow_Settings::TMessageWindow_Settings() {
         InContainer(container, (new TGameGUIButton())->Create(new TVec2D(28, y + 102), new TVec2D(80, 17), "DONE"));
 }
 
-bool TMessageWindow_Settings::IsWindowSize(int32_t w, int32_t h) {
-    return w >= MIN_WIDTH && w <= MAX_SIDE && h >= MIN_HEIGHT && h <= MAX_SIDE;
-}
-
 void TMessageWindow_Settings::Destroy() {
     for (TGUIobject* widget : std::initializer_list<TGUIobject*>{
              container, checkboxFullscreen, sliderSFXVolume, sliderMusicVolume, inputResolutionX, inputResolutionY,
@@ -87,11 +83,11 @@ void TMessageWindow_Settings::Close() {
     TGraphicsManager* graphics = GetGraphicsManager();
     bool restart = false;
     if (w != 0 && h != 0 && (w != app->resolutionX || h != app->resolutionY)) {
-        // A window of that size may not open at all, and a failed restart ends the program
-        // before the configuration is saved.
-        if (!IsWindowSize(w, h)) {
+        // No window opens at a negative size, and a failed restart ends the program before the
+        // configuration is saved.
+        if (w < 0 || h < 0) {
             TLogger::Log("TMessageWindow_Settings.Close()",
-                         "Window size " + String::FromInt(w) + " x " + String::FromInt(h) + " is out of range; keeping " +
+                         "Window size " + String::FromInt(w) + " x " + String::FromInt(h) + " cannot be opened; keeping " +
                              String::FromInt(app->resolutionX) + " x " + String::FromInt(app->resolutionY) + ".",
                          LOG_WARNING);
         } else {

@@ -12,13 +12,6 @@
 
 class TMessageWindow_Settings : public TMessageWindow {
 public:
-    // Window sizes the graphics can be restarted with; anything else keeps the old size.
-    static constexpr int32_t MIN_WIDTH = 320;
-    static constexpr int32_t MIN_HEIGHT = 200;
-    static constexpr int32_t MAX_SIDE = 8192;
-    // Whether the size lies within those limits.
-    static bool IsWindowSize(int32_t w, int32_t h);
-
     TGameGUICheckbox* checkboxFullscreen = nullptr;
     TGameGUISlider* sliderSFXVolume = nullptr;    // 0 to 100
     TGameGUISlider* sliderMusicVolume = nullptr;  // 0 to 100

@@ -1,28 +1,17 @@
 #include "source/frontend/simplesoundsource.h"
 
 #include "framework/base/vector.h"
+#include "framework/media/graphicsmanager.h"
 #include "framework/media/soundmanager.h"
 #include "framework/platform/startup.h"
 
-namespace {
-
-void DesignedScreenSize(int32_t& width, int32_t& height) {
-    width = 320;
-    height = 200;
-}
-
-}  // namespace
-
 TSimpleSoundSource* SimpleSoundSource = nullptr;
-
-TSimpleSoundSource::TScreenSizeFn TSimpleSoundSource::screenSize = DesignedScreenSize;
 
 TSimpleSoundSource* TSimpleSoundSource::Create() { return new TSimpleSoundSource; }
 
 TVec3D* TSimpleSoundSource::GetCenter() {
-    int32_t width = 0, height = 0;
-    screenSize(width, height);
-    return new TVec3D(float(width / 2), float(height / 2), 0);
+    TGraphicsManager* graphics = GetGraphicsManager();
+    return new TVec3D(float(graphics->GetWidth() / 2), float(graphics->GetHeight() / 2), 0);
 }
 
 bool TSimpleSoundSource::IsMovable() { return false; }

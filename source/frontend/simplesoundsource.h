@@ -11,15 +11,10 @@
 
 class TSimpleSoundSource : public TSoundSourceElement {
 public:
-    // Gives the width and height of the designed drawing area.
-    using TScreenSizeFn = void (*)(int32_t& width, int32_t& height);
-    // The screen size that GetCenter halves; the game's designed 320 x 200 until replaced.
-    static TScreenSizeFn screenSize;
-
     // A new source.
     static TSimpleSoundSource* Create();
 
-    // (width / 2, height / 2, 0) in whole pixels of the screen size.
+    // (width / 2, height / 2, 0) in whole pixels of the graphics manager's width and height.
     TVec3D* GetCenter() override;
     bool IsMovable() override;
     // "SimpleSfx".

@@ -1,7 +1,5 @@
 #include "source/frontend/skirmishscreen.h"
 
-#include <algorithm>
-
 #include "framework/base/events.h"
 #include "framework/base/logger.h"
 #include "framework/base/vector.h"
@@ -295,14 +293,6 @@ void TScreen_SkirmishMenu::UpdateGUIRaceSelects() {
     ignoreGUIRaceSelectChanges = 0;
 }
 
-int32_t TScreen_SkirmishMenu::CanStartGame() {
-    const int32_t used = Len(GetUsedRaces());
-    if (used < 2) return 0;
-    if (mapSizeX < MAP_WIDTH_MIN || mapSizeX > MAP_SIZE_MAX) return 0;
-    if (mapSizeY < MAP_HEIGHT_MIN || mapSizeY > MAP_SIZE_MAX) return 0;
-    return mapPlanets >= std::max(2, used) && mapPlanets <= PLANETS_MAX ? 1 : 0;
-}
-
 void TScreen_SkirmishMenu::StartGame() {
     if (hud) hud->Reset();
     else hud = new THud();
@@ -346,7 +336,8 @@ void TScreen_SkirmishMenu::Update() {
     MessageWindowCollection->Update(SCREEN_NAME);
     GUIManager->Update(lsScreenKey->ToString(), -1000, -1000, 3);
 
-    const int32_t startable = CanStartGame();
+    // Two races make a match; the map's size and planets are the set-up's to refuse.
+    const bool startable = Len(GetUsedRaces()) >= 2;
     if (guiStartButton->IsEnabled() && !startable) guiStartButton->disable();
     else if (!guiStartButton->IsEnabled() && startable) guiStartButton->enable();
 

@@ -17,13 +17,6 @@ class TScreen_SkirmishMenu : public TGameScreen {
 public:
     static constexpr int32_t SLOTS = 6;  // the player and five computer players
 
-    // The limits within which the match set-up can lay out its map: a map smaller than the space
-    // view has no room to scroll, and the inputs take four and two digits.
-    static constexpr int32_t MAP_WIDTH_MIN = 259;
-    static constexpr int32_t MAP_HEIGHT_MIN = 185;
-    static constexpr int32_t MAP_SIZE_MAX = 9999;
-    static constexpr int32_t PLANETS_MAX = 99;
-
     TArray<TGameGUIDropDown_Race*>* guiRaceSelect = TArray<TGameGUIDropDown_Race*>::Create(0);  // 0: the player
     TArray<TGameGUIDropDown*>* guiDifficultySelect = TArray<TGameGUIDropDown*>::Create(0);      // i: CPU i + 1
     TGameGUIButton* guiStartButton = nullptr;
@@ -75,9 +68,6 @@ public:
     // Refills every race list with the races still free; a slot whose race was taken falls back to
     // "NONE" (hiding its difficulty), the player to the first free race.
     virtual void UpdateGUIRaceSelects();
-    // 1 while at least two races play and the size and planet count are within their limits:
-    // every player gets a home planet and the map has room to scroll.
-    virtual int32_t CanStartGame();
 
     static void Describe(TTypeBuilder<TScreen_SkirmishMenu>& t);
 };

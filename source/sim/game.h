@@ -106,9 +106,8 @@ public:
     virtual void SetPaused(int32_t flag);
     virtual void SetGameSpeed(int32_t speed);
     // Loads the savegame file (the running match is replaced only when it loads), closes every
-    // open window when it loaded or is missing (a refused file leaves them open) and, when the
-    // savegame was made on another screen than the current one, fades to that screen. 1 when it
-    // loaded.
+    // open window whether or not it loaded and, when it loaded and was made on another screen
+    // than the current one, fades to that screen. 1 when it loaded.
     static int32_t LoadGame(const String& path);
     // Campaign maps won so far.
     virtual int32_t GetCampaignMapsWon();

@@ -399,11 +399,8 @@ void TSaveGame::Describe(TTypeBuilder<TSaveGame>& t) {
 }
 
 int32_t TGame::LoadGame(const String& path) {
-    const bool present = FileType(path) == FILETYPE_FILE;
     TSaveGame* loaded = TSaveGame::Load(path);
-    // A savegame that is there but refused leaves the windows open with the match, so that the
-    // player can be told over them; a missing one closes them all the same.
-    if (!loaded && present) return 0;
+    // Every open window closes, whether or not the savegame loaded.
     TMatchFrontEnd* frontEnd = GetMatchFrontEnd();
     frontEnd->ResetWindows();
     if (!loaded) return 0;

@@ -329,9 +329,9 @@ TEST_F(MainMenuRun, F8WithoutAQuicksaveLogsTheMissingFileClosesTheWindowAndStays
     EXPECT_EQ(screenAfter, "mainmenu");
 }
 
-// The refusal is told over the menu and its open window, which stay; the OK button, above the
-// "Random Game" button, takes its click alone.
-TEST_F(MainMenuRun, F8WithADamagedQuicksaveSaysSoOverTheMenuWhichStays) {
+// The load closes the open window, as any load does, and the refusal is told over the menu; the OK
+// button, above the "Random Game" button, takes its click alone.
+TEST_F(MainMenuRun, F8WithADamagedQuicksaveClosesTheWindowAndSaysSoOverTheMenu) {
     bool cut = false;
     TGame* before = nullptr;
     std::vector<std::string> windowsShown, windowsAfter;
@@ -365,11 +365,10 @@ TEST_F(MainMenuRun, F8WithADamagedQuicksaveSaysSoOverTheMenuWhichStays) {
     RunMenu(1000);
     ASSERT_TRUE(cut);
     EXPECT_TRUE(Printed("Savegame file \"savegames/quicksave.xml\" is corrupt.")) << output;
-    EXPECT_EQ(windowsShown, (std::vector<std::string>{"TMessageWindow_Settings@mainmenu",
-                                                      "TMessageWindow_SimpleMessage@mainmenu"}));
+    EXPECT_EQ(windowsShown, std::vector<std::string>{"TMessageWindow_SimpleMessage@mainmenu"});
     EXPECT_EQ(caption, "Not loaded");
     EXPECT_EQ(text, "The savegame savegames/quicksave.xml could not be loaded.");
-    EXPECT_EQ(windowsAfter, std::vector<std::string>{"TMessageWindow_Settings@mainmenu"}) << "OK closes the message";
+    EXPECT_EQ(windowsAfter, std::vector<std::string>{}) << "OK closes the message";
     EXPECT_EQ(screenAfter, "mainmenu") << "no random game from the same click";
     EXPECT_EQ(game, before) << "the match stays";
 }

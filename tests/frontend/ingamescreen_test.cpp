@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/media/keymanager.h"
@@ -124,6 +125,45 @@ protected:
     }
 };
 
+// The skirmish screen hands the typed map size and planets on as they are: a match without planets,
+// with fewer planets than players, or on a map smaller than the view (down to no size, or a
+// negative one) runs with its edge scrolling and clicks in the view.
+TEST_F(InGameScreen, SkirmishMatchesOfAnyMapSizeAndPlanetCountRun) {
+    const struct {
+        int32_t planets, width, height;
+    } cases[] = {{0, 259, 185}, {1, 259, 185}, {5, 0, 0}, {5, -999, -999}, {10, 200, 100}, {99, 9999, 9999}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.planets) + " planets on " + std::to_string(c.width) + " x " +
+                     std::to_string(c.height));
+        hud->Reset();
+        game->Reset();
+        auto* races = TArray<int32_t>::Create(0);
+        auto* difficulties = TArray<int32_t>::Create(0);
+        for (int32_t race : {1, 2, 3, 0, 0, 0}) races->Add(race);
+        for (int32_t difficulty : {1, 100, 200, 75, 75, 75}) difficulties->Add(difficulty);
+        game->InitNewGame(TGame::GAMETYPE_SKIRMISH, races, difficulties, c.planets, c.width, c.height, String(),
+                          String());
+        game->Start();
+        MessageWindowCollection->Reset();
+        game->SetPaused(0);
+        ASSERT_EQ(Len(space->planets), c.planets);
+        // Clicks in the view and on the minimap, then the mouse resting at two corners of the view.
+        for (const auto& [x, y] : {std::pair{130, 100}, std::pair{60, 60}, std::pair{280, 30}}) {
+            InputFixture::MoveTo(x, y);
+            InputFixture::PressButton(1, x, y);
+            AppStep();
+            InputFixture::ReleaseButton(1, x, y);
+            AppStep();
+        }
+        for (const auto& [x, y] : {std::pair{2, 9}, std::pair{250, 180}}) {
+            InputFixture::MoveTo(x, y);
+            for (int32_t i = 0; i < 30; ++i) AppStep();
+        }
+        EXPECT_EQ(GetScreenManager()->GetCurrent(), screen);
+        EXPECT_GT(GameTime::gameMillisecs, 0);
+    }
+}
+
 TEST_F(InGameScreen, F5WritesTheQuicksaveAndF8LoadsItButNotInTheSameStep) {
     PressKeys({116});
     ASSERT_TRUE(fs::exists("savegames/quicksave.xml"));
@@ -158,7 +198,9 @@ TEST_F(InGameScreen, F5ThatCannotWriteTheQuicksaveSaysSoInTheMatchAndKeepsTheOld
     }
 }
 
-TEST_F(InGameScreen, F8WithADamagedQuicksaveSaysSoOverTheMatchWhichWaitsAndStays) {
+// The load closes every window, as any load does; the refusal is told over the match, which waits
+// for OK. A pause that the closed menu held stays.
+TEST_F(InGameScreen, F8WithADamagedQuicksaveClosesTheWindowsAndSaysSoOverTheMatchWhichWaits) {
     ASSERT_TRUE(WriteCutShortSavegame("savegames/quicksave.xml"));
     TGame* running = game;
     for (bool withMenu : {false, true}) {
@@ -166,15 +208,19 @@ TEST_F(InGameScreen, F8WithADamagedQuicksaveSaysSoOverTheMatchWhichWaitsAndStays
         game->SetPaused(0);
         if (withMenu) PressKeys({27});
         TMessageWindow* below = Top();
+        const int32_t resets = WindowsResets();
         PressKeys({119});
         auto* message = dynamic_cast<TMessageWindow_SimpleMessage*>(Top());
         ASSERT_NE(message, nullptr) << "a message in the match";
-        EXPECT_EQ(Count(), withMenu ? 2 : 1) << "the windows open before stay";
+        EXPECT_EQ(Count(), 1) << "the message alone";
+        if (below) {
+            EXPECT_EQ(below->_destroyed, 1) << "the menu is closed";
+        }
         EXPECT_EQ(message->screenLimit, String("ingame"));
         EXPECT_EQ(message->caption, String("Not loaded"));
         EXPECT_EQ(message->text, String("The savegame savegames/quicksave.xml could not be loaded."));
         EXPECT_EQ(game, running) << "the match stays";
-        EXPECT_EQ(WindowsResets(), 0);
+        EXPECT_EQ(WindowsResets(), resets + 1);
         const int64_t clock = GameTime::gameMillisecs;
         AppStep();
         EXPECT_EQ(game->IsPaused(), 1) << "the match waits until the player has read it";
@@ -182,9 +228,8 @@ TEST_F(InGameScreen, F8WithADamagedQuicksaveSaysSoOverTheMatchWhichWaitsAndStays
 
         ClickWidget(message->guiButtonDone);
         EXPECT_EQ(message->_destroyed, 1);
-        EXPECT_EQ(Top(), below) << "OK leaves what was open before";
-        EXPECT_EQ(game->IsPaused(), withMenu ? 1 : 0) << "the match goes on, or the menu holds the pause";
-        MessageWindowCollection->Reset();
+        EXPECT_EQ(Top(), nullptr) << "OK closes the last window";
+        EXPECT_EQ(game->IsPaused(), withMenu ? 1 : 0) << "the match goes on, or the closed menu's pause stays";
     }
 }
 

@@ -84,12 +84,14 @@ protected:
     }
     // A click at the offset inside the drawn slot (the window at x 44, y 20).
     void ClickSlot(int32_t slot, int32_t dx = 20, int32_t dy = 10) { Click(44 + 15 + dx, 20 + 20 + 30 * slot + dy, "ingame"); }
-    // The message that tells of the refused slot file, on top of the load window; null otherwise.
+    // The message that tells of the refused slot file, alone on the stack: the load closed every
+    // window, the load window too; null otherwise.
     TMessageWindow_SimpleMessage* NotLoadedMessage(TMessageWindow_LoadOrSaveGameMenu* window, const std::string& path) {
         auto* message = Top<TMessageWindow_SimpleMessage>();
-        EXPECT_NE(message, nullptr) << "a message over the load window";
+        EXPECT_NE(message, nullptr) << "a message after the refused load";
         if (!message) return nullptr;
-        EXPECT_EQ(window->_destroyed, 0) << "the load window stays";
+        EXPECT_EQ(window->_destroyed, 1) << "the load window is closed";
+        EXPECT_EQ(Len(MessageWindowCollection->windows), 1) << "the message alone";
         EXPECT_EQ(message->screenLimit, window->screenLimit) << "of the window's screen";
         EXPECT_EQ(message->caption.ToUTF8(), "Not loaded");
         EXPECT_EQ(message->text.ToUTF8(), "The savegame " + path + " could not be loaded.");
@@ -191,7 +193,7 @@ TEST_F(LoadSaveWindowTest, ASlotFileThatIsNoSavegameShowsUnusedAndLoadingItKeeps
     EXPECT_EQ(game, running) << "the running match stays";
     EXPECT_TRUE(TestGame::Logged("is corrupt or too old."));
     EXPECT_NE(NotLoadedMessage(window, "savegames/slot3.xml"), nullptr);
-    EXPECT_EQ(Len(MessageWindowCollection->windows), 2);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
     EXPECT_TRUE(fs::is_regular_file("savegames/slot3.xml")) << "the file is left alone";
 }
 
@@ -235,9 +237,7 @@ TEST_F(LoadSaveWindowTest, ADamagedSlotNeverReplacesTheMatch) {
         TMessageWindow_SimpleMessage* message = NotLoadedMessage(window, "savegames/slot1.xml");
         ASSERT_NE(message, nullptr) << c.what;
         ClickWidget(message->guiButtonDone, "ingame");
-        EXPECT_EQ(Top<TMessageWindow_LoadOrSaveGameMenu>(), window) << c.what;
-        ClickWidget(window->buttonCancel, "ingame");
-        EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << c.what;
+        EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << c.what << ": OK closes the last window";
     }
 }
 
@@ -341,9 +341,9 @@ TEST_F(LoadSaveWindowTest, FromTheInGameMenuASavedSlotLoadsPausedWithEveryWindow
     Render("ingame");
 }
 
-// A slot cut short is listed with its map; loading it from the in-game menu is told in a message over
-// the windows, which stay with the running match for another choice.
-TEST_F(LoadSaveWindowTest, FromTheInGameMenuARefusedSlotIsToldAndEveryWindowStaysForAnotherChoice) {
+// A slot cut short is listed with its map; loading it from the in-game menu closes every window, as
+// any load does, and is told in a message over the running match, which the menu's pause holds.
+TEST_F(LoadSaveWindowTest, FromTheInGameMenuARefusedSlotClosesTheWindowsAndIsToldOverTheMatch) {
     Started();
     const std::string mapName = game->mapName.ToUTF8();
     ASSERT_EQ(TSaveGame::Save("savegames/slot1.xml"), 1);
@@ -363,8 +363,7 @@ TEST_F(LoadSaveWindowTest, FromTheInGameMenuARefusedSlotIsToldAndEveryWindowStay
     ClickWidget(window->buttonOK, "ingame");
     TMessageWindow_SimpleMessage* message = NotLoadedMessage(window, "savegames/slot2.xml");
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(Len(MessageWindowCollection->windows), 3) << "the menu and the load window stay below it";
-    EXPECT_EQ(menu->_destroyed, 0);
+    EXPECT_EQ(menu->_destroyed, 1) << "the menu is closed with the others";
     EXPECT_EQ(game, running);
     EXPECT_EQ(game->IsPaused(), 1);
     Render("ingame");
@@ -372,9 +371,10 @@ TEST_F(LoadSaveWindowTest, FromTheInGameMenuARefusedSlotIsToldAndEveryWindowStay
     EXPECT_TRUE(Drawn("The savegame savegames/slot2.xml could not be loaded.")) << AllTexts();
 
     ClickWidget(message->guiButtonDone, "ingame");
-    ASSERT_EQ(Top<TMessageWindow_LoadOrSaveGameMenu>(), window) << "OK leaves the load window";
-    EXPECT_EQ(window->slotSelected, 1);
-    EXPECT_EQ(game->IsPaused(), 1) << "the menu still holds the pause";
+    EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << "OK closes the last window";
+    EXPECT_EQ(game->IsPaused(), 1) << "the pause of the closed menu stays";
+    window = OpenLoad();
+    ASSERT_NE(window, nullptr);
     ClickSlot(0);
     ClickWidget(window->buttonOK, "ingame");
     EXPECT_NE(game, running) << "the good slot loads";

@@ -105,7 +105,8 @@ TEST_F(MatchWindowsTest, EscapeOrARightClickStartAtOnceEvenDuringTheShuffle) {
     }
 }
 
-TEST_F(MatchWindowsTest, LevelStartGivesBackThePauseItFound) {
+// Opened on a paused match or a running one, the window holds the match and leaves it running.
+TEST_F(MatchWindowsTest, LevelStartPausesTheMatchAndLeavesItRunningWhateverItFound) {
     for (int32_t pausedBefore : {0, 1}) {
         SCOPED_TRACE(pausedBefore);
         Play({1, 2});
@@ -115,7 +116,7 @@ TEST_F(MatchWindowsTest, LevelStartGivesBackThePauseItFound) {
         WindowSteps(10);  // past the block of the previous Escape
         Escape();
         EXPECT_EQ(WindowCount(), 0);
-        EXPECT_EQ(game->IsPaused(), pausedBefore);
+        EXPECT_EQ(game->IsPaused(), 0);
     }
 }
 

@@ -183,8 +183,9 @@ TEST_F(MessageWindowStack, WindowsThatChangeTheStackDuringThePass) {
     } cases[] = {
         {"the top closes itself", TTraceWindow::CLOSE_SELF, "top.Update top.Close top.Destroy bottom.Update",
          "bottom"},
-        // The new window waits for the next pass; the one below the opener is not skipped.
-        {"the top opens a window", TTraceWindow::OPEN_ANOTHER, "top.Update bottom.Update", "bottom top opened"},
+        // The new window shifts the rest of the pass by one: the opener is updated again, the new
+        // window and the one at the bottom wait for the next pass.
+        {"the top opens a window", TTraceWindow::OPEN_ANOTHER, "top.Update top.Update", "bottom top opened"},
         // The stack is empty under the pass: the window below is gone and is not updated.
         {"the top resets the stack", TTraceWindow::RESET_STACK,
          "top.Update bottom.Destroy top.Destroy", ""},

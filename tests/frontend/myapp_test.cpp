@@ -147,13 +147,16 @@ TEST_F(GameRunTest, StartsTitledWithHiddenCursorFadesInAndEndsOnEscapeWritingThe
         EXPECT_NE(saved.find(key), std::string::npos) << key;
 }
 
+// Any size above 0 is taken as it is, width and height each on its own; 0 or less is the default.
 TEST_F(GameRunTest, WindowSizeComesFromTheSettingsWidthAndHeightEachFallingBackAlone) {
     struct Case {
         const char* width;
         const char* height;
         int32_t w, h;
     };
-    const Case cases[] = {{"0", "600", 640, 600}, {"800", "0", 800, 400}, {"-5", "-5", 640, 400}, {"480", "300", 480, 300}};
+    const Case cases[] = {{"0", "600", 640, 600}, {"800", "0", 800, 400}, {"-5", "-5", 640, 400},
+                          {"480", "300", 480, 300}, {"300", "200", 300, 200}, {"800", "150", 800, 150},
+                          {"100", "-1", 100, 400}};
     for (const Case& c : cases) {
         WriteFile(dir / "config" / "settings.xml", SettingsXml({{"screen_width", c.width}, {"screen_height", c.height}}));
         int32_t w = 0, h = 0;
@@ -163,26 +166,25 @@ TEST_F(GameRunTest, WindowSizeComesFromTheSettingsWidthAndHeightEachFallingBackA
                 h = GraphicsHeight();
             }
         });
+        EXPECT_EQ(result, 0) << c.width << " x " << c.height;
         EXPECT_EQ(w, c.w) << c.width << " x " << c.height;
         EXPECT_EQ(h, c.h) << c.width << " x " << c.height;
     }
 }
 
-// A size the settings window would refuse, or one no window opens at, starts the game in the default
-// window with a log line; the settings file keeps what it holds.
+// A size no window opens at starts the game in the default window with a log line; the settings
+// file keeps what it holds.
 TEST_F(GameRunTest, AWindowSizeThatCannotBeHadStartsInTheDefaultWindow) {
     struct Case {
         const char* width;
         const char* height;
-        int32_t widest;      // no window opens wider than this (0: any width)
+        int32_t widest;  // no window opens wider than this (0: as wide as the display gives)
         const char* logged;
     };
     const Case cases[] = {
-        {"100000", "100000", 0, "100000 x 100000"},
-        {"319", "400", 0, "319 x 400"},
-        {"800", "199", 0, "800 x 199"},
-        {"8193", "600", 0, "8193 x 600"},
-        {"1600", "1000", 1000, "1600 x 1000"},
+        {"100000", "100000", 0, "No window opens at 100000 x 100000"},
+        {"1600", "1000", 1000, "No window opens at 1600 x 1000"},
+        {"1001", "300", 1000, "No window opens at 1001 x 300"},
     };
     for (const Case& c : cases) {
         WriteFile(dir / "config" / "settings.xml", SettingsXml({{"screen_width", c.width}, {"screen_height", c.height}}));
@@ -203,34 +205,30 @@ TEST_F(GameRunTest, AWindowSizeThatCannotBeHadStartsInTheDefaultWindow) {
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(SavedSettings(dir)->screenWidth, std::atoi(c.width)) << "the settings file is left as it was";
     }
-    // The limits themselves are sizes.
-    WriteFile(dir / "config" / "settings.xml", SettingsXml({{"screen_width", "320"}, {"screen_height", "200"}}));
-    int32_t w = 0;
-    Run({}, 1, [&](int32_t n) {
-        if (n == 0) w = GraphicsWidth();
-    });
-    EXPECT_EQ(w, 320);
 }
 
-TEST_F(GameRunTest, RendererSwitchesInAnyCaseAreLoggedAndWrittenAtExit) {
+TEST_F(GameRunTest, RendererSwitchesInAnyCaseAreLoggedAndTheSettingsFileKeepsItsRenderer) {
     struct Case {
         std::vector<std::string> arguments;
-        int32_t renderer;
+        const char* renderer;  // in the settings file; null: no settings file
+        int32_t written;
         const char* logged;  // null: no override line
     };
     const Case cases[] = {
-        {{"-OPENGL"}, 0, "Manual Override of renderer: OpenGL"},
-        {{"-BufferedOpenGL"}, 4, "Manual Override of renderer: Buffered OpenGL"},
-        {{"-opengl", "-bufferedopengl"}, 4, "Manual Override of renderer: Buffered OpenGL"},
-        {{"-bufferedopengl", "-opengl"}, 0, "Manual Override of renderer: OpenGL"},
-        {{"opengl"}, 2, nullptr},
-        {{"-opengl2", "--opengl"}, 2, nullptr},
+        {{"-OPENGL"}, "2", 2, "Manual Override of renderer: OpenGL"},
+        {{"-BufferedOpenGL"}, "2", 2, "Manual Override of renderer: Buffered OpenGL"},
+        {{"-opengl", "-bufferedopengl"}, "2", 2, "Manual Override of renderer: Buffered OpenGL"},
+        {{"-bufferedopengl", "-opengl"}, "2", 2, "Manual Override of renderer: OpenGL"},
+        {{"-bufferedopengl"}, nullptr, 0, "Manual Override of renderer: Buffered OpenGL"},
+        {{"opengl"}, "2", 2, nullptr},
+        {{"-opengl2", "--opengl"}, "2", 2, nullptr},
     };
     for (const Case& c : cases) {
-        WriteFile(dir / "config" / "settings.xml", SettingsXml({{"renderer", "2"}}));
+        fs::remove(dir / "config" / "settings.xml");
+        if (c.renderer) WriteFile(dir / "config" / "settings.xml", SettingsXml({{"renderer", c.renderer}}));
         Run(c.arguments, 1);
         std::string label = ::testing::PrintToString(c.arguments);
-        EXPECT_EQ(SavedSettings(dir)->renderer, c.renderer) << label;
+        EXPECT_EQ(SavedSettings(dir)->renderer, c.written) << label;
         if (c.logged)
             EXPECT_TRUE(Printed(c.logged)) << label;
         else

@@ -1,6 +1,6 @@
 // The settings window: where it opens and what it shows, the live volumes, the size presets and
 // the full-screen box, closing with DONE, a right click or Escape, and the window size applied on
-// closing through a real restart of the graphics, sizes out of range kept out.
+// closing through a real restart of the graphics, any size above 0 taken and a negative one kept out.
 #include "source/frontend/settingswindow.h"
 
 #include <gtest/gtest.h>
@@ -239,7 +239,9 @@ TEST_F(SettingsWindowTest, DefaultSizeStaysRecordedAsNoSize) {
     }
 }
 
-TEST_F(SettingsWindowTest, SizesThatNoWindowCanHaveKeepTheOldSizeAndFullScreenIsStillApplied) {
+// Every size above 0 is taken, small or odd; one that is 0, no number or negative (no window opens
+// at it) keeps the old size, and the full-screen box is applied all the same.
+TEST_F(SettingsWindowTest, AnySizeAboveZeroIsTakenOthersKeepTheOldSizeAndFullScreenIsStillApplied) {
     struct Case {
         const char* width;
         const char* height;
@@ -249,11 +251,11 @@ TEST_F(SettingsWindowTest, SizesThatNoWindowCanHaveKeepTheOldSizeAndFullScreenIs
     };
     const Case cases[] = {
         {"-100", "400", 0, "", 640, 400},        {"640", "-100", 0, "", 640, 400},
-        {"1", "1", 0, "", 640, 400},             {"319", "199", 0, "", 640, 400},
-        {"319", "400", 0, "", 640, 400},         {"640", "199", 0, "", 640, 400},
-        {"8193", "400", 0, "", 640, 400},        {"0", "300", 0, "", 640, 400},
-        {"", "300", 0, "", 640, 400},            {"abc", "300", 0, "", 640, 400},
-        {"320", "200", 0, "320x200", 320, 200},  {"1", "1", 1, "640x400 full", 640, 400},
+        {"1", "1", 0, "1x1", 1, 1},              {"300", "180", 0, "300x180", 300, 180},
+        {"319", "400", 0, "319x400", 319, 400},  {"640", "199", 0, "640x199", 640, 199},
+        {"0", "300", 0, "", 640, 400},           {"", "300", 0, "", 640, 400},
+        {"abc", "300", 0, "", 640, 400},         {"320", "200", 0, "320x200", 320, 200},
+        {"-1", "-1", 1, "640x400 full", 640, 400},
     };
     for (const Case& c : cases) {
         const std::string label = std::string("\"") + c.width + "\" x \"" + c.height + "\"" + (c.fullscreen ? " full" : "");

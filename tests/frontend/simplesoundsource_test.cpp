@@ -6,17 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/vector.h"
+#include "framework/media/graphicsmanager.h"
 #include "framework/platform/audio.h"
 #include "tests/media/soundtest_util.h"
 
 using soundtest::SoundTest;
 
 namespace {
-
-void OddScreen(int32_t& width, int32_t& height) {
-    width = 321;
-    height = 201;
-}
 
 // Effects of 200 ms: "ship_start", "planet_won" and the playlist "explosions".
 struct SimpleSoundSourceTest : SoundTest {
@@ -40,17 +36,23 @@ struct SimpleSoundSourceTest : SoundTest {
 
 TEST(SimpleSoundSource, SitsStillInTheMiddleOfTheScreen) {
     TSimpleSoundSource* source = TSimpleSoundSource::Create();
-    TVec3D* center = source->GetCenter();
-    EXPECT_EQ(center->x, 160.0f);
-    EXPECT_EQ(center->y, 100.0f);
-    EXPECT_EQ(center->z, 0.0f);
-
-    TSimpleSoundSource::TScreenSizeFn designed = TSimpleSoundSource::screenSize;
-    TSimpleSoundSource::screenSize = OddScreen;
-    center = source->GetCenter();
-    TSimpleSoundSource::screenSize = designed;
-    EXPECT_EQ(center->x, 160.0f);  // whole halves
-    EXPECT_EQ(center->y, 100.0f);
+    // The middle of the graphics manager's drawing size: the designed one when set, else the
+    // window's; whole halves.
+    TGraphicsManager* previous = TGraphicsManager::_instance;
+    TGraphicsManager::_instance = new TGraphicsManager();
+    GetGraphicsManager()->SetResolution(641, 401);
+    const struct {
+        int32_t designedW, designedH;
+        float x, y;
+    } cases[] = {{320, 200, 160, 100}, {321, 201, 160, 100}, {-1, -1, 320, 200}};
+    for (const auto& c : cases) {
+        GetGraphicsManager()->SetDesignedResolution(c.designedW, c.designedH);
+        TVec3D* center = source->GetCenter();
+        EXPECT_EQ(center->x, c.x) << c.designedW;
+        EXPECT_EQ(center->y, c.y) << c.designedH;
+        EXPECT_EQ(center->z, 0.0f);
+    }
+    TGraphicsManager::_instance = previous;
 
     EXPECT_FALSE(source->IsMovable());
     EXPECT_TRUE(source->GetIsHearable());

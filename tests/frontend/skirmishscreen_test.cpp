@@ -143,17 +143,19 @@ TEST_F(SkirmishScreen, PresetFourStartsASevenSevenSevenByThreeSeventyMapKeptForT
     EXPECT_TRUE(Start()->IsEnabled());
 }
 
-TEST_F(SkirmishScreen, StartWaitsForAMapTheSetUpCanLayOut) {
+// Two races are all that Start needs: what is typed reaches the set-up as its leading digits, an
+// empty or wordy field as 0, with no range of its own.
+TEST_F(SkirmishScreen, StartNeedsOnlyTwoRacesAndTheTypedValuesReachTheSetUpAsTheyAre) {
     ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 1));
     const struct {
         const char* field;
         const char* text;
-        bool enabled;
+        int32_t width, height, planets;  // what the set-up is given
     } cases[] = {
-        {"width", "30", false},    {"width", "258", false},  {"width", "259", true},   {"width", "9999", true},
-        {"height", "100", false},  {"height", "184", false}, {"height", "185", true},  {"planets", "0", false},
-        {"planets", "1", false},   {"planets", "", false},   {"planets", "2", true},   {"planets", "99", true},
-        {"planets", "12", true},
+        {"width", "200", 200, 185, 10},  {"width", "30", 30, 185, 10},   {"width", "9999", 9999, 185, 10},
+        {"height", "100", 259, 100, 10}, {"height", "", 259, 0, 10},     {"planets", "0", 259, 185, 0},
+        {"planets", "", 259, 185, 0},    {"planets", "1", 259, 185, 1},  {"planets", "12", 259, 185, 12},
+        {"planets", "7x", 259, 185, 7},  {"planets", "x7", 259, 185, 0},
     };
     for (const auto& c : cases) {
         const std::string field = c.field;
@@ -161,19 +163,36 @@ TEST_F(SkirmishScreen, StartWaitsForAMapTheSetUpCanLayOut) {
                            : field == "height" ? screen->guiMapSizeYInput
                                                : screen->guiMapPlanetsInput;
         Type(input, c.text);
-        EXPECT_EQ(bool(Start()->IsEnabled()), c.enabled) << c.field << " \"" << c.text << "\"";
+        EXPECT_TRUE(Start()->IsEnabled()) << c.field << " \"" << c.text << "\"";
+        EXPECT_EQ(screen->mapSizeX, c.width) << c.field << " \"" << c.text << "\"";
+        EXPECT_EQ(screen->mapSizeY, c.height) << c.field << " \"" << c.text << "\"";
+        EXPECT_EQ(screen->mapPlanets, c.planets) << c.field << " \"" << c.text << "\"";
         Type(input, field == "width" ? "259" : field == "height" ? "185" : "10");
-        EXPECT_TRUE(Start()->IsEnabled()) << "after " << c.field << " \"" << c.text << "\"";
     }
-    // Every player needs a planet of its own.
+    // Fewer planets than players: the set-up gives the planets there are.
     ASSERT_NO_FATAL_FAILURE(Choose(Race(2), 1));
     Type(screen->guiMapPlanetsInput, "2");
-    EXPECT_FALSE(Start()->IsEnabled());
-    Type(screen->guiMapPlanetsInput, "3");
     EXPECT_TRUE(Start()->IsEnabled());
     ClickStart();
     EXPECT_EQ(Len(game->players), 3);
-    EXPECT_EQ(Len(space->planets), 3);
+    EXPECT_EQ(Len(space->planets), 2);
+    EXPECT_EQ(space->width, 259);
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "ingame");
+}
+
+TEST_F(SkirmishScreen, AnEmptyPlanetsFieldStartsAMatchWithoutPlanets) {
+    ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 1));
+    Type(screen->guiMapPlanetsInput, "");
+    Type(screen->guiMapSizeXInput, "200");
+    ASSERT_TRUE(Start()->IsEnabled());
+    ClickStart();
+    ASSERT_TRUE(space);
+    EXPECT_EQ(Len(game->players), 2);
+    EXPECT_EQ(Len(space->planets), 0);
+    EXPECT_EQ(space->width, 200);
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "ingame");
 }
 
 TEST_F(SkirmishScreen, AMapTooSmallForItsPlanetsKeepsTheScreenWithAMessage) {

@@ -285,6 +285,57 @@ def step_load_window(env):
     quit_from_main_menu(env, game)
 
 
+@step("windows over the main menu")
+def step_windows_over_the_main_menu(env):
+    """Every window is modal: beside the settings or the load window the main menu's buttons show no
+    hover and take no click, while the window's own field, keys and buttons work; once the window is
+    closed the buttons work again. Each click beside a window is followed by an input whose effect
+    the window shows, so that the game has seen the click when that effect is there."""
+    game = start_at_main_menu(env, "modal")
+    wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y
+    sx, sy = wx + 12, wy + 20
+    cx, cy = wx + 20, wy + 10 + 10  # the settings widgets' top-left in the screen
+    quit_box = (262, BUTTON_Y, BUTTON_W, BUTTON_H)
+    beside_quit = (262 + 3, BUTTON_Y + BUTTON_H - 3)  # inside "Quit", right of both windows
+    click_main_menu_button(game, 213, lambda s: has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)),
+                           "the settings window")
+    width = (cx + 55, cy + 50, 35, 14)
+    edit_field(game, width, "640", "the window width field")
+    game.move(*beside_quit)
+    shot = type_keys(game, width, [("5", "6405", 4)], "the window width field")
+    check(has_text(shot, "Quit", "pixel", PIXEL_YELLOW, quit_box),
+          "\"Quit\" beside the settings window shows the mouse over it (%s)" % os.path.basename(shot.path))
+    # Below the window: the strip of "Skirmish Game", then "Quit". Like any click beside a field being
+    # edited, they end its edit: the field is clicked again.
+    game.click(185, 175, park=PARK)
+    game.click(*beside_quit, park=PARK)
+    edit_field(game, width, "6405", "the window width field after clicks beside the window")
+    shot = type_keys(game, width, [("BackSpace", "640", 3)], "the window width field")
+    # Of the buttons, "New Campaign" and "Quit" stand wholly beside the window.
+    beside = [(x, BUTTON_Y, BUTTON_W, BUTTON_H) for x in (17, 262)]
+    check(is_main_menu(shot) and faded_in(shot, beside) and
+          all(has_text(shot, line, "pixel", PIXEL_YELLOW, box) for line, box in zip(("New", "Quit"), beside)),
+          "the main menu left after clicks beside the settings window (%s)" % os.path.basename(shot.path))
+    done = expect_text(shot, "DONE", "pixel", PIXEL_YELLOW, (cx + 28, cy + 102, 80, 17), "DONE button")
+    click_caption(game, done, "DONE", lambda s: main_menu_ready(s) and
+                  not has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)),
+                  "the main menu after DONE")
+    game.move(*beside_quit)
+    game.wait_screen(lambda s: has_text(s, "Quit", "pixel", PIXEL_WHITE, quit_box), 3,
+                     "\"Quit\" hovered once the settings window is closed")
+    game.move(*PARK)
+    # The load window: a click on "Quit" beside it, then Escape, which closes the window.
+    click_main_menu_button(game, 66, lambda s: has_text(s, "SLOT 1: UNUSED", "small", WHITE, (wx, wy, 171, 144)),
+                           "the load window")
+    game.click(*beside_quit, park=PARK)
+    escape_to_main_menu(game, "SLOT 1: UNUSED", "small", WHITE, (wx, wy, 171, 144))
+    game.move(*beside_quit)
+    game.wait_screen(lambda s: has_text(s, "Quit", "pixel", PIXEL_WHITE, quit_box), 3,
+                     "\"Quit\" hovered once the load window is closed")
+    game.move(*PARK)
+    quit_from_main_menu(env, game)
+
+
 @step("skirmish screen")
 def step_skirmish_screen(env):
     game = start_at_main_menu(env, "skirmish")

@@ -171,6 +171,9 @@ int32_t TMessageWindow_Upgrade::Update() {
     }
 
     if (buttonDone->isClicked() || MOUSEMANAGER->isHit(2)) {
+        // The right click that closes the window is used up: the view below would clear the
+        // player's selection on it in the same step.
+        MOUSEMANAGER->ResetKey(2);
         Close();
         Destroy();
         return 1;

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "source/frontend/gamefrontend.h"
+#include "source/frontend/playercontrols.h"
 #include "source/sim/game.h"
+#include "source/sim/planet.h"
 #include "source/sim/player.h"
+#include "source/sim/space.h"
 #include "source/sim/techtree.h"
 #include "tests/frontend/windowtext_support.h"
 
@@ -214,6 +217,27 @@ TEST_F(UpgradeWindowTest, ClosingRestoresThePauseFoundAtOpening) {
         EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << how;
         EXPECT_EQ(game->IsPaused(), c.pausedBefore) << how << " with the match " << (c.pausedBefore ? "paused" : "running");
     }
+}
+
+// A right click closes the window and is used up in its step: the player controls, which run
+// after the windows in the same step, do not take it for a right click in the view.
+TEST_F(UpgradeWindowTest, TheRightClickThatClosesTheWindowKeepsTheSelection) {
+    TPlanet* own = nullptr;
+    for (TPlanet* planet : *space->planets)
+        if (planet->ownerID == game->playerID) own = planet;
+    ASSERT_NE(own, nullptr);
+    space->DeselectPlanets();
+    space->AddSelectedPlanet(own);
+    ASSERT_NE(Open(), nullptr);
+    Later();
+    InputFixture::MoveTo(100, 100);  // over the space view
+    InputFixture::PressButton(2, 100, 100);
+    Pass("ingame");
+    EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0);
+    UpdatePlayerControls(game);
+    EXPECT_EQ(Len(space->selectedPlanets), 1) << "the selection was cleared by the closing click";
+    InputFixture::ReleaseButton(2, 100, 100);
+    Pass("ingame");
 }
 
 }  // namespace

@@ -116,33 +116,43 @@ void TScreen_CampaignMenu::StartGame() {
 
 void TScreen_CampaignMenu::Update() {
     if (KEYMANAGER->isHit(KEY_F8)) LoadGameOrTellThePlayer(QUICKSAVE, SCREEN_NAME);
+    // The windows are modal: while one is open the list and the button take no mouse input.
+    const bool windowOpen = MessageWindowCollection->HasOpenModalWindow() != 0;
     MessageWindowCollection->Update(SCREEN_NAME);
 
     hoveredMapIndex = -1;
     const float mx = MOUSEMANAGER->GetX(), my = MOUSEMANAGER->GetY();
     const bool clicked = MOUSEMANAGER->isHit(1) != 0;
-    WalkList([](TCampaignData*, float) {},
-             [&](const MapLine& line) {
-                 if (!line.playable) return true;
-                 TRectangle hit(30, line.y, 135, 7);
-                 if (!hit.ContainsXY(mx, my)) return true;
-                 hoveredMapIndex = line.index;
-                 if (clicked) {
-                     selectedMapIndex = line.index;
-                     selectedMapGUID = line.map->guid;
-                     selectedCampaignGUID = line.map->campaignGUID;
-                 }
-                 return false;
-             });
+    if (!windowOpen) {
+        WalkList([](TCampaignData*, float) {},
+                 [&](const MapLine& line) {
+                     if (!line.playable) return true;
+                     TRectangle hit(30, line.y, 135, 7);
+                     if (!hit.ContainsXY(mx, my)) return true;
+                     hoveredMapIndex = line.index;
+                     if (clicked) {
+                         selectedMapIndex = line.index;
+                         selectedMapGUID = line.map->guid;
+                         selectedCampaignGUID = line.map->campaignGUID;
+                     }
+                     return false;
+                 });
+    }
 
     const bool selected = selectedMapIndex >= 0;
     if (selected && !guiStartButton->IsEnabled()) guiStartButton->enable();
     else if (!selected && guiStartButton->IsEnabled()) guiStartButton->disable();
 
-    guiStartButton->Update();
-    if (guiStartButton->isClicked()) {
-        guiStartButton->mouseIsClicked = nullptr;
-        StartGame();
+    if (!windowOpen) {
+        guiStartButton->Update();
+        if (guiStartButton->isClicked()) {
+            guiStartButton->mouseIsClicked = nullptr;
+            StartGame();
+        }
+    }
+    if (MessageWindowCollection->HasOpenModalWindow()) {
+        hoveredMapIndex = -1;
+        ReleaseMouseOf(guiStartButton);
     }
 
     if (KEYMANAGER->isHit(KEY_ESCAPE) || MOUSEMANAGER->isHit(2)) {

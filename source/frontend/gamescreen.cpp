@@ -35,6 +35,25 @@ void FadeFrom(TScreen* screen, const String& target) {
 
 void TGameScreen::Render() {}
 
+void ReleaseMouseOf(TGUIobject* widget) {
+    if (!widget) return;
+    // A text field being edited keeps its pressed look: that comes from the focus, not the mouse.
+    const String look = widget->GetState();
+    if (look == ".hover" || (look == ".active" && widget->mouseIsDown)) widget->SetState("");
+    widget->SetHovered(0);
+    widget->mouseIsDown = nullptr;
+    widget->mouseIsClicked = nullptr;
+    if (widget->_children)
+        for (Object* child : *widget->_children) ReleaseMouseOf(Cast<TGUIobject>(child));
+}
+
+void ReleaseMouseOfState(const String& state) {
+    for (Object* o : *GUIManager->List) {
+        auto* widget = Cast<TGUIobject>(o);
+        if (widget && GUIManager->IsState(widget, state)) ReleaseMouseOf(widget);
+    }
+}
+
 TScreen* TScreen_MainMenu::Init(const String& screenName) {
     TScreen::Init(screenName);
     fadeInEffect = new TScreenFaderRectGrid();
@@ -69,9 +88,11 @@ void TScreen_MainMenu::PrepareStart() {
 
 void TScreen_MainMenu::Update() {
     backgroundStarsPanel->Update();
+    const int32_t windowOpen = MessageWindowCollection->HasOpenModalWindow();
     MessageWindowCollection->Update(kWindowScreen);
-    GUIManager->Update(lsScreenKey->ToString(), -1000, -1000, 3);
+    if (!windowOpen) GUIManager->Update(lsScreenKey->ToString(), -1000, -1000, 3);
     if (KEYMANAGER->isHit(KEY_F8)) LoadGameOrTellThePlayer(kQuicksave, kWindowScreen);
+    if (MessageWindowCollection->HasOpenModalWindow()) ReleaseMouseOfState(lsScreenKey->ToString());
 }
 
 void TScreen_MainMenu::Render() {

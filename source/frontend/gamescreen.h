@@ -15,6 +15,7 @@
 class TBackgroundStarsPanel;
 class TEventBase;
 class TGameGUIButton;
+class TGUIobject;
 
 // A screen whose Render draws nothing; each game screen draws and updates itself.
 class TGameScreen : public TScreen {
@@ -42,8 +43,9 @@ public:
     // The screen's preparation; "Continue\nCampaign" once a campaign map is won; the "menu"
     // playlist unless music is playing.
     void PrepareStart() override;
-    // The stars, the windows of "mainmenu" (they take Escape first), the buttons, then F8 loads
-    // the quicksave. Escape is left to the application, which ends the program.
+    // The stars, the windows of "mainmenu" (they take Escape first), the buttons unless a window
+    // was open, then F8 loads the quicksave; the buttons let go of the mouse while a window is
+    // open. Escape is left to the application, which ends the program.
     void Update() override;
     // Black, the stars, the title image, the version number at the bottom right in "pixelfont",
     // the buttons and the windows of "mainmenu".
@@ -58,6 +60,13 @@ public:
 
     static void Describe(TTypeBuilder<TScreen_MainMenu>& t);
 };
+
+// Every message window is modal: a screen's widgets take the mouse only in an update step that
+// began with no window open, and let go of it while one is open. These let go of what the widgets
+// show of the mouse (the hover, the hover and pressed looks, a press held on them), for the widget
+// and its children, or for every managed widget of the GUI state.
+void ReleaseMouseOf(TGUIobject* widget);
+void ReleaseMouseOfState(const String& state);
 
 // Registers the classes.
 void GameScreenStartup();

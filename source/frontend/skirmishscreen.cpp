@@ -333,8 +333,11 @@ void TScreen_SkirmishMenu::Update() {
     }
 
     if (backgroundStarsPanel) backgroundStarsPanel->Update();
+    const int32_t windowOpen = MessageWindowCollection->HasOpenModalWindow();
     MessageWindowCollection->Update(SCREEN_NAME);
-    GUIManager->Update(lsScreenKey->ToString(), -1000, -1000, 3);
+    // The windows are modal: the widgets take no mouse input while one is open.
+    if (!windowOpen) GUIManager->Update(lsScreenKey->ToString(), -1000, -1000, 3);
+    if (MessageWindowCollection->HasOpenModalWindow()) ReleaseMouseOfState(lsScreenKey->ToString());
 
     // Two races make a match; the map's size and planets are the set-up's to refuse.
     const bool startable = Len(GetUsedRaces()) >= 2;

@@ -54,7 +54,9 @@ const Track RESEARCH = {&TMessageWindow_Upgrade::buttonResearchPoints,
                         &TTechTree::GetCollectResearchPointsRateMod,
                         &TTechTree::GetCollectResearchPointsRateLevel,
                         &TTechTree::SetCollectResearchPointsRateLevel,
-                        "Reached\n upgrade max",
+                        // Like the other tracks': a space after the line feed would push "max"
+                        // onto a third line, out of the button.
+                        "Reached\nupgrade max",
                         "Upgrading research efficiency to ",
                         "|/color| increases production of research points by ",
                         "Research efficiency reached maximum level. Your production of research points is "
@@ -169,6 +171,9 @@ int32_t TMessageWindow_Upgrade::Update() {
     }
 
     if (buttonDone->isClicked() || MOUSEMANAGER->isHit(2)) {
+        // The right click that closes the window is used up: the view below would clear the
+        // player's selection on it in the same step.
+        MOUSEMANAGER->ResetKey(2);
         Close();
         Destroy();
         return 1;
@@ -183,7 +188,8 @@ void TMessageWindow_Upgrade::Render(float xOffset, float yOffset) {
     if (tree && font) {
         const TColor* colour = nullptr;
         if (GameColorCollection && Len(GameColorCollection->basePalette) > 15) colour = (*GameColorCollection->basePalette)[15];
-        const float x = area->GetX() + 10, w = area->GetW() - 75, h = area->GetH() - 30;
+        // The texts wrap where the buttons begin: no character is drawn under a button.
+        const float x = area->GetX() + 10, w = buttonFertility->rect->GetX() - x, h = area->GetH() - 30;
         for (int32_t i = 0; i < 4; ++i)
             font->drawBlock(TrackText(tree, *SHOWN[i]), x, area->GetY() + 20 + 25 * i, w, h, ALIGN_LEFT_TOP, colour);
     }

@@ -285,6 +285,57 @@ def step_load_window(env):
     quit_from_main_menu(env, game)
 
 
+@step("windows over the main menu")
+def step_windows_over_the_main_menu(env):
+    """Every window is modal: beside the settings or the load window the main menu's buttons show no
+    hover and take no click, while the window's own field, keys and buttons work; once the window is
+    closed the buttons work again. Each click beside a window is followed by an input whose effect
+    the window shows, so that the game has seen the click when that effect is there."""
+    game = start_at_main_menu(env, "modal")
+    wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y
+    sx, sy = wx + 12, wy + 20
+    cx, cy = wx + 20, wy + 10 + 10  # the settings widgets' top-left in the screen
+    quit_box = (262, BUTTON_Y, BUTTON_W, BUTTON_H)
+    beside_quit = (262 + 3, BUTTON_Y + BUTTON_H - 3)  # inside "Quit", right of both windows
+    click_main_menu_button(game, 213, lambda s: has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)),
+                           "the settings window")
+    width = (cx + 55, cy + 50, 35, 14)
+    edit_field(game, width, "640", "the window width field")
+    game.move(*beside_quit)
+    shot = type_keys(game, width, [("5", "6405", 4)], "the window width field")
+    check(has_text(shot, "Quit", "pixel", PIXEL_YELLOW, quit_box),
+          "\"Quit\" beside the settings window shows the mouse over it (%s)" % os.path.basename(shot.path))
+    # Below the window: the strip of "Skirmish Game", then "Quit". Like any click beside a field being
+    # edited, they end its edit: the field is clicked again.
+    game.click(185, 175, park=PARK)
+    game.click(*beside_quit, park=PARK)
+    edit_field(game, width, "6405", "the window width field after clicks beside the window")
+    shot = type_keys(game, width, [("BackSpace", "640", 3)], "the window width field")
+    # Of the buttons, "New Campaign" and "Quit" stand wholly beside the window.
+    beside = [(x, BUTTON_Y, BUTTON_W, BUTTON_H) for x in (17, 262)]
+    check(is_main_menu(shot) and faded_in(shot, beside) and
+          all(has_text(shot, line, "pixel", PIXEL_YELLOW, box) for line, box in zip(("New", "Quit"), beside)),
+          "the main menu left after clicks beside the settings window (%s)" % os.path.basename(shot.path))
+    done = expect_text(shot, "DONE", "pixel", PIXEL_YELLOW, (cx + 28, cy + 102, 80, 17), "DONE button")
+    click_caption(game, done, "DONE", lambda s: main_menu_ready(s) and
+                  not has_text(s, "SFX Volume:", "small", WHITE, (sx, sy, 60, 8)),
+                  "the main menu after DONE")
+    game.move(*beside_quit)
+    game.wait_screen(lambda s: has_text(s, "Quit", "pixel", PIXEL_WHITE, quit_box), 3,
+                     "\"Quit\" hovered once the settings window is closed")
+    game.move(*PARK)
+    # The load window: a click on "Quit" beside it, then Escape, which closes the window.
+    click_main_menu_button(game, 66, lambda s: has_text(s, "SLOT 1: UNUSED", "small", WHITE, (wx, wy, 171, 144)),
+                           "the load window")
+    game.click(*beside_quit, park=PARK)
+    escape_to_main_menu(game, "SLOT 1: UNUSED", "small", WHITE, (wx, wy, 171, 144))
+    game.move(*beside_quit)
+    game.wait_screen(lambda s: has_text(s, "Quit", "pixel", PIXEL_WHITE, quit_box), 3,
+                     "\"Quit\" hovered once the load window is closed")
+    game.move(*PARK)
+    quit_from_main_menu(env, game)
+
+
 @step("skirmish screen")
 def step_skirmish_screen(env):
     game = start_at_main_menu(env, "skirmish")
@@ -985,6 +1036,182 @@ def step_quicksave(env):
     wait_main_menu(game)
     game.key("F8")
     game.wait_screen(loaded, 10, "the match paused at the quicksave's %d s after F8 on the main menu" % saved)
+    quit_from_match(env, game)
+
+
+# The upgrade window, opened by the HUD's upgrade button: four texts from (28, 40), 25 pixels apart,
+# that end before the column of the four track buttons (62 x 17 from x 164), and DONE.
+UPGRADE_WINDOW = (18, 20, 217, 156)
+UPGRADE_HUD_BUTTON = (271 + 20, 141 + 8)
+UPGRADE_TEXT_X, UPGRADE_TEXT_Y, UPGRADE_TEXT_STEP = 28, 40, 25
+UPGRADE_BUTTONS_X, UPGRADE_BUTTON_W, UPGRADE_BUTTON_H = 164, 62, 17
+UPGRADE_DONE = (85, 149, 80, 17)
+HIGHLIGHT = PALETTE[5]
+# Per track, top to bottom, the words of its text before and after the level offered, and the text at
+# its maximum, each followed by the gain in percent ("12.5 %.").
+UPGRADE_TEXTS = [
+    ("Upgrading fertility to", "will increase population growth rate by",
+     "Fertility reached maximum level. Population growth rate is increased by"),
+    ("Upgrading ship speed to", "allows your space ships to travel faster by",
+     "Ship speed reached maximum level. Your space ships travel faster by"),
+    ("Upgrading research efficiency to", "increases production of research points by",
+     "Research efficiency reached maximum level. Your production of research points is increased by"),
+    ("Upgrading missile refill rate to", "decreases time needed to refill a missile of the planetary defense by",
+     "Missile refill rate reached maximum level. Your refill rate is increased by"),
+]
+UPGRADE_ALPHABET = LETTERS + DIGITS + ".%"
+
+
+def upgrade_window_shown(shot):
+    x, y, w, h = UPGRADE_WINDOW
+    return has_text(shot, "Knowledge Hub", "small bold", WHITE, (x, y + 4, w, 10))
+
+
+def read_line_words(shot, colour, x0, x1, top):
+    """The words (first column, column after the last glyph, text) of a line of the small font in the
+    colour whose top row is top, between the columns x0 and x1; None when ink of the colour there is no
+    glyph of such a line (the line stands elsewhere)."""
+    f = gm.FONTS["small"]
+    masks = {c: f.mask(c) for c in UPGRADE_ALPHABET if c in f.table}
+    rows = sorted({dy for ink, _, _ in masks.values() for _, dy in ink})
+    widest_first = sorted(masks, key=lambda c: -masks[c][2])
+
+    def ink_at(x):
+        return any(shot.px(x, top + r) == colour for r in rows)
+    words, x, gap = [], x0, 0
+    while x < x1:
+        if not ink_at(x):
+            x, gap = x + 1, gap + 1
+            continue
+        # A glyph of so many columns leaves the column after it empty.
+        match = next((c for c in widest_first if gm._fits(shot, masks[c][0], masks[c][1], x, top, colour)
+                      and not ink_at(x + masks[c][2])), None)
+        if match is None:
+            return None
+        if not words or gap >= f.space_advance + 1:
+            words.append([x, x, ""])
+        words[-1][2] += match
+        x += masks[match][2]
+        words[-1][1], gap = x, 0
+    return words
+
+
+def read_upgrade_text(shot, track):
+    """The text of the track (0 to 3) as the window shows it left of the buttons: its lines, read in
+    light grey and in the highlight's green, joined by spaces."""
+    f = gm.FONTS["small"]
+    box_y = UPGRADE_TEXT_Y + UPGRADE_TEXT_STEP * track
+    lines = []
+    for top in range(box_y - 2, box_y + UPGRADE_TEXT_STEP - 2):
+        read = [read_line_words(shot, colour, UPGRADE_TEXT_X, UPGRADE_BUTTONS_X, top) for colour in (LIGHTGREY, HIGHLIGHT)]
+        if None in read or not (read[0] or read[1]):
+            continue
+        words = sorted(read[0] + read[1])
+        line = words[0][2]
+        for (_, end, _), (start, _, word) in zip(words, words[1:]):
+            line += (" " if start - end >= f.space_advance else "") + word
+        lines.append(line)
+    return " ".join(lines)
+
+
+def upgrade_text_expected(track, level):
+    """A pattern of the whole text of the track at the level (10: its maximum)."""
+    intro, middle, reached = UPGRADE_TEXTS[track]
+    words = reached if level >= 10 else "%s level%d %s" % (intro, level + 1, middle)
+    return re.escape(words) + r" \d+\.\d %\."
+
+
+def upgrade_texts_whole(shot, levels):
+    return all(re.fullmatch(upgrade_text_expected(t, levels[t]), read_upgrade_text(shot, t)) for t in range(4))
+
+
+def wait_upgrade_texts(game, levels, what):
+    """Waits until the upgrade window shows the four texts whole for the tracks' levels; returns that
+    screenshot."""
+    try:
+        return game.wait_screen(lambda s: upgrade_window_shown(s) and upgrade_texts_whole(s, levels), 4, what)
+    except StepFailure as failure:
+        shot = game.screenshots[-1]
+        raise StepFailure("%s; the texts read: %s" % (failure, "; ".join(
+            "%r (expected %r)" % (read_upgrade_text(shot, t), upgrade_text_expected(t, levels[t])) for t in range(4))))
+
+
+def upgrade_button(track):
+    return (UPGRADE_BUTTONS_X, UPGRADE_TEXT_Y - 1 + UPGRADE_TEXT_STEP * track, UPGRADE_BUTTON_W, UPGRADE_BUTTON_H)
+
+
+def max_caption_inside(shot, track):
+    """Whether the track's button shows "Reached" over "upgrade max", both lines whole inside it."""
+    box = upgrade_button(track)
+    found = [find_text(shot, line, "pixel", PIXEL_GRAY, box) for line in ("Reached", "upgrade max")]
+    x, y, w, h = box
+    rows = gm.FONTS["pixel"].rows
+    return all(found) and all(y <= fy and fy + rows <= y + h for f in found for _, fy in f)
+
+
+def set_tech_levels(path, level):
+    """Sets every track of the human's tech tree in the savegame at path to the level."""
+    import xml.etree.ElementTree as ET
+    tree = ET.parse(path)
+    root = tree.getroot()
+    human = [f.text for g in root.iter("TGame") for f in g.findall("field") if f.get("name") == "playerID"]
+    check(human, "no playerID of the match in %s" % path)
+    changed = 0
+    for player in root.iter("TPlayer"):
+        fields = {f.get("name"): f for f in player.findall("field")}
+        if "playerID" not in fields or fields["playerID"].text != human[0]:
+            continue
+        for techtree in fields["techTree"].iter("TTechTree"):
+            for f in techtree.findall("field"):
+                if f.get("name").endswith("Level"):
+                    f.text = str(level)
+                    changed += 1
+    check(changed == 4, "%d tech levels of the human set in %s, not 4" % (changed, path))
+    tree.write(path, encoding="utf-8", xml_declaration=True)
+
+
+def load_with_tech_levels(game, level):
+    """Quicksaves the paused match, sets the human's four tracks to the level in the quicksave and
+    loads it with F8 (the clock going back to the time of the save shows the load), then opens the
+    upgrade window."""
+    saved = read_clock(game.wait_screen(paused_shown, 3, "the paused match"))
+    quicksave = game.file("savegames", "quicksave.xml")
+    if os.path.exists(quicksave):
+        os.remove(quicksave)
+    game.key("F5")
+    wait_file(quicksave)
+    set_tech_levels(quicksave, level)
+    game.key("space")
+    wait_clock(game, lambda t: t >= saved + 1, 10, "the clock past the quicksave")
+    game.key("F8")
+    game.wait_screen(lambda s: paused_shown(s) and read_clock(s) == saved, LOAD_TIMEOUT,
+                     "the match paused at the quicksave's %d s after F8" % saved)
+    game.press(UPGRADE_HUD_BUTTON, upgrade_window_shown, 4, "the upgrade window at level %d" % level, park=PARK)
+
+
+def close_upgrade_window(game, shot):
+    done = expect_text(shot, "DONE", "pixel", PIXEL_YELLOW, UPGRADE_DONE, "DONE button")
+    click_caption(game, done, "DONE", lambda s: not upgrade_window_shown(s), "the match after DONE")
+
+
+@step("upgrade window")
+def step_upgrade_window(env):
+    """The texts of the upgrade window stand whole left of the track buttons at levels 0, 9 and 10, and
+    the caption of a track at its maximum stands on two lines inside its button, on every track."""
+    game, _, _ = start_random_game(env, "upgrade")
+    close_level_start(game)
+    game.press(UPGRADE_HUD_BUTTON, upgrade_window_shown, 4, "the upgrade window", park=PARK)
+    close_upgrade_window(game, wait_upgrade_texts(game, [0] * 4, "the upgrade texts of a fresh tech tree"))
+    # The match, paused by the window while it was open, runs again: paused for the quicksave.
+    game.key("space")
+    for level in (9, 10):
+        load_with_tech_levels(game, level)
+        shot = wait_upgrade_texts(game, [level] * 4, "the upgrade texts at level %d" % level)
+        if level == 10:
+            for track in range(4):
+                check(max_caption_inside(shot, track), "the maximum caption of track %d is not whole on two lines "
+                      "inside its button (%s)" % (track, os.path.basename(shot.path)))
+        close_upgrade_window(game, shot)
     quit_from_match(env, game)
 
 

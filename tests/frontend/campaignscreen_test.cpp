@@ -144,6 +144,33 @@ TEST_F(CampaignScreen, StartWaitsForAClickedMapAndStartsItTheNextVisitBeginsWith
     EXPECT_FALSE(screen->guiStartButton->IsEnabled());
 }
 
+// The windows are modal: beside or over an open message the list and "Start Game" take neither
+// hover nor click, and once it is closed they take them again.
+TEST_F(CampaignScreen, WithAWindowOpenTheListAndStartTakeNoMouseInput) {
+    Click(60, LISTED[0].y + 3);
+    ASSERT_EQ(screen->selectedMapIndex, 0);
+    OpenSimpleMessage("Message", "A window over the screen.", "campaignmenu");
+
+    Hover(3);
+    EXPECT_EQ(screen->hoveredMapIndex, -1);
+    Click(60, LISTED[3].y + 3);
+    EXPECT_EQ(screen->selectedMapIndex, 0) << "the list took the click";
+    InputFixture::MoveTo(280, 172);  // right of the message, which ends at x 244
+    Steps(2);
+    EXPECT_FALSE(screen->guiStartButton->IsHovered());
+    Click(280, 172);
+    EXPECT_TRUE(game->mapGUID.IsEmpty()) << "Start took the click";
+    EXPECT_FALSE(screen->IsFading());
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
+
+    Click(100, 100, 2);  // closes the message
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
+    Hover(3);
+    EXPECT_EQ(screen->hoveredMapIndex, 3);
+    Click(280, 172);
+    EXPECT_EQ(game->mapGUID.ToUTF8(), "outpost");
+}
+
 // A campaign file whose map asks for more planets at random places than fit on it: the set-up
 // cannot lay it out, the player is told so on this screen, and the program goes on.
 TEST_F(CampaignScreen, AMapItsPlanetsDoNotFitOnKeepsTheScreenWithAMessage) {

@@ -1,7 +1,7 @@
-// The main menu in the running game: its six buttons and what each click does, the version text,
-// the hover look, the campaign caption, the menu music, Escape with and without a window, F8
-// without a quicksave and with a damaged one, the random game it starts, a game that runs with no
-// sound device, and the values its quicksave holds and gives back.
+// The main menu in the running game: its six buttons and what each click does (nothing beside an
+// open window), the version text, the hover look, the campaign caption, the menu music, Escape with
+// and without a window, F8 without a quicksave and with a damaged one, the random game it starts, a
+// game that runs with no sound device, and the values its quicksave holds and gives back.
 #include "source/frontend/gamescreen.h"
 
 #include <gtest/gtest.h>
@@ -212,27 +212,47 @@ TEST_F(MainMenuRun, CaptionsAreYellowUntilHoveredAndTheVersionSitsAtTheBottomRig
     EXPECT_LE(litAboveVersion, 2) << "nothing of the version above y 194 (a star at most)";
 }
 
-// What one click on a button does.
+// What one click on a button does, alone or beside an open window.
 struct ClickCase {
     const char* button;
     const char* screenAfter;   // the current screen some frames later
     const char* windowClass;   // the window on the stack then, "" for none
     bool ends;                 // the program ends
-    bool windowBefore;         // a settings window is open before the click
+    const char* openedBy;      // the button whose window is open before the click, "" for none
 };
-void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.button; }
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.button << " " << c.openedBy; }
 
 class MainMenuClick : public MainMenuRun, public ::testing::WithParamInterface<ClickCase> {};
 
+// Every window is modal: a click on a button beside an open window changes nothing, and no button
+// shows the mouse over it meanwhile, neither the one that opened the window nor the one clicked.
 TEST_P(MainMenuClick, DoesWhatTheButtonSays) {
     const ClickCase& c = GetParam();
+    const bool beside = *c.openedBy != 0;
     std::string screen, windowClass;
     int32_t windowX = -1, windows = -1;
     std::string windowScreen;
+    std::set<std::string> hovered;
     float fadeDuration = -1;
-    if (c.windowBefore) at.emplace(kSettled - 2, [] { MessageWindowCollection->OpenSettings(160); });
-    ClickButton(kSettled, c.button);
-    for (int32_t n = kSettled; n < kSettled + 12; ++n)
+    int32_t clickAt = kSettled;
+    if (beside) {
+        ClickButton(kSettled, c.openedBy);
+        clickAt = kSettled + 10;
+        // Below the windows (the load window ends at y 164, the settings window at 170).
+        for (const ButtonSpec& b : kButtons)
+            if (std::string(b.name) == c.button) ClickAt(clickAt, b.x + 21, 174);
+        for (int32_t n = kSettled; n < kSettled + 30; ++n)
+            at.emplace(n, [&] {
+                if (!MessageWindowCollection->HasOpenModalWindow()) return;
+                for (const ButtonSpec& b : kButtons) {
+                    TGameGUIButton* button = MainMenu()->*b.field;
+                    if (button->IsHovered() || !button->GetState().IsEmpty()) hovered.insert(b.name);
+                }
+            });
+    } else {
+        ClickButton(clickAt, c.button);
+    }
+    for (int32_t n = clickAt; n < clickAt + 12; ++n)
         at.emplace(n, [&] {
             TScreenFader* fade = MainMenu()->GetFadingEffect();
             if (fade && fadeDuration < 0) fadeDuration = fade->duration;
@@ -255,6 +275,7 @@ TEST_P(MainMenuClick, DoesWhatTheButtonSays) {
         EXPECT_TRUE(Printed("Storing configuration"));
         return;
     }
+    EXPECT_GE(frames, kSettled + 31) << "the program ended";
     EXPECT_EQ(screen, c.screenAfter);
     if (std::string(c.screenAfter) != "mainmenu") {
         EXPECT_FLOAT_EQ(fadeDuration, 0.2f);
@@ -267,16 +288,31 @@ TEST_P(MainMenuClick, DoesWhatTheButtonSays) {
     } else if (std::string(c.screenAfter) != "ingame") {
         EXPECT_EQ(windows, 0) << "the main menu's windows close when it is left";
     }
+    if (beside) {
+        EXPECT_EQ(fadeDuration, -1) << "no fade";
+        EXPECT_TRUE(hovered.empty()) << "hovered while the window was open: " << ::testing::PrintToString(hovered);
+    }
 }
 
+constexpr const char* kSettings = "TMessageWindow_Settings";
+constexpr const char* kLoad = "TMessageWindow_LoadOrSaveGameMenu";
 INSTANTIATE_TEST_SUITE_P(Buttons, MainMenuClick,
-                         ::testing::Values(ClickCase{"campaign", "campaignmenu", "", false, true},
-                                           ClickCase{"skirmish", "skirmishmenu", "", false, false},
-                                           ClickCase{"random", "ingame", "", false, false},
-                                           ClickCase{"settings", "mainmenu", "TMessageWindow_Settings", false, false},
-                                           ClickCase{"load", "mainmenu", "TMessageWindow_LoadOrSaveGameMenu", false, false},
-                                           ClickCase{"quit", "", "", true, false}),
-                         [](const auto& info) { return std::string(info.param.button); });
+                         ::testing::Values(ClickCase{"campaign", "campaignmenu", "", false, ""},
+                                           ClickCase{"skirmish", "skirmishmenu", "", false, ""},
+                                           ClickCase{"random", "ingame", "", false, ""},
+                                           ClickCase{"settings", "mainmenu", kSettings, false, ""},
+                                           ClickCase{"load", "mainmenu", kLoad, false, ""},
+                                           ClickCase{"quit", "", "", true, ""},
+                                           ClickCase{"campaign", "mainmenu", kSettings, false, "settings"},
+                                           ClickCase{"load", "mainmenu", kSettings, false, "settings"},
+                                           ClickCase{"random", "mainmenu", kLoad, false, "load"},
+                                           ClickCase{"skirmish", "mainmenu", kSettings, false, "settings"},
+                                           ClickCase{"settings", "mainmenu", kLoad, false, "load"},
+                                           ClickCase{"quit", "mainmenu", kLoad, false, "load"}),
+                         [](const auto& info) {
+                             return std::string(info.param.button) +
+                                    (*info.param.openedBy ? std::string("BesideTheWindowOf_") + info.param.openedBy : "");
+                         });
 
 TEST_F(MainMenuRun, EscapeWithTheSettingsOpenClosesOnlyTheWindowAndASecondEscapeEnds) {
     int32_t windowsAfterEscape = -1;

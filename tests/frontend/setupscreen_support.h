@@ -67,8 +67,12 @@ protected:
         ClearWidgetState();
     }
 
-    // Makes the screen current, as entering it from another screen does.
-    static void Enter(TScreen* screen) { screen->PrepareStart(); }
+    // Makes the screen current, as entering it from another screen does: the game's screens close
+    // their windows when they are left (the stand-ins here do not).
+    static void Enter(TScreen* screen) {
+        MessageWindowCollection->RemoveByScreenLimit(Current());
+        screen->PrepareStart();
+    }
     static String Current() {
         TScreen* s = GetScreenManager()->GetCurrent();
         return s ? s->GetName() : String();

@@ -225,6 +225,37 @@ TEST_F(SkirmishScreen, AMapTooSmallForItsPlanetsKeepsTheScreenWithAMessage) {
     EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
 }
 
+// The windows are modal: beside an open message the screen's widgets take neither hover nor click,
+// and once it is closed they take them again.
+TEST_F(SkirmishScreen, BesideAnOpenWindowTheWidgetsTakeNoMouseInput) {
+    ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 1));
+    TGameGUIButton* preset4 = (*screen->guiMapSizePresets)[3];
+    const int32_t px = 233 + 16 * 3 + 7, py = 62;  // right of the message, which ends at x 244
+    OpenSimpleMessage("Message", "A window over the screen.", "skirmishmenu");
+
+    InputFixture::MoveTo(px, py);
+    Steps(2);
+    EXPECT_FALSE(preset4->IsHovered());
+    EXPECT_EQ(preset4->GetState().ToUTF8(), "");
+    Click(px, py);
+    EXPECT_EQ(screen->guiMapSizeXInput->GetValue().ToUTF8(), "259") << "the preset took the click";
+    ClickStart();
+    EXPECT_EQ(Len(game->players), 0) << "Start took the click";
+    EXPECT_FALSE(screen->IsFading());
+    Click(int32_t(Race(2)->GetScreenX()) + 60, int32_t(Race(2)->GetScreenY()) + 5);
+    EXPECT_FALSE(Race(2)->IsOpen()) << "the drop-down took the click";
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
+
+    Click(100, 100, 2);  // closes the message
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
+    InputFixture::MoveTo(px, py);
+    Steps(2);
+    EXPECT_TRUE(preset4->IsHovered());
+    Click(px, py);
+    Step();
+    EXPECT_EQ(screen->guiMapSizeXInput->GetValue().ToUTF8(), "777");
+}
+
 TEST_F(SkirmishScreen, F8LoadsTheQuicksaveAndGoesToItsScreen) {
     ASSERT_NO_FATAL_FAILURE(WriteQuicksave());
     TGame* before = game = new TGame();

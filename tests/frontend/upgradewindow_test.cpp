@@ -1,15 +1,21 @@
 // The upgrade window: one button per track with the price of the next level, enabled only while
 // the human can pay it, a click buying that track's level, the texts of what the next level gives
-// (or that the track is at its maximum), and the pause of the match held while it is open.
+// (or that the track is at its maximum) left of the buttons, the maximum caption inside its button,
+// and the pause of the match held while it is open.
 #include "source/frontend/upgradewindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "source/frontend/gamefrontend.h"
+#include "source/frontend/playercontrols.h"
 #include "source/sim/game.h"
+#include "source/sim/planet.h"
 #include "source/sim/player.h"
+#include "source/sim/space.h"
 #include "source/sim/techtree.h"
 #include "tests/frontend/windowtext_support.h"
 
@@ -103,7 +109,7 @@ TEST_F(UpgradeWindowTest, ButtonsArePricedAndDisabledByThePointsAndTheMaximum) {
     };
     const Case cases[] = {
         {FERTILITY, 10, 20, 0, "Reached\nupgrade max"},  {SHIP_SPEED, 10, 20, 0, "Reached\nupgrade max"},
-        {RESEARCH, 10, 20, 0, "Reached\n upgrade max"},  {MISSILES, 10, 20, 0, "Reached\nupgrade max"},
+        {RESEARCH, 10, 20, 0, "Reached\nupgrade max"},   {MISSILES, 10, 20, 0, "Reached\nupgrade max"},
         {FERTILITY, 3, 6, 0, "Upgrade for \n7 RP"},      {FERTILITY, 3, 7, 1, "Upgrade for \n7 RP"},
         {SHIP_SPEED, 9, 19, 0, "Upgrade for \n20 RP"},   {MISSILES, 5, 15, 1, "Upgrade for \n15 RP"},
     };
@@ -145,6 +151,54 @@ TEST_F(UpgradeWindowTest, TextsOfferTheNextLevelOrTellTheMaximum) {
     EXPECT_TRUE(Drawn("Knowledge Hub")) << "the caption";
 }
 
+// The texts wrap before the buttons' column: drawn without the buttons, at every level, no pixel of
+// a text (light grey, or the highlight's green) stands where the buttons are.
+TEST_F(UpgradeWindowTest, NoCharacterOfTheTextsIsUnderAButton) {
+    const Track tracks[] = {FERTILITY, SHIP_SPEED, RESEARCH, MISSILES};
+    for (int32_t level : {0, 9, 10}) {
+        for (Track t : tracks) SetLevel(t, level);
+        TMessageWindow_Upgrade* window = Open();
+        ASSERT_NE(window, nullptr);
+        for (Track t : tracks) Button(window, t)->Hide();
+        Render("ingame");
+        const int32_t x = 164, y = 39, w = 62, h = 114 + 17 - 39;
+        EXPECT_EQ(CountColour(x, y, w, h, 179, 179, 179) + CountColour(x, y, w, h, 114, 177, 75), 0)
+            << "level " << level << AllTexts();
+        EXPECT_GT(CountColour(28, y, x - 28, h, 179, 179, 179), 0) << "level " << level << ": the texts are drawn";
+        MessageWindowCollection->Reset();
+    }
+}
+
+// At their maximum the four buttons show the same caption, on two lines inside the button: the
+// caption's light pixels right of the icon are alike in all four, and none is drawn in the rows just
+// above or below a button.
+TEST_F(UpgradeWindowTest, TheMaximumCaptionStaysInsideItsButtonOnEveryTrack) {
+    const Track tracks[] = {FERTILITY, SHIP_SPEED, RESEARCH, MISSILES};
+    for (Track t : tracks) SetLevel(t, 10);
+    TMessageWindow_Upgrade* window = Open();
+    ASSERT_NE(window, nullptr);
+    Render("ingame");
+    auto lightPixels = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+        std::vector<uint8_t> rgba;
+        std::vector<bool> light;
+        if (ReadFramePixels(x, y, w, h, rgba))
+            for (size_t i = 0; i + 3 < rgba.size(); i += 4) light.push_back(rgba[i] > 200 && rgba[i + 1] > 200);
+        return light;
+    };
+    std::vector<std::vector<bool>> captions;
+    for (Track t : tracks) {
+        TGameGUIButton* button = Button(window, t);
+        const int32_t bx = int32_t(button->GetScreenX()), by = int32_t(button->GetScreenY());
+        for (int32_t y : {by - 3, by + 17}) {
+            std::vector<bool> outside = lightPixels(bx, y, 62, 3);
+            EXPECT_EQ(std::count(outside.begin(), outside.end(), true), 0) << "caption outside the button of track " << t;
+        }
+        captions.push_back(lightPixels(bx + 14, by, 62 - 14, 17));
+    }
+    EXPECT_GT(std::count(captions[0].begin(), captions[0].end(), true), 20) << "a caption is drawn";
+    for (size_t t = 1; t < captions.size(); ++t) EXPECT_EQ(captions[t], captions[0]) << "track " << t;
+}
+
 TEST_F(UpgradeWindowTest, ClosingRestoresThePauseFoundAtOpening) {
     struct Case {
         const char* how;
@@ -163,6 +217,27 @@ TEST_F(UpgradeWindowTest, ClosingRestoresThePauseFoundAtOpening) {
         EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0) << how;
         EXPECT_EQ(game->IsPaused(), c.pausedBefore) << how << " with the match " << (c.pausedBefore ? "paused" : "running");
     }
+}
+
+// A right click closes the window and is used up in its step: the player controls, which run
+// after the windows in the same step, do not take it for a right click in the view.
+TEST_F(UpgradeWindowTest, TheRightClickThatClosesTheWindowKeepsTheSelection) {
+    TPlanet* own = nullptr;
+    for (TPlanet* planet : *space->planets)
+        if (planet->ownerID == game->playerID) own = planet;
+    ASSERT_NE(own, nullptr);
+    space->DeselectPlanets();
+    space->AddSelectedPlanet(own);
+    ASSERT_NE(Open(), nullptr);
+    Later();
+    InputFixture::MoveTo(100, 100);  // over the space view
+    InputFixture::PressButton(2, 100, 100);
+    Pass("ingame");
+    EXPECT_EQ(MessageWindowCollection->HasOpenModalWindow(), 0);
+    UpdatePlayerControls(game);
+    EXPECT_EQ(Len(space->selectedPlanets), 1) << "the selection was cleared by the closing click";
+    InputFixture::ReleaseButton(2, 100, 100);
+    Pass("ingame");
 }
 
 }  // namespace

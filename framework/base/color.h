@@ -88,7 +88,8 @@ public:
     // h, s and l from 0 to 1; a grey has h = s = 0.
     void ToHSL(float& h, float& s, float& l) const;
     TColor* FromHSL(float h, float s, float l);
-    // h in degrees [0, 360), s and v from 0 to 1; a grey has h = s = 0.
+    // h in degrees: the dominant channel's sector (0, 120, 240) plus 60 x difference / range, not
+    // wrapped (from -60 to 300); s and v from 0 to 1; a grey has h = s = 0.
     void ToHSV(float& h, float& s, float& v) const;
     // h in degrees (taken round the circle), s from 0 to 1, v from 0 to 255; sets alpha too.
     TColor* FromHSV(float h, float s, float v, float a = 1.0f);

@@ -93,7 +93,7 @@ public:
     float GetRight() const { return dimension->y; }
     // A new vector at the centre.
     TVec2D* GetAbsoluteCenterVec() const;
-    // Every value rounded to the nearest whole number (halves upward).
+    // Every value the whole part (toward zero) of value + 0.5.
     TRectangle* Round();
     // Every value truncated toward zero.
     TRectangle* Integerize();

@@ -19,7 +19,7 @@ std::mt19937& Generator() {
 }
 
 int32_t lastSeed = 0;
-TArray<String>* textPool = nullptr;  // "0" to "499"; only copies of it are drawn from
+TArray<String>* textPool = nullptr;  // "0" to "499" at start; RandRangeArray3 draws from it and changes it
 
 // lo + (r mod (hi - lo + 1)) in unsigned arithmetic; a span of all 2^32 values takes r as it is.
 int32_t DrawBetween(int32_t lo, int32_t hi) {

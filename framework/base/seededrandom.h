@@ -30,7 +30,9 @@ int32_t WeightedRandRange(int32_t a, int32_t b, float weight, float strength);
 TArray<int32_t>* RandRangeArray(int32_t min, int32_t max, int32_t count);
 // As RandRangeArray, but drawn without repetition from a shrinking pool of the values.
 TArray<int32_t>* RandRangeArray2(int32_t min, int32_t max, int32_t count);
-// min(count, 500) distinct texts from "0" to "499", drawn from a copy of the shared pool.
+// min(count, 500) texts drawn from the shared pool of "0" to "499"; each draw puts the pool's last
+// remaining text in the drawn one's place, and the pool keeps that, so later calls may draw a text
+// twice.
 TArray<String>* RandRangeArray3(int32_t count);
 
 // Creates the shared pool of texts; run once by the foundation's start-up.

@@ -19,7 +19,8 @@ public:
     static String RSetChar(const String& text, int32_t length, const String& filler);
     // Left-aligned, filled behind; a longer text keeps its first length characters.
     static String LSetChar(const String& text, int32_t length, const String& filler);
-    // Centred (the odd filler character goes behind); a longer text loses characters at both ends.
+    // Centred between whole copies of the filler (the odd copy goes behind); a longer text loses
+    // characters at both ends.
     static String MSetChar(const String& text, int32_t length, const String& filler);
     // The characters "-" and 0-9 of the text read as an integer ("a-1b2" gives -12).
     static int64_t NumericFromString(const String& text);
@@ -40,7 +41,8 @@ public:
     // Backslashes doubled, then chars preceded by a backslash; UnEscapeString reverses it.
     static String EscapeString(const String& text, const String& chars);
     static String UnEscapeString(const String& text, const String& chars);
-    // Decodes UTF-8 held one byte per code unit; invalid or cut-short sequences give a character 0.
+    // Decodes UTF-8 held one byte per code unit; a stray or four-byte lead byte gives a character 0,
+    // and so does a sequence cut short by the end of the text, for all of its bytes.
     static String UTF8toISO8859(const String& text);
     // Only the ASCII characters 0-9, A-Z and a-z.
     static String RemoveNonAlphaNum(const String& text);
@@ -53,8 +55,8 @@ public:
     static String IntArrayToString(const TArray<int32_t>* numbers, const String& separator);
     // The parts between separators read as integers; "" gives an empty array.
     static TArray<int32_t>* StringToIntArray(const String& text, const String& separator);
-    // From the first lower-case ASCII letter (or, unless lettersOnly, digit) on, upTo characters
-    // upper-cased; the text is unchanged when it has none.
+    // From the first lower-case ASCII letter (or, unless lettersOnly, digit) up to position upTo
+    // (counted from 1, at least that character) upper-cased; the text is unchanged when it has none.
     static String UCFirst(const String& text, int32_t upTo, int32_t lettersOnly);
     // The first count characters upper-cased.
     static String UCFirstSimple(const String& text, int32_t count);

@@ -3,7 +3,8 @@
 // its type, every field a child element; an object met again becomes a reference to its first
 // element, so shared objects and cycles survive. Types may supply text hooks (Serialize<T>ToString,
 // DeSerialize<T>FromString) and container types have serializers of their own (xmlserializers.h).
-// A damaged file never ends the program: every reading failure throws a TPersistException.
+// A damaged file never ends the program: a file that cannot be read or parsed gives null, every
+// other reading failure throws a TPersistException.
 // Depends on the type registry, XML documents, streams and the logger.
 #pragma once
 #include <cstdint>
@@ -125,7 +126,7 @@ public:
     virtual Object* DeSerialize(Object* source, int32_t flag = 0);
     // Reads the document's top object; the document stays the caller's.
     virtual Object* DeSerializeFromDoc(TXmlDoc* doc);
-    // Reads the file's top object; throws a TPersistException when it cannot be read or parsed.
+    // Reads the file's top object; null (with a log line) when the file cannot be read or parsed.
     virtual Object* DeSerializeFromFile(const String& path, int32_t flag = 0);
     // Reads the stream's document (UTF-8) from its position to its end.
     virtual Object* DeSerializeFromStream(TStream* stream, int32_t flag = 0);

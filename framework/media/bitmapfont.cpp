@@ -283,9 +283,6 @@ TBitmapFont* TBitmapFontManager::Add(const String& fontName, const String& fontF
 TBitmapFont* TBitmapFontManager::AddFont(TBitmapFont* font) {
     if (!font) return nullptr;
     fonts->Insert(Key(font->FName, font->FSize, font->FStyle), font);
-    // As Add does, so that a look-up by name and style alone finds the font.
-    InsertIfMissing(Key(font->FName, -1, font->FStyle), font);
-    InsertIfMissing(font->FName, font);
     return nullptr;
 }
 

@@ -242,7 +242,7 @@ public:
     virtual TBitmapFont* Add(const String& name, const String& file, int32_t size, int32_t style, int32_t keepStyle = 0,
                              int32_t fixedCharWidth = -1, float charWidthModifier = 1.0f);
     // Registers an existing font under FName + "_" + FSize + "_" + FStyle as stored (replacing an earlier
-    // entry) and, where they hold no font yet, under FName + "_-1_" + FStyle and FName; returns null.
+    // entry) and under no other key; returns null.
     virtual TBitmapFont* AddFont(TBitmapFont* font);
 
     static void Describe(TTypeBuilder<TBitmapFontManager>& t);

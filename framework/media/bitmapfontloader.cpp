@@ -27,10 +27,10 @@ int32_t TRegistryBitmapFontLoader::Init() {
 
 TData* TRegistryBitmapFontLoader::GetConfigFromXML(TRegistryLoader* registryLoader, TXmlNode* node) {
     if (!node) return nullptr;
-    // A group is known by its type, so that a group may carry a name of its own.
-    String type = TXmlHelper::FindValue(node, "type");
-    if (type.IsEmpty()) type = node->Name();
-    if (type.ToLower() == "bitmapfonts") {
+    // A group is known by its name value, or by its element name when it has none.
+    String groupName = TXmlHelper::FindValue(node, "name");
+    if (groupName.IsEmpty()) groupName = node->Name();
+    if (groupName.ToLower() == "bitmapfonts") {
         for (Object* o : *TXmlHelper::GetNodeChildElements(node)) {
             auto* child = Cast<TXmlNode>(o);
             if (!child || child->Name().ToLower() != "bitmapfont") continue;

@@ -456,7 +456,9 @@ TVec2D* TBitmapFont::__draw(const String& text, float x, float y, const TColor* 
                 c = BAR;
             }
             const int32_t code = int32_t(c);
-            if (code >= 256 && font->MaxSigns == 256 && !(code < Len(font->chars) && (*font->chars)[code]) &&
+            // Only a font with more glyphs than the first 256 codes has more to load. It is the font the
+            // glyph is taken from that loads them, so that a bold or italic run draws them too.
+            if (code > 256 && font->MaxSigns == 256 && font->glyphCount > 256 &&
                 font->ExtraChars.Find(String::FromChar(c)) < 0)
                 font->LoadExtendedCharacters();
             TBitmapFontChar* glyph = code < Len(font->chars) ? (*font->chars)[code] : nullptr;

@@ -143,18 +143,12 @@ void TGraphicsManager::Flip(int32_t limitFPS) {
 
 void TGraphicsManager::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
     TVirtualGfx* v = TVirtualGfx::getInstance();
-    // Clamping a negative corner also takes the cut-off part away from the size, so that the viewport
-    // never reaches beyond the area asked for.
-    if (x < 0) {
-        if (w >= 0) w = std::max(w + x, 0);
-        x = 0;
-    }
-    if (y < 0) {
-        if (h >= 0) h = std::max(h + y, 0);
-        y = 0;
-    }
-    w = std::min(w, v->vwidth - x);
-    h = std::min(h, v->vheight - y);
+    // The corner moves into the area; the size is then limited to what is left of the area from there
+    // (negative sizes pass unchanged).
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (w >= 0) w = std::min(w, v->vwidth - x);
+    if (h >= 0) h = std::min(h, v->vheight - y);
     GetDrawState().SetViewport(x + v->vxoff, y + v->vyoff, w, h);
 }
 

@@ -44,7 +44,7 @@ Object* TRegistrySoundLoader::LoadFromConfig(TData* config, const String& resour
     String url = config->GetString("url");
     int32_t loop = config->GetBool("loop");
     String playlists = config->GetString("playlists");
-    if (playlists.Trim().IsEmpty()) playlists = "default";
+    if (playlists.IsEmpty()) playlists = "default";
     int32_t playOnLoad = config->GetBool("playonload");
     String type = resourceType.ToLower();
 

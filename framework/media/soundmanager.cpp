@@ -155,10 +155,8 @@ void TSoundManager::AddSound(const String& name, Object* sound, const String& pl
         Throw(String("TSoundManager.AddSound: ") + text);
     }
     soundFiles->Insert(name.ToLower(), sound);
-    for (const String& playlist : *playlistNames.Split(",")) {
-        String trimmed = playlist.Trim();
-        if (!trimmed.IsEmpty()) AddSoundToPlaylist(trimmed, name, sound);
-    }
+    // An empty name (an empty list, or a stray comma) names the playlist "".
+    for (const String& playlist : *playlistNames.Split(",")) AddSoundToPlaylist(playlist.Trim(), name, sound);
 }
 
 void TSoundManager::AddSoundToPlaylist(const String& playlist, const String& name, Object* sound) {

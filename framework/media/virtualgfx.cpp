@@ -172,10 +172,23 @@ int32_t TVirtualGfx::VirtualHeight() { return vheight; }
 
 void TVirtualGfx::DesignedToWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t gw, int32_t gh, int32_t& wx,
                                    int32_t& wy, int32_t& ww, int32_t& wh) const {
-    // The whole window spans the effective virtual size; without bars that is the designed size.
+    if (vxoff == 0 && vyoff == 0 && vwidth > 0 && vheight > 0) {
+        // No bars: the design spans the window, scaled by window size / designed size; each window
+        // value is the whole part of its scaled value.
+        auto scaled = [](int32_t v, int32_t window, int32_t design) {
+            return DoubleToInt(double(float(v) * float(window) / float(design)));
+        };
+        wx = scaled(x, gw, vwidth);
+        wy = scaled(y, gh, vheight);
+        ww = scaled(w, gw, vwidth);
+        wh = scaled(h, gh, vheight);
+        return;
+    }
+    // With bars the whole window spans the effective virtual size, and the edges of the rectangle are
+    // rounded as drawing clips, so that the grab starts and ends where the picture does and takes no
+    // pixel of a bar.
     int32_t ew = effectiveVWidth > 0 ? effectiveVWidth : vwidth;
     int32_t eh = effectiveVHeight > 0 ? effectiveVHeight : vheight;
-    // Rounded as drawing clips, so that the grab starts and ends where the picture does.
     int32_t left, top, right, bottom;
     ScaledToWindowRect(float(x + vxoff), float(y + vyoff), float(w), float(h), float(ew), float(eh), gw, gh, left, top,
                        right, bottom);

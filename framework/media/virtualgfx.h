@@ -50,7 +50,8 @@ public:
 
     // Computes the mapping of the designed size (vwidth x vheight) into gw x gh window pixels.
     void ComputeMapping(int32_t gw, int32_t gh);
-    // The window pixel rectangle that shows a designed rectangle for a window of gw x gh.
+    // The window pixel rectangle that shows a designed rectangle for a window of gw x gh: without bars
+    // each value scaled by window size / designed size and truncated.
     void DesignedToWindow(int32_t x, int32_t y, int32_t w, int32_t h, int32_t gw, int32_t gh, int32_t& wx, int32_t& wy,
                           int32_t& ww, int32_t& wh) const;
 

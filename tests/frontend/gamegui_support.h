@@ -44,6 +44,8 @@ protected:
             font->glyphString = "AB";
             font->Create(name, sheet->name, 4, 0);
             GetBitmapFontManager()->AddFont(font);
+            // The game's "small" is a font of the registry, which also files it under its name alone.
+            if (std::string(name) == "small") GetBitmapFontManager()->fonts->Insert("small", font);
         }
         for (const char* name : {"button", "gui.input", "gui.icon.arrowDown", "gui.button.small",
                                  "gui.checkbox.sign", "gui.slider.handle", "gui.slider.gauge",

@@ -1,5 +1,5 @@
 // The pixel font cut from a sprite sheet: glyph widths and advances found by scanning columns,
-// upper-cased drawing without mark-up, the line gap, and finding it by name after AddFont.
+// upper-cased drawing without mark-up, the line gap, and finding it after AddFont.
 #include "source/frontend/spritepackfont.h"
 
 #include <gtest/gtest.h>
@@ -114,13 +114,18 @@ TEST_F(SpritePackFont, LinesAreSpacedByTheHeightModifier) {
     EXPECT_EQ(canvas->ReadPixel(0, 7), 0);
 }
 
-TEST_F(SpritePackFont, FoundByNameWithASmoothDefaultFont) {
+TEST_F(SpritePackFont, FoundUnderItsNameSizeAndStyleOnly) {
     TBitmapFontManager* manager = GetBitmapFontManager();
     TBitmapFont* smooth = manager->Add("ui", "no/such.ttf", 12, TBitmapFont::STYLE_SMOOTH);
     EXPECT_EQ(manager->GetDefaultFont(), smooth);
-    EXPECT_EQ(manager->Get("pixelfont", 4, -1), font);
-    EXPECT_EQ(manager->Get("pixelfont", -1, -1), font);
-    EXPECT_FALSE(manager->fonts->Contains("pixelfont_4_4"));
+    EXPECT_EQ(manager->Get("pixelfont", 4, 0), font);
+    // Any other request is a variant the manager makes from the default font's file.
+    TBitmapFont* variant = manager->Get("pixelfont", 4, -1);
+    EXPECT_FALSE(IsA<TSpritePackBitmapFont>(variant));
+    EXPECT_EQ(variant->FFile, "no/such.ttf");
+    EXPECT_EQ(manager->fonts->ValueForKey("pixelfont_4_4"), variant);
+    EXPECT_FALSE(IsA<TSpritePackBitmapFont>(manager->Get("pixelfont", -1, -1)));
+    EXPECT_EQ(manager->Get("pixelfont", 4, 0), font);
 }
 
 }  // namespace

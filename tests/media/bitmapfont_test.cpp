@@ -320,7 +320,7 @@ TEST_F(BitmapFontTest, DefaultFontIsTheSystemFontUntilAFontIsAdded) {
     EXPECT_EQ(manager->GetDefaultFont(), plain);
 }
 
-TEST_F(BitmapFontTest, CopyRegistersOnlyTheExactKeyAndAddFontFillsTheEmptyShortKeys) {
+TEST_F(BitmapFontTest, CopyAndAddFontRegisterOnlyTheExactKey) {
     TBitmapFontManager* manager = GetBitmapFontManager();
     TBitmapFont* source = manager->Add("source", testFont, 9, 1, 0, 6, 2.0f);
     TBitmapFont* copy = manager->Copy("source", "Twin", -1, -1);
@@ -337,16 +337,23 @@ TEST_F(BitmapFontTest, CopyRegistersOnlyTheExactKeyAndAddFontFillsTheEmptyShortK
     TBitmapFont* own = (new TBitmapFont())->Create("Sprites", "missing.png", 5, 0);
     EXPECT_EQ(manager->AddFont(own), nullptr);
     EXPECT_EQ(manager->fonts->ValueForKey("Sprites_5_0"), own);
-    EXPECT_FALSE(manager->fonts->Contains("sprites_5_0"));
-    EXPECT_EQ(manager->fonts->ValueForKey("Sprites_-1_0"), own);
-    EXPECT_EQ(manager->fonts->ValueForKey("Sprites"), own);
+    for (const char* key : {"sprites_5_0", "Sprites_-1_0", "Sprites", "sprites"})
+        EXPECT_FALSE(manager->fonts->Contains(key)) << key;
     EXPECT_EQ(manager->baseFont, source) << "AddFont fills no base font";
-    // A second font of that name replaces the exact key only.
+    // A second font of that name replaces the entry.
     TBitmapFont* other = (new TBitmapFont())->Create("Sprites", "missing.png", 5, 0);
     manager->AddFont(other);
     EXPECT_EQ(manager->fonts->ValueForKey("Sprites_5_0"), other);
-    EXPECT_EQ(manager->fonts->ValueForKey("Sprites_-1_0"), own);
-    EXPECT_EQ(manager->fonts->ValueForKey("Sprites"), own);
+
+    // Found by its exact key only: a request by name alone makes a new font from the default font's file.
+    TBitmapFont* probe = (new TBitmapFont())->Create("probefont", testFont, 7, 0);
+    manager->AddFont(probe);
+    EXPECT_EQ(manager->Get("probefont", 7, 0), probe);
+    TBitmapFont* byName = manager->Get("probefont", -1, -1);
+    EXPECT_NE(byName, probe);
+    EXPECT_EQ(byName->FFile, manager->GetDefaultFont()->FFile);
+    EXPECT_EQ(byName->FSize, manager->GetDefaultFont()->FSize);
+    EXPECT_EQ(manager->Get("probefont", -1, -1), byName);
 }
 
 }  // namespace

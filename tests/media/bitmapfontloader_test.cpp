@@ -78,14 +78,15 @@ TEST_F(BitmapFontLoader, StyleWordsChangeTheSmoothStart) {
 
 TEST_F(BitmapFontLoader, GroupsQueueEachFontAndRegisterNothingThemselves) {
     TRegistryUnloadedResourceCollection* queue = TRegistryUnloadedResourceCollection::GetInstance();
-    for (const char* group : {"<bitmapfonts>", "<bitmapfonts name=\"ui\">", "<fonts type=\"bitmapfonts\">"}) {
+    const std::string fonts = "<bitmapfont name=\"a\" " + kFile + " /><BitmapFont name=\"b\" " + kFile +
+                              " size=\"8\" /><bitmapfont name=\"c\" " + kFile + " /><other name=\"d\" " + kFile + " />";
+    // A group is named "bitmapfonts", by its name value or, without one, by its element name.
+    for (const char* group : {"bitmapfonts", "fonts name=\"BitmapFonts\""}) {
         SCOPED_TRACE(group);
         TBitmapFontManager::_instance = nullptr;
         const int32_t before = queue->toLoadCount.load();
-        const std::string end = std::string(group).find("fonts type") != std::string::npos ? "</fonts>" : "</bitmapfonts>";
-        EXPECT_EQ(Config(std::string(group) + "<bitmapfont name=\"a\" " + kFile + " /><BitmapFont name=\"b\" " + kFile +
-                         " size=\"8\" /><bitmapfont name=\"c\" " + kFile + " /><other name=\"d\" " + kFile + " />" + end),
-                  nullptr);
+        const std::string element(group);
+        EXPECT_EQ(Config("<" + element + ">" + fonts + "</" + element.substr(0, element.find(' ')) + ">"), nullptr);
         EXPECT_EQ(queue->toLoadCount.load() - before, 3);
         EXPECT_EQ(GetBitmapFontManager()->fonts->Count(), 0);
         const int32_t start = MilliSecs();
@@ -93,8 +94,18 @@ TEST_F(BitmapFontLoader, GroupsQueueEachFontAndRegisterNothingThemselves) {
         for (const char* name : {"a", "b", "c"}) EXPECT_TRUE(GetBitmapFontManager()->fonts->Contains(name)) << name;
         EXPECT_TRUE(GetBitmapFontManager()->fonts->Contains("b_8_4"));
         EXPECT_FALSE(GetBitmapFontManager()->fonts->Contains("d"));
-        EXPECT_FALSE(GetBitmapFontManager()->fonts->Contains("ui"));
     }
+    // Any other name makes a font element of it, whatever the element or its type; a font element
+    // named "bitmapfonts" is an empty group.
+    const int32_t before = queue->toLoadCount.load();
+    TData* named = Config("<bitmapfonts name=\"ui\">" + fonts + "</bitmapfonts>");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->GetString("name"), "ui");
+    TData* typed = Config("<fonts type=\"bitmapfonts\">" + fonts + "</fonts>");
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(Loader()->GetNameFromConfig(typed), "unknown bitmapfont");
+    EXPECT_EQ(Config("<bitmapfont name=\"bitmapfonts\" url=\"x.ttf\" />"), nullptr);
+    EXPECT_EQ(queue->toLoadCount.load(), before);
 }
 
 TEST_F(BitmapFontLoader, DefaultFontsBecomeTheManagersBaseFonts) {

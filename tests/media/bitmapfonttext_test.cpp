@@ -17,6 +17,7 @@ namespace {
 
 const String testFont = String(std::string(OSTRAVEL_TEST_DATA) + "/fonts/DejaVuSansMono-subset.ttf");
 const String latinExtFont = String(std::string(OSTRAVEL_TEST_DATA) + "/fonts/DejaVuSansMono-latinext.ttf");
+const String latinFont = String(std::string(OSTRAVEL_TEST_DATA) + "/fonts/DejaVuSansMono-latin.ttf");
 
 struct Ink {
     int32_t left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive bounds
@@ -376,23 +377,38 @@ TEST_F(BitmapFontTextTest, EffectCopiesAreHalfAlphaAndIgnoreColours) {
 }
 
 TEST_F(BitmapFontTextTest, CharactersBeyondTheFirst256LoadOnceWhenDrawn) {
-    TBitmapFont* ext = GetBitmapFontManager()->Add("ext", latinExtFont, 16, 0);
-    ASSERT_LT(ext->glyphCount, 256) << "the trigger does not depend on the glyph count";
-    EXPECT_EQ(Len(ext->chars) > 0x100 ? (*ext->chars)[0x100] : nullptr, nullptr);
+    TBitmapFont* ext = GetBitmapFontManager()->Add("ext", latinFont, 16, 0);
+    ASSERT_GT(ext->glyphCount, 256);
+    EXPECT_EQ(Len(ext->chars) > 0x17F ? (*ext->chars)[0x17F] : nullptr, nullptr);
     const float a = ext->GetWidth("A");
-    EXPECT_EQ(ext->GetWidth(u"A\u0100"), 2 * a);
+    EXPECT_EQ(ext->GetWidth(u"A\u0100"), a) << "U+0100 is not beyond 256: nothing loads, it is skipped";
+    EXPECT_EQ(ext->MaxSigns, 256);
+    EXPECT_EQ(ext->GetWidth(u"A\u0101"), 2 * a);
     EXPECT_EQ(ext->MaxSigns, -1);
     ASSERT_GT(Len(ext->chars), 0x17F);
     EXPECT_NE((*ext->chars)[0x100], nullptr);
-    EXPECT_NE((*ext->chars)[0x17F], nullptr) << "every mapped character, beyond the glyph count too";
+    EXPECT_NE((*ext->chars)[0x17F], nullptr) << "every mapped character";
     EXPECT_NE((*ext->charsSprites)[0x17F], nullptr);
     TImage* charmap = ext->spriteSet->image;
     EXPECT_EQ(ext->GetWidth(u"\u0101\u2190"), a) << "a missing character is skipped";
     EXPECT_EQ(ext->spriteSet->image, charmap) << "loaded once";
     EXPECT_FALSE(InkOf(Drawn(u"\u0100", 0, 0, ext)).Empty());
+    // A font of no more than 256 glyphs has nothing more to load, even when its file maps the character.
+    TBitmapFont* few = GetBitmapFontManager()->Add("few", latinExtFont, 16, 0);
+    ASSERT_LE(few->glyphCount, 256);
+    EXPECT_EQ(few->GetWidth(u"A\u0101"), few->GetWidth("A"));
+    EXPECT_EQ(few->MaxSigns, 256);
     // Extra characters the font has are there from the start; drawing them loads nothing.
     font->GetWidth(u"\u20AC\u2026");
     EXPECT_EQ(font->MaxSigns, 256);
+}
+
+TEST_F(BitmapFontTextTest, ABoldRunLoadsTheCharactersBeyond256OfTheBoldFont) {
+    TBitmapFont* ext = GetBitmapFontManager()->Add("ext", latinFont, 16, 0);
+    EXPECT_FALSE(InkOf(Drawn(u"|b|\u0101", 0, 0, ext)).Empty());
+    TBitmapFont* bold = GetBitmapFontManager()->Get("ext", 16, 1);
+    EXPECT_NE(bold, ext);
+    EXPECT_EQ(bold->MaxSigns, -1);
 }
 
 TEST_F(BitmapFontTextTest, RenderTargetTakesImagesAndBuffersOnly) {

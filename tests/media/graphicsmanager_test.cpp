@@ -164,8 +164,9 @@ TEST_F(GraphicsManager, ViewportsAreLimitedToTheDesignedArea) {
         {10, 20, 30, 40, 10, 20, 30, 40},     // in range: as given
         {-10, -10, 500, 500, 0, 0, 320, 200},
         {300, 190, 50, 50, 300, 190, 20, 10},
-        {-10, 5, 50, 20, 0, 5, 40, 20},       // the part left of the area is cut off, not moved right
-        {5, -30, 20, 20, 5, 0, 20, 0},
+        {-10, 5, 50, 20, 0, 5, 50, 20},       // the corner moves in, the size stays
+        {5, -30, 20, 20, 5, 0, 20, 20},
+        {-10, 150, 400, 80, 0, 150, 320, 50},
         {10, 10, -5, -7, 10, 10, -5, -7},     // negative sizes pass unchanged
     };
     for (const Case& c : cases) {

@@ -157,6 +157,18 @@ TEST_F(NinePatchTest, MarkerLinesGiveBordersContentInsetsAndCentre) {
     EXPECT_EQ(plain->ninePatch_centerDimension, nullptr);
 }
 
+TEST_F(NinePatchTest, RecolouringANinePatchKeepsItsBordersAndMarkersInPlace) {
+    TSprite* s = NinePatch();
+    TColor grey(128, 128, 128);
+    s->Colorize(&grey);
+    TPixmap* p = s->parent->GetImage()->Lock(0, true, false);
+    EXPECT_EQ(p->ReadPixel(4 + 1, 2 + 1), kRed) << "the top left corner stays where it was";
+    EXPECT_EQ(p->ReadPixel(4 + 10, 2 + 10), kRed) << "the bottom right corner too";
+    s->EnableNinePatch();
+    EXPECT_EQ(Insets(s->GetNinePatchBorderDimension()), "L3 T2 R3 B2");
+    EXPECT_EQ(Insets(s->GetNinePatchContentBorder()), "L1 T4 R1 B0");
+}
+
 TEST_F(NinePatchTest, CellsFillTheTargetKeepingTheBorders) {
     struct Case {
         const char* name;

@@ -86,7 +86,9 @@ TEST_F(SoundLoaderTest, EffectsAndMusicReachTheManagerUnderTheirNamesAndPlaylist
     ASSERT_NE(hum, nullptr);
     EXPECT_TRUE(hum->Loops());
     EXPECT_TRUE(Holds(Playlist("SFX_default"), hum));
-    EXPECT_TRUE(Holds(Playlist("SFX_default"), Sound("unknown sound")));  // blank playlists: "default"
+    // Only an empty list means "default": a blank one names the playlist "".
+    EXPECT_FALSE(Holds(Playlist("SFX_default"), Sound("unknown sound")));
+    EXPECT_TRUE(Holds(Playlist("SFX_"), Sound("unknown sound")));
 
     auto* theme = Cast<TKroAudioStreamOgg>(Sound("theme"));
     ASSERT_NE(theme, nullptr);

@@ -164,6 +164,13 @@ TEST_F(SoundTest, SoundsAreKeptByNameAndPlaylist) {
     EXPECT_EQ(manager->GetSfx("song"), nullptr);  // a stream is no effect
     EXPECT_NE(manager->playlists->ValueForKey("SFX_ui"), nullptr);
     EXPECT_NE(manager->playlists->ValueForKey("MUSIC_default"), nullptr);
+    // The empty name after the last comma, and an empty list, name the playlist "".
+    EXPECT_EQ(manager->GetRandomSfxFromPlaylist(""), click);
+    manager->AddSound("Plain", title);
+    auto* unnamed = Cast<TList>(manager->playlists->ValueForKey("MUSIC_"));
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->Count(), 1);
+    EXPECT_EQ(unnamed->ValueAtIndex(0), title);
     EXPECT_TRUE(manager->HasMusicStream("SONG", ""));
     EXPECT_TRUE(manager->HasMusicStream("", "DEFAULT"));
     EXPECT_FALSE(manager->HasMusicStream("", "other"));

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "framework/media/graphicsmanager.h"
 #include "framework/media/virtualgfx.h"
@@ -136,20 +137,29 @@ TEST_F(VirtualGraphics, WithoutASourceTheMouseComesFromThePolledInput) {
 }
 
 TEST_F(VirtualGraphics, DesignedRectanglesMapToTheWindowPixelsThatShowThem) {
-    auto* v = (new TVirtualGfx())->Create(320, 200);
-    v->ComputeMapping(800, 600);
-    int32_t x, y, w, h;
-    v->DesignedToWindow(0, 0, 320, 200, 800, 600, x, y, w, h);
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 50);
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 502);
-    v->ComputeMapping(640, 400);
-    v->DesignedToWindow(10, 20, 30, 40, 640, 400, x, y, w, h);
-    EXPECT_EQ(x, 20);
-    EXPECT_EQ(y, 40);
-    EXPECT_EQ(w, 60);
-    EXPECT_EQ(h, 80);
+    struct Case {
+        int32_t gw, gh;
+        int32_t x, y, w, h;
+        int32_t wx, wy, ww, wh;
+    };
+    const Case cases[] = {
+        // Without bars every value is scaled and truncated.
+        {640, 400, 10, 20, 30, 40, 20, 40, 60, 80},
+        {480, 300, 1, 1, 3, 3, 1, 1, 4, 4},
+        {800, 500, 3, 5, 7, 9, 7, 12, 17, 22},
+        {1366, 854, 0, 0, 320, 200, 0, 0, 1366, 854},
+        // With bars the grab keeps to the pixels the picture covers: 320 x 239 virtual pixels over 600
+        // rows put the designed area's top edge at 50.2 and its bottom edge at 552.3.
+        {800, 600, 0, 0, 320, 200, 0, 50, 800, 502},
+    };
+    for (const Case& c : cases) {
+        auto* v = (new TVirtualGfx())->Create(320, 200);
+        v->ComputeMapping(c.gw, c.gh);
+        int32_t x, y, w, h;
+        v->DesignedToWindow(c.x, c.y, c.w, c.h, c.gw, c.gh, x, y, w, h);
+        EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{c.wx, c.wy, c.ww, c.wh}))
+            << c.gw << " x " << c.gh << ": " << c.x << ", " << c.y << ", " << c.w << ", " << c.h;
+    }
 }
 
 TEST_F(VirtualGraphics, CallsOutOfOrderAreReportedAndCarryOn) {

@@ -374,8 +374,9 @@ TEST_F(MainMenuRun, F8WithADamagedQuicksaveSaysSoOverTheMenuWhichStays) {
     EXPECT_EQ(game, before) << "the match stays";
 }
 
-TEST_F(MainMenuRun, CampaignButtonReadsContinueOnlyOnceACampaignMapIsWon) {
-    // A random match that the human wins records nothing; a won campaign map does.
+TEST_F(MainMenuRun, CampaignButtonReadsContinueOnceTheHumanHasWonAMatch) {
+    // A random match that the human wins is recorded as a won map (with the empty GUID), and so
+    // is a won campaign map.
     std::string afterRandomWin, afterCampaignWin, atStart;
     int32_t winner = 0;
     at.emplace(kSettled, [&] { atStart = MainMenu()->guiStartCampaignButton->GetValue().ToUTF8(); });
@@ -397,7 +398,9 @@ TEST_F(MainMenuRun, CampaignButtonReadsContinueOnlyOnceACampaignMapIsWon) {
     BackToMenuAt(kSettled + 36);
     at.emplace(kSettled + 60, [&] {
         afterRandomWin = MainMenu()->guiStartCampaignButton->GetValue().ToUTF8();
-        game->SetCampaignMapWon("campaign", "map");
+        game->campaignMapsWon = new TStringMap();
+        game->campaignMapsWonCount = 0;
+        game->SetCampaignMapWon("map");
     });
     ClickButton(kSettled + 61, "skirmish");
     BackToMenuAt(kSettled + 85);
@@ -406,7 +409,7 @@ TEST_F(MainMenuRun, CampaignButtonReadsContinueOnlyOnceACampaignMapIsWon) {
     RunMenu(1000);
     EXPECT_EQ(atStart, "New\nCampaign");
     EXPECT_EQ(winner, 1) << "the human won the random match";
-    EXPECT_EQ(afterRandomWin, "New\nCampaign");
+    EXPECT_EQ(afterRandomWin, "Continue\nCampaign");
     EXPECT_EQ(afterCampaignWin, "Continue\nCampaign");
 }
 

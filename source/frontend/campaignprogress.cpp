@@ -1,5 +1,6 @@
 #include "source/frontend/campaignprogress.h"
 
+#include "framework/platform/files.h"
 #include "source/frontend/gameconfig.h"
 #include "source/sim/game.h"
 
@@ -14,6 +15,10 @@ int32_t SaveCampaignProgressToProfile(int32_t onlyWhenChanged) {
     TPlayerProfile* profile = GameConfig->GetPlayerProfile();
     const int32_t added = game ? profile->KeepCampaignMapsWon(game->campaignMapsWon) : 0;
     if (onlyWhenChanged && added == 0) return 0;
+    // Another copy of the game in the same folder may have saved progress of its own since this
+    // one read the profile: what is stored is kept.
+    String stored = TPlayerProfile::GetURI(profile->name);
+    if (FileType(stored) == FILETYPE_FILE) profile->KeepProgressOf((new TPlayerProfile())->LoadFromFile(stored));
     // The file storage logs a profile it cannot write as an error.
     return GameConfig->SavePlayerProfile();
 }

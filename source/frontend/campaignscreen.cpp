@@ -63,7 +63,7 @@ void WalkList(OnCampaign onCampaign, OnMap onMap) {
         for (int32_t m = 0; m < Len(campaign->maps); ++m) {
             TMapData* map = (*campaign->maps)[m];
             if (!map) continue;
-            const bool won = game && game->IsCampaignMapWon(map->campaignGUID, map->guid);
+            const bool won = game && game->IsCampaignMapWon(map->guid);
             const bool playable = won || previousWon;
             if (playable) previousWon = won;
             if (!onMap(MapLine{campaign, map, index, y, playable})) return;

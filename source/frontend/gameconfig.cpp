@@ -1,11 +1,14 @@
 #include "source/frontend/gameconfig.h"
 
+#include <algorithm>
+
 #include "framework/base/dataxmlstorage.h"
 #include "framework/base/logger.h"
 #include "framework/base/stringhelper.h"
 #include "framework/platform/files.h"
 #include "framework/platform/random.h"
 #include "framework/platform/startup.h"
+#include "source/sim/game.h"
 
 TGameConfig* GameConfig = nullptr;
 
@@ -54,7 +57,7 @@ TData* TPlayerProfile::ToData() {
     int32_t n = 0;
     for (auto& [key, time] : *campaignMapsWon) {
         maps->Add("map" + String::FromInt(++n),
-                  (new TData())->AddString("key", key)->AddString("time", String::FromObject(time)));
+                  (new TData())->AddString("guid", key)->AddString("time", String::FromObject(time)));
     }
     return data->Add("campaignMapsWon", maps);
 }
@@ -69,8 +72,14 @@ TPlayerProfile* TPlayerProfile::FromData(TData* data) {
     if (auto* maps = Cast<TData>(data->Get("campaignMapsWon"))) {
         for (auto& [n, entry] : *maps->data) {
             auto* map = Cast<TData>(entry);
-            String key = map ? map->GetString("key") : String();
-            if (!key.IsEmpty()) campaignMapsWon->Insert(key, map->GetString("time").AsObject());
+            if (!map) continue;
+            String time = map->GetString("time");
+            if (map->Has("guid")) {
+                campaignMapsWon->Insert(map->GetString("guid"), time.AsObject());
+            } else if (String key = map->GetString("key"); !key.IsEmpty()) {
+                String guid = CampaignMapGUIDOfOldKey(key);
+                if (!campaignMapsWon->Contains(guid)) campaignMapsWon->Insert(guid, time.AsObject());
+            }
         }
     }
     return this;
@@ -78,8 +87,16 @@ TPlayerProfile* TPlayerProfile::FromData(TData* data) {
 
 int32_t TPlayerProfile::KeepCampaignMapsWon(TStringMap* record) {
     const int32_t added = campaignMapsWon->InsertMissing(*record);
-    currentLevelNumber = campaignMapsWon->Count();
+    currentLevelNumber = std::max(currentLevelNumber, campaignMapsWon->Count());
     return added;
+}
+
+TPlayerProfile* TPlayerProfile::KeepProgressOf(TPlayerProfile* other) {
+    if (!other) return this;
+    KeepCampaignMapsWon(other->campaignMapsWon);
+    currentLevelNumber = std::max(currentLevelNumber, other->currentLevelNumber);
+    score = std::max(score, other->score);
+    return this;
 }
 
 int32_t TPlayerProfile::SaveToFile(const String& path) {

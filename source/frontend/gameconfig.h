@@ -1,6 +1,7 @@
 // The user's settings (volumes, window size, renderer, full screen) with the current player
 // profile, kept in "config/settings.xml", and the player profiles in "config/profiles/". Both are
-// stored as TData XML files. Depends on TDataXmlStorage, StringHelper and the logger.
+// stored as TData XML files. Depends on TDataXmlStorage, StringHelper, the logger and the match's
+// reading of won maps kept by earlier versions.
 #pragma once
 #include "framework/base/data.h"
 #include "framework/platform/map.h"
@@ -8,28 +9,32 @@
 #include "framework/platform/string.h"
 
 // A named player with a campaign level number and a score, and the campaign maps the player has
-// won (which the level number counts).
+// won (the level number is at least their number).
 class TPlayerProfile : public Object {
 public:
     String file;  // kept, not used
     String name;
     int64_t score = 0;
     int32_t currentLevelNumber = 0;
-    TStringMap* campaignMapsWon = new TStringMap();  // as the match keys them -> local time of the win
+    TStringMap* campaignMapsWon = new TStringMap();  // map GUID -> local time of the win
 
     // A random name, level 0 and score 0; returns the profile.
     virtual TPlayerProfile* Initialize();
     // One of the seven profile names, chosen uniformly.
     virtual String GetRandomName();
     // "name" as text, "currentLevelNumber" and "score" as numbers, and with won maps
-    // "campaignMapsWon": a block "map1", "map2", ... each with the map's "key" and "time".
+    // "campaignMapsWon": a block "map1", "map2", ... each with the map's "guid" and "time".
     virtual TData* ToData();
     // Reads "name" (a random name when absent or empty), "currentLevelNumber" and "score" (0 when
-    // absent) and the won maps (none when absent); null reads as empty. Returns the profile.
+    // absent) and the won maps (none when absent; an entry with a "key" instead of a "guid" is
+    // one of earlier versions, CampaignMapGUIDOfOldKey); null reads as empty. Returns the profile.
     virtual TPlayerProfile* FromData(TData* data);
-    // Adds the won maps of the record (key -> time of the win) that the profile lacks; the level
-    // number becomes the number of maps won. Returns how many were added.
+    // Adds the won maps of the record (map GUID -> time of the win) that the profile lacks; the
+    // level number is raised to the number of maps won, never lowered. Returns how many were added.
     virtual int32_t KeepCampaignMapsWon(TStringMap* record);
+    // Keeps the progress of another copy of the profile (as another game saved it): its won maps
+    // that this one lacks, and its level number and score where they are higher. Returns the profile.
+    virtual TPlayerProfile* KeepProgressOf(TPlayerProfile* other);
     // Creates the missing directories of the path (logging each), then saves ToData; 1 on
     // success, 0 with a log line when the file could not be written (the old one is kept).
     virtual int32_t SaveToFile(const String& file);

@@ -67,8 +67,30 @@ int32_t MapSize(int32_t absolute, int32_t relative, int32_t byDefault, const TMa
 
 }  // namespace
 
-String CampaignMapKey(const String& campaignGUID, const String& mapGUID) {
-    return campaignGUID.ToLower() + "/" + mapGUID.ToLower();
+String CampaignMapGUIDOfOldKey(const String& key) {
+    const int32_t slash = key.Find("/");
+    if (slash < 0) return key;
+    TArray<TCampaignData*>* campaigns = GetCampaignCollection()->campaigns;
+    for (int32_t c = 0; c < Len(campaigns); ++c) {
+        TCampaignData* campaign = (*campaigns)[c];
+        for (int32_t m = 0; campaign && m < Len(campaign->maps); ++m) {
+            TMapData* map = (*campaign->maps)[m];
+            if (!map) continue;
+            if (map->guid == key) return key;
+            if (map->campaignGUID.ToLower() + "/" + map->guid.ToLower() == key) return map->guid;
+        }
+    }
+    return key.Slice(slash + 1, key.Length());
+}
+
+TStringMap* CampaignMapsWonByGUID(TStringMap* won) {
+    auto* byGUID = new TStringMap();
+    if (!won) return byGUID;
+    for (auto& [key, time] : *won) {
+        String guid = CampaignMapGUIDOfOldKey(key);
+        if (!byGUID->Contains(guid)) byGUID->Insert(guid, time);
+    }
+    return byGUID;
 }
 
 TGame::TGame() {
@@ -364,14 +386,11 @@ void TGame::SetGameSpeed(int32_t speed) { GameTime::speedFactor = float(speed); 
 
 int32_t TGame::GetCampaignMapsWon() { return campaignMapsWonCount; }
 
-int32_t TGame::IsCampaignMapWon(const String& campaign, const String& map) {
-    return campaignMapsWon->Contains(CampaignMapKey(campaign, map)) ? 1 : 0;
-}
+int32_t TGame::IsCampaignMapWon(const String& guid) { return campaignMapsWon->Contains(guid) ? 1 : 0; }
 
-void TGame::SetCampaignMapWon(const String& campaign, const String& map) {
-    String key = CampaignMapKey(campaign, map);
-    if (campaignMapsWon->Contains(key)) return;
-    campaignMapsWon->Insert(key, Time::GetSystemTime("%Y/%m/%d %H:%M:%S").AsObject());
+void TGame::SetCampaignMapWon(const String& guid) {
+    if (campaignMapsWon->Contains(guid)) return;
+    campaignMapsWon->Insert(guid, Time::GetSystemTime("%Y/%m/%d %H:%M:%S").AsObject());
     campaignMapsWonCount += 1;
 }
 
@@ -436,7 +455,7 @@ void TGame::SetPlayerWon(int32_t winnerID) {
     TPlayer* player = GetPlayer(winnerID);
     if (!player || !player->IsAlive()) return;
     player->state = TPlayer::PLAYERSTATE_WON;
-    if (winnerID == playerID && gameType == GAMETYPE_CAMPAIGN) SetCampaignMapWon(campaignGUID, mapGUID);
+    if (winnerID == playerID) SetCampaignMapWon(mapGUID);
     TPlayer* human = GetPlayer(playerID);
     if (human && (human->state == TPlayer::PLAYERSTATE_WON || human->isObserving)) {
         GetMatchFrontEnd()->OpenGameWonWindow();

@@ -60,7 +60,7 @@ public:
     TArray<String>* racesNames = nullptr;                        // race r at index r - 1
     int32_t gameType = GAMETYPE_RANDOM;
     int32_t campaignMapsWonCount = 0;
-    TStringMap* campaignMapsWon = new TStringMap();  // CampaignMapKey -> local time of the win
+    TStringMap* campaignMapsWon = new TStringMap();  // map GUID -> local time of the win
     String galaxyName;
     String mapName;
     String campaignName;
@@ -111,9 +111,10 @@ public:
     static int32_t LoadGame(const String& path);
     // Campaign maps won so far.
     virtual int32_t GetCampaignMapsWon();
-    virtual int32_t IsCampaignMapWon(const String& campaignGUID, const String& mapGUID);
-    // Records the map as won (once) with the local time.
-    virtual void SetCampaignMapWon(const String& campaignGUID, const String& mapGUID);
+    virtual int32_t IsCampaignMapWon(const String& mapGUID);
+    // Records the map as won (once) with the local time; a won random or skirmish match is the
+    // map with the empty GUID.
+    virtual void SetCampaignMapWon(const String& mapGUID);
     // The player with the ID (-1: the human); null for an unknown ID.
     virtual TPlayer* GetPlayer(int32_t id);
     // The player's current statistics and its archive; null (with a log line) without one.
@@ -144,8 +145,14 @@ private:
     TGameColor* RaceColor(int32_t raceID);
 };
 
-// The key under which a campaign map's win is kept: both GUIDs, lower-cased.
-String CampaignMapKey(const String& campaignGUID, const String& mapGUID);
+// The map GUID of a won map as earlier versions kept it in savegames and profiles: the campaign's
+// and the map's GUID, lower-cased, joined by "/" ("frontier/outpost" is "outpost"). A key without
+// "/", or that is the GUID of a loaded campaign map, is a map GUID already; a key naming a loaded
+// map gives that map's GUID as its file spells it.
+String CampaignMapGUIDOfOldKey(const String& key);
+// A new record of won maps with every key of the given one read by CampaignMapGUIDOfOldKey; of
+// two keys that give one GUID the first in key order keeps its time.
+TStringMap* CampaignMapsWonByGUID(TStringMap* won);
 
 // The match of the program; null until the game (or a test) makes one. Main thread only.
 extern TGame* game;

@@ -290,6 +290,8 @@ TSaveGame* TSaveGame::Load(const String& path) {
         return nullptr;
     }
 
+    // Earlier versions kept the won maps under campaign and map GUID.
+    if (loaded->_Game) loaded->_Game->campaignMapsWon = CampaignMapsWonByGUID(loaded->_Game->campaignMapsWon);
     (new TGameState())->Initialize();
     Trigger("SaveGame.OnBeginLoad", path, nullptr);
     loaded->RestoreGameData();

@@ -37,6 +37,8 @@ MAIN_MENU_BUTTONS = [
     (262, ("Quit",)),
 ]
 BUTTON_Y, BUTTON_W, BUTTON_H = 160, 43, 17
+# The campaign button's caption once the player has won a match.
+CONTINUE_CAMPAIGN = ("Continue", "Campaign")
 
 
 def fail_with(shot, message):
@@ -96,7 +98,9 @@ def is_main_menu(shot):
 
 
 def main_menu_buttons_shown(shot):
-    return all(has_text(shot, lines[0], "pixel", PIXEL_YELLOW, (x, BUTTON_Y, BUTTON_W, BUTTON_H))
+    def shown(x, line):
+        return has_text(shot, line, "pixel", PIXEL_YELLOW, (x, BUTTON_Y, BUTTON_W, BUTTON_H))
+    return all(shown(x, lines[0]) or (lines == MAIN_MENU_BUTTONS[0][1] and shown(x, CONTINUE_CAMPAIGN[0]))
                for x, lines in MAIN_MENU_BUTTONS)
 
 
@@ -943,9 +947,15 @@ def wait_match_end(game, outcome):
 
 
 def back_to_main_menu(env, game, shot):
+    won = match_outcome(shot) == "won"
     done = expect_text(shot, "Back to Main Menu", "pixel", PIXEL_YELLOW, MATCH_END, "button")
     click_caption(game, done, "Back to Main Menu", is_main_menu, "the main menu after the match")
-    wait_main_menu(game)
+    menu = wait_main_menu(game)
+    # A won match, campaign or not, is progress: the campaign button offers to continue.
+    caption = CONTINUE_CAMPAIGN if won else MAIN_MENU_BUTTONS[0][1]
+    for line in caption:
+        expect_text(menu, line, "pixel", PIXEL_YELLOW, (MAIN_MENU_BUTTONS[0][0], BUTTON_Y, BUTTON_W, BUTTON_H),
+                    "campaign button after the match")
     quit_from_main_menu(env, game)
 
 

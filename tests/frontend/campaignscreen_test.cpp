@@ -53,7 +53,7 @@ protected:
         InputFixture::MoveTo(60, LISTED[line].y + 3);
         Step();
     }
-    void Win(int32_t line) { game->SetCampaignMapWon(LISTED[line].campaign, LISTED[line].map); }
+    void Win(int32_t line) { game->SetCampaignMapWon(LISTED[line].map); }
     // The lines that react to the mouse, as a string of their numbers.
     std::string Playable() {
         std::string s;

@@ -1,5 +1,7 @@
 // Configuration and player profiles: defaults without files, reading the settings with the current
-// profile, the keys written back, profile file names and the directories made on saving.
+// profile, the keys written back, profile file names and the directories made on saving, the won
+// maps a profile keeps (also as earlier versions wrote them), and two games in one folder saving
+// the same profile.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -7,7 +9,9 @@
 #include "framework/base/logger.h"
 #include "framework/platform/files.h"
 #include "framework/platform/stream.h"
+#include "source/frontend/campaignprogress.h"
 #include "source/frontend/gameconfig.h"
+#include "source/sim/game.h"
 #include "tests/collector_root_support.h"
 
 namespace {
@@ -40,6 +44,49 @@ std::string SavedKeys(const String& file) {
     }
     return keys;
 }
+
+// The won maps as "[guid]time" in key order.
+std::string WonMaps(TStringMap* won) {
+    std::string maps;
+    for (auto& [guid, time] : *won) maps += "[" + guid.ToUTF8() + "]" + String::FromObject(time).ToUTF8() + " ";
+    return maps;
+}
+
+// One copy of the game started in the working directory: its configuration with the profile and
+// its match, each the program's global while the copy acts.
+struct GameCopy {
+    TGameConfig* config = nullptr;
+    TGame* match = nullptr;
+
+    GameCopy() {
+        config = (new TGameConfig())->LoadFromFile("config/settings.xml");
+        match = new TGame();
+        Act([] { TakeCampaignProgressFromProfile(); });
+    }
+    template <class F> void Act(F&& f) {
+        TGameConfig* otherConfig = GameConfig;
+        TGame* otherGame = game;
+        GameConfig = config;
+        game = match;
+        f();
+        GameConfig = otherConfig;
+        game = otherGame;
+    }
+    // The human wins the map, which saves the profile.
+    void Win(const char* guid) {
+        Act([&] {
+            game->SetCampaignMapWon(guid);
+            SaveCampaignProgressToProfile(1);
+        });
+    }
+    // The shutdown: the settings, then the profile.
+    void Quit() {
+        Act([] {
+            GameConfig->SaveToFile("config/settings.xml");
+            SaveCampaignProgressToProfile(0);
+        });
+    }
+};
 
 // Each test runs in a fresh directory of its own below the working directory (ctest runs the
 // tests of this suite side by side), so "config/..." starts out missing.
@@ -187,6 +234,71 @@ TEST_F(GameConfigTest, TheProfileIsSavedUnderItsCleanedName) {
     EXPECT_EQ(read->name.ToUTF8(), "Grün Öl 7");
     EXPECT_EQ(read->currentLevelNumber, 2);
     EXPECT_EQ(read->score, 5000000000LL);
+}
+
+// Won maps are kept by map GUID, the empty GUID of a won random match among them; a profile that
+// earlier versions wrote, with "campaign/map" keys, keeps its won maps.
+TEST_F(GameConfigTest, TheProfileKeepsItsWonMapsByGUIDAlsoFromEarlierVersions) {
+    auto* earlier = (new TPlayerProfile())->LoadFromFile(kConfigData + "profiles/earlier.xml");
+    EXPECT_EQ(WonMaps(earlier->campaignMapsWon), "[outpost]2026/12/01 20:00:00 [scatter]2026/12/02 20:00:00 ");
+    EXPECT_EQ(earlier->currentLevelNumber, 2);
+
+    earlier->campaignMapsWon->Insert("", String("2026/12/03 20:00:00").AsObject());
+    ASSERT_EQ(earlier->SaveToFile("config/profiles/earlier.xml"), 1);
+    auto* read = (new TPlayerProfile())->LoadFromFile("config/profiles/earlier.xml");
+    EXPECT_EQ(WonMaps(read->campaignMapsWon),
+              "[]2026/12/03 20:00:00 [outpost]2026/12/01 20:00:00 [scatter]2026/12/02 20:00:00 ");
+}
+
+// Two games started in one folder save the same profile: each keeps what the other saved, and
+// the next start has every map won by either.
+TEST_F(GameConfigTest, TwoGamesInOneFolderKeepEachOthersWonMaps) {
+    ASSERT_TRUE(CreateDir("config/profiles", true));
+    ASSERT_TRUE(SaveTextAtomically("config/settings.xml",
+                                   "<data><currentProfile value=\"Ana\" /><volume_sfx value=\"40\" /></data>"));
+    ASSERT_TRUE(SaveTextAtomically("config/profiles/ana.xml", "<data><name value=\"Ana\" /></data>"));
+
+    GameCopy b;
+    GameCopy a;
+    a.Win("outpost");
+    b.Win("scatter");
+    a.Quit();
+    b.config->volumeSFX = 70;
+    b.Quit();
+
+    GameCopy next;
+    EXPECT_EQ(next.config->GetPlayerName().ToUTF8(), "Ana");
+    EXPECT_EQ(next.config->volumeSFX, 70) << "the settings of the copy that quit last";
+    EXPECT_EQ(next.match->IsCampaignMapWon("outpost"), 1);
+    EXPECT_EQ(next.match->IsCampaignMapWon("scatter"), 1);
+    EXPECT_EQ(next.match->GetCampaignMapsWon(), 2);
+    EXPECT_EQ(next.config->playerProfile->currentLevelNumber, 2);
+}
+
+// Saving never lowers the stored level number or score: neither this game's own (a profile with
+// a level but no won maps, quit at once) nor those another game saved meanwhile.
+TEST_F(GameConfigTest, SavingTheProfileNeverLowersItsLevelOrScore) {
+    ASSERT_TRUE(CreateDir("config/profiles", true));
+    ASSERT_TRUE(SaveTextAtomically("config/settings.xml", "<data><currentProfile value=\"Ana\" /></data>"));
+    struct Case {
+        int32_t ownLevel, ownScore;    // what this game read at its start
+        int32_t storedLevel, storedScore;  // what the file holds when it quits
+        int32_t level, score;
+    };
+    for (const Case& c : {Case{3, 1200, 3, 1200, 3, 1200}, Case{3, 1200, 5, 900, 5, 1200},
+                          Case{4, 100, 1, 2000, 4, 2000}}) {
+        auto profile = [](int32_t level, int32_t score) {
+            return "<data><name value=\"Ana\" /><currentLevelNumber value=\"" + std::to_string(level) +
+                   "\" /><score value=\"" + std::to_string(score) + "\" /></data>";
+        };
+        ASSERT_TRUE(SaveTextAtomically("config/profiles/ana.xml", String(profile(c.ownLevel, c.ownScore))));
+        GameCopy copy;
+        ASSERT_TRUE(SaveTextAtomically("config/profiles/ana.xml", String(profile(c.storedLevel, c.storedScore))));
+        copy.Quit();
+        EXPECT_EQ(SavedKeys("config/profiles/ana.xml"), "currentLevelNumber=" + std::to_string(c.level) +
+                                                            ",name=Ana,score=" + std::to_string(c.score))
+            << c.ownLevel << "/" << c.ownScore << " against " << c.storedLevel << "/" << c.storedScore;
+    }
 }
 
 TEST(GameConfigModule, TheGlobalConfigExistsAfterStartUp) {

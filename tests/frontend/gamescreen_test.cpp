@@ -409,8 +409,9 @@ TEST_F(MainMenuRun, F8WithADamagedQuicksaveClosesTheWindowAndSaysSoOverTheMenu) 
     EXPECT_EQ(game, before) << "the match stays";
 }
 
-TEST_F(MainMenuRun, CampaignButtonReadsContinueOnlyOnceACampaignMapIsWon) {
-    // A random match that the human wins records nothing; a won campaign map does.
+TEST_F(MainMenuRun, CampaignButtonReadsContinueOnceTheHumanHasWonAMatch) {
+    // A random match that the human wins is recorded as a won map (with the empty GUID), and so
+    // is a won campaign map.
     std::string afterRandomWin, afterCampaignWin, atStart;
     int32_t winner = 0;
     at.emplace(kSettled, [&] { atStart = MainMenu()->guiStartCampaignButton->GetValue().ToUTF8(); });
@@ -432,7 +433,9 @@ TEST_F(MainMenuRun, CampaignButtonReadsContinueOnlyOnceACampaignMapIsWon) {
     BackToMenuAt(kSettled + 36);
     at.emplace(kSettled + 60, [&] {
         afterRandomWin = MainMenu()->guiStartCampaignButton->GetValue().ToUTF8();
-        game->SetCampaignMapWon("campaign", "map");
+        game->campaignMapsWon = new TStringMap();
+        game->campaignMapsWonCount = 0;
+        game->SetCampaignMapWon("map");
     });
     ClickButton(kSettled + 61, "skirmish");
     BackToMenuAt(kSettled + 85);
@@ -441,7 +444,7 @@ TEST_F(MainMenuRun, CampaignButtonReadsContinueOnlyOnceACampaignMapIsWon) {
     RunMenu(1000);
     EXPECT_EQ(atStart, "New\nCampaign");
     EXPECT_EQ(winner, 1) << "the human won the random match";
-    EXPECT_EQ(afterRandomWin, "New\nCampaign");
+    EXPECT_EQ(afterRandomWin, "Continue\nCampaign");
     EXPECT_EQ(afterCampaignWin, "Continue\nCampaign");
 }
 

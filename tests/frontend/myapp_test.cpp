@@ -450,8 +450,8 @@ CampaignProgressSeen SeeCampaignProgress() {
     seen.level = GameConfig->GetPlayerProfile()->currentLevelNumber;
     if (auto* menu = Cast<TScreen_MainMenu>(GetScreenManager()->Get("mainmenu")))
         seen.caption = menu->guiStartCampaignButton->GetValue().ToUTF8();
-    seen.won = game->IsCampaignMapWon("frontier", "outpost");
-    seen.nextWon = game->IsCampaignMapWon("frontier", "crossing");
+    seen.won = game->IsCampaignMapWon("outpost");
+    seen.nextWon = game->IsCampaignMapWon("crossing");
     return seen;
 }
 
@@ -488,7 +488,7 @@ TEST_F(GameRunTest, AWonCampaignMapOutlivesARestartThroughThePlayerProfile) {
     EXPECT_EQ(first.won, 0);
     EXPECT_TRUE(writtenAtTheWin) << profileFile;
     const std::string saved = ReadFile(dir / profileFile);
-    for (const char* key : {"name", "currentLevelNumber", "score", "frontier/outpost"})
+    for (const char* key : {"name", "currentLevelNumber", "score", "\"outpost\""})
         EXPECT_NE(saved.find(key), std::string::npos) << key << " in " << saved;
 
     Run({}, 30, [&](int32_t n) {

@@ -367,6 +367,46 @@ TEST_F(GameSetUp, RestartSetsUpTheSameCampaignMapAgain) {
     collection->campaigns = saved;
 }
 
+// Earlier versions kept a won map as "campaign/map", both lower-cased: the map GUID is read back
+// as the loaded campaign files spell it, or as the text after the first "/" for a map that is
+// not loaded.
+TEST_F(GameSetUp, WonMapKeysOfEarlierVersionsAreReadAsMapGUIDs) {
+    auto* campaign = new TCampaignData();
+    campaign->guid = "Frontier";
+    campaign->maps = TArray<TMapData*>::Create(0);
+    for (const char* guid : {"OutPost", "a/b"}) {
+        auto* map = new TMapData();
+        map->guid = guid;
+        map->campaignGUID = campaign->guid;
+        campaign->maps->Add(map);
+    }
+    TCampaignCollection* collection = GetCampaignCollection();
+    TArray<TCampaignData*>* saved = collection->campaigns;
+    collection->campaigns = TArray<TCampaignData*>::Create(0);
+    collection->campaigns->Add(campaign);
+
+    struct Case {
+        const char* key;
+        const char* guid;
+    };
+    for (const Case& c : {Case{"frontier/outpost", "OutPost"}, Case{"frontier/a/b", "a/b"}, Case{"a/b", "a/b"},
+                          Case{"rim/scatter", "scatter"}, Case{"x/y/z", "y/z"}, Case{"outpost", "outpost"},
+                          Case{"", ""}}) {
+        EXPECT_EQ(CampaignMapGUIDOfOldKey(c.key).ToUTF8(), c.guid) << c.key;
+    }
+
+    auto* won = new TStringMap();
+    won->Insert("frontier/outpost", String("2026/01/02 10:00:00").AsObject());
+    won->Insert("OutPost", String("2026/01/01 10:00:00").AsObject());
+    won->Insert("", String("2026/01/03 10:00:00").AsObject());
+    TStringMap* byGUID = CampaignMapsWonByGUID(won);
+    ASSERT_EQ(byGUID->Count(), 2);
+    EXPECT_EQ(String::FromObject(byGUID->ValueForKey("")).ToUTF8(), "2026/01/03 10:00:00");
+    EXPECT_EQ(String::FromObject(byGUID->ValueForKey("OutPost")).ToUTF8(), "2026/01/01 10:00:00")
+        << "the first key in key order keeps its time";
+    collection->campaigns = saved;
+}
+
 }  // namespace
 
 namespace {

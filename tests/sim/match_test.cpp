@@ -191,24 +191,35 @@ TEST_F(Match, TheWonWindowOpensOnceAndAlsoForAWatchingLoser) {
     EXPECT_EQ(State(1), TPlayer::PLAYERSTATE_LOST);
 }
 
-TEST_F(Match, OnlyACampaignWinCountsAsCampaignProgress) {
+// A human win records the map by its GUID once, whichever campaign holds it; a won random or
+// skirmish match is the map with the empty GUID.
+TEST_F(Match, EveryHumanWinCountsAsCampaignProgressOncePerMapGUID) {
     Play({Human(), Computer(2)}, {TestGame::Planet(20, 20, 1), TestGame::Planet(200, 150, 0)});
     match.Tick();
     EXPECT_EQ(game->GetCampaignMapsWon(), 1);
-    EXPECT_EQ(game->IsCampaignMapWon("Story", "MAP_1"), 1);
-    EXPECT_EQ(game->IsCampaignMapWon("other", "map_1"), 0);  // another campaign's map_1
-    game->SetCampaignMapWon("story", "map_1");
+    EXPECT_EQ(game->IsCampaignMapWon("map_1"), 1);
+    EXPECT_EQ(game->IsCampaignMapWon("story/map_1"), 0);
+    game->SetCampaignMapWon("map_1");
     EXPECT_EQ(game->GetCampaignMapsWon(), 1);  // once
 
-    game->Reset();
-    game->InitNewGame(TGame::GAMETYPE_SKIRMISH, TArray<int32_t>::Of({1, 2}), TArray<int32_t>::Of({0, 0}), 4, 259,
-                      185, "", "");
-    game->Start();
-    for (TPlanet* p : *space->GetPlanets(2)) p->SetOwner(0);
+    for (int32_t type : {TGame::GAMETYPE_SKIRMISH, TGame::GAMETYPE_RANDOM}) {
+        game->Reset();
+        game->InitNewGame(type, TArray<int32_t>::Of({1, 2}), TArray<int32_t>::Of({0, 0}), 4, 259, 185, "", "");
+        game->Start();
+        for (TPlanet* p : *space->GetPlanets(2)) p->SetOwner(0);
+        match.Tick();
+        ASSERT_EQ(State(1), TPlayer::PLAYERSTATE_WON) << type;
+        EXPECT_EQ(game->IsCampaignMapWon(""), 1) << type;
+        EXPECT_EQ(game->GetCampaignMapsWon(), 2) << type << ": the empty GUID once";
+    }
+
+    // A computer player's win records nothing.
+    Play({Human(), Computer(2)}, {TestGame::Planet(20, 20, 0), TestGame::Planet(200, 150, 2)},
+         [](TMapData* m) { m->guid = "map_2"; });
     match.Tick();
-    ASSERT_EQ(State(1), TPlayer::PLAYERSTATE_WON);
-    EXPECT_EQ(game->GetCampaignMapsWon(), 1);
-    EXPECT_EQ(game->IsCampaignMapWon("", ""), 0);
+    ASSERT_EQ(State(2), TPlayer::PLAYERSTATE_WON);
+    EXPECT_EQ(game->IsCampaignMapWon("map_2"), 0);
+    EXPECT_EQ(game->GetCampaignMapsWon(), 2);
 }
 
 // The statistics stop at the most a savegame takes, so that a match saved there still loads.

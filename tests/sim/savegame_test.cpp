@@ -210,6 +210,29 @@ TEST_F(SaveGameTest, RefusedFilesLeaveTheMatchAlone) {
     }
 }
 
+// Savegames of earlier versions hold the won maps as "campaign/map": they load as map GUIDs,
+// with their times and count; the empty GUID of a won random match stays as it is.
+TEST_F(SaveGameTest, WonMapsOfEarlierSavegamesLoadAsMapGUIDs) {
+    HeadlessMatch match(SmallMatch());
+    match.Tick();
+    game->campaignMapsWon = new TStringMap();
+    game->campaignMapsWon->Insert("frontier/outpost", String("2026/12/01 20:00:00").AsObject());
+    game->campaignMapsWon->Insert("rim/scatter", String("2026/12/02 20:00:00").AsObject());
+    game->campaignMapsWon->Insert("", String("2026/12/03 20:00:00").AsObject());
+    game->campaignMapsWonCount = 3;
+    ASSERT_EQ(TSaveGame::Save("savegames/slot1.xml"), 1);
+    ASSERT_NE(ReadBytes("savegames/slot1.xml").find("frontier/outpost"), std::string::npos);
+    game = new TGame();
+
+    ASSERT_NE(TSaveGame::Load("savegames/slot1.xml"), nullptr);
+    std::string won;
+    for (auto& [guid, time] : *game->campaignMapsWon)
+        won += "[" + guid.ToUTF8() + "]" + String::FromObject(time).ToUTF8() + " ";
+    EXPECT_EQ(won, "[]2026/12/03 20:00:00 [outpost]2026/12/01 20:00:00 [scatter]2026/12/02 20:00:00 ");
+    EXPECT_EQ(game->GetCampaignMapsWon(), 3);
+    EXPECT_EQ(game->IsCampaignMapWon("outpost"), 1);
+}
+
 // Loading from a screen: the windows close whether or not the file loads, and the screen changes
 // only when the savegame was made on another one.
 TEST_F(SaveGameTest, LoadGameClosesTheWindowsAndGoesToTheSavedScreen) {

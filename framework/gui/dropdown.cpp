@@ -153,7 +153,8 @@ int32_t TGUIDropDown::onStatusAppearanceChange() {
 
 void TGUIDropDown::Resize(float w, float h) {
     TGUIinput::Resize(w, h);
-    if (list) list->Resize(rect->GetW(), list->rect->GetH());
+    // The width asked for, not the field's raised one; 0 or less keeps the list's width.
+    if (list) list->Resize(w, list->rect->GetH());
 }
 
 int32_t TGUIDropDown::Update() {

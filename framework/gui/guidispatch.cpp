@@ -271,7 +271,7 @@ String TypedText(int32_t c, int32_t ignoreEnter) {
 }
 }  // namespace
 
-int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int32_t ignoreEnter, int32_t maxLength) {
+int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int32_t ignoreEnter) {
     int32_t len = value.Length();
     if (cursor < 0 || cursor > len) cursor = len;
 
@@ -299,8 +299,7 @@ int32_t TGUIobject::ConvertKeystrokesToText(String& value, int32_t& cursor, int3
             continue;
         }
         String add = TypedText(k.character, ignoreEnter);
-        // A full text takes no more: the character is dropped where it was typed.
-        if (add.IsEmpty() || (maxLength > 0 && value.Length() + add.Length() > maxLength)) continue;
+        if (add.IsEmpty()) continue;
         value = Insert(value, cursor, add);
         cursor += add.Length();
     }

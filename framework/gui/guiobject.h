@@ -316,9 +316,8 @@ public:
     // Edits value at the caret with the keystrokes waiting since the last update, each once and in
     // the order typed, after the repeats of editing keys held; 0 on Escape, else 1. With ignoreEnter
     // a carriage return types nothing and a press of Enter ends the reading there (the keystrokes
-    // after it stay queued); a maxLength above 0 refuses characters that would make value longer.
-    static int32_t ConvertKeystrokesToText(String& value, int32_t& cursor, int32_t ignoreEnter = 0,
-                                           int32_t maxLength = 0);
+    // after it stay queued).
+    static int32_t ConvertKeystrokesToText(String& value, int32_t& cursor, int32_t ignoreEnter = 0);
 
     static void Describe(TTypeBuilder<TGUIobject>& t);
 };

@@ -10,6 +10,7 @@
 #include "framework/media/keymanager.h"
 #include "framework/media/mousemanager.h"
 #include "framework/media/sprite.h"
+#include "framework/media/spriteloader.h"
 #include "framework/platform/drawstate.h"
 #include "framework/platform/input.h"
 #include "framework/platform/renderer.h"
@@ -166,8 +167,6 @@ void TGUIinput::DrawCaret(float x, float y) {
 int32_t TGUIinput::setFocus() {
     if (!TGUIobject::setFocus()) return 0;
     _valueBeforeEdit = value;
-    // Editing begins here: nothing typed yet counts as a change.
-    _valueAtLastUpdate = value;
     for (int32_t key = 0; key < 256; ++key) KeyHit(key);
     // Keys typed before the click that gives the focus were not meant for the field; those typed
     // after it are, even when the game had no update in between.
@@ -178,13 +177,11 @@ int32_t TGUIinput::setFocus() {
 String TGUIinput::GetValue() { return _valueChanged ? _valueBeforeEdit : value; }
 
 void TGUIinput::SetValue(const String& text) {
-    // Cut at once, so that no change event carries a text longer than the limit.
-    String t = (maxLength > 0 && text.Length() > maxLength) ? text.Left(maxLength) : text;
-    if (t != GetValue()) {
+    if (text != GetValue()) {
         _valueChanged = 1;
-        _valueBeforeEdit = t;
+        _valueBeforeEdit = text;
     }
-    value = t;
+    value = text;
 }
 
 void TGUIinput::Resize(float w, float h) {
@@ -209,10 +206,7 @@ void TGUIinput::DrawContent() {
     _textPos->AddXY(point->x, point->y);
 
     if (!spriteName.IsEmpty()) {
-        TSprite* sprite = GuiFindSprite(GetSpriteName() + state);
-        if (!sprite) sprite = GuiFindSprite(GetSpriteName());
-        if (!sprite) sprite = GuiFindSprite(spriteNameDefault);
-        if (sprite) {
+        if (TSprite* sprite = GetSpriteFromRegistry(GetSpriteName() + state, spriteNameDefault.AsObject())) {
             TVec2D* overlay = DrawButtonOverlay(point);
             if (overlayPosition == "iconLeft") {
                 point->x += overlay->x;
@@ -254,7 +248,8 @@ int32_t TGUIinput::Update() {
         if (receiver()) {
             // What was typed before an Enter of this update still goes in: the reading stops at it.
             if (_cursorPosition < 0) _cursorPosition = value.Length();
-            int32_t result = ConvertKeystrokesToText(value, _cursorPosition, 1, maxLength);
+            // A full field takes every character typed: the end of the update cuts the text.
+            int32_t result = ConvertKeystrokesToText(value, _cursorPosition, 1);
             if (result == 0) {
                 // Escape restores the text. The keys before it in this update count as they would in
                 // an update of their own: when they had changed the text the caret is placed anew, as

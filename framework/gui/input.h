@@ -60,11 +60,13 @@ public:
     virtual void DrawCaret(float x, float y);
 
     // Editing begins: the text of this moment is kept; pending key hits and the keystrokes typed
-    // before the latest press of the left button (the click that gives the focus) are dropped.
+    // before the latest press of the left button (the click that gives the focus) are dropped. The
+    // text of the last edit step is kept too: the first step reports a text that differs from it.
     int32_t setFocus() override;
     // The committed text while an edit is under way.
     String GetValue() override;
-    // Reported as a finished change in the next update outside editing; cut to maxLength at once.
+    // Reported as a finished change in the next update outside editing; a text longer than
+    // maxLength is cut at the end of that update.
     void SetValue(const String& text) override;
     void Resize(float w = 0, float h = 0) override;
     void DrawContent() override;

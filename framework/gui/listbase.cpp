@@ -430,7 +430,19 @@ void TGUIListBase::DrawDebug() {
     for (Object* o : *entries) {
         if (auto* w = Cast<TGUIobject>(o)) DrawRect(w->GetScreenX() - 20, w->GetScreenY(), w->GetScreenWidth(), w->GetScreenHeight());
     }
+    // The ids, on each shifted rectangle and one below the other at the screen's left edge.
     ds.SetColor(255, 255, 255);
+    ds.SetAlpha(1);
+    TBitmapFont* font = GetFont();
+    float line = float(GuiMaxCharHeight(font));
+    int32_t row = 0;
+    for (Object* o : *entries) {
+        auto* w = Cast<TGUIobject>(o);
+        if (!w) continue;
+        String id = String::FromInt(w->_id);
+        GuiDrawText(font, id, w->GetScreenX() - 20, w->GetScreenY(), nullptr, 0, 1.0f);
+        GuiDrawText(font, id, 0, float(row++) * line, nullptr, 0, 1.0f);
+    }
     ds.SetAlpha(oldAlpha);
 }
 

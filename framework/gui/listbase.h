@@ -93,6 +93,8 @@ public:
     virtual void SetScrollPercentageY(float f);
     virtual void ScrollToFirstItem();
     virtual void ScrollToLastItem();
+    // In the GUI debug mode: the panel, the list and each entry's rectangle shifted 20 pixels left
+    // with its id, and a column of the ids at the screen's left edge.
     virtual void DrawDebug();
 
     int32_t Remove() override;

@@ -47,8 +47,8 @@ void TGUIScrollerBase::SetMaxValue(double v) {
     if (v < minValue) minValue = v;
 }
 void TGUIScrollerBase::SetValueRange(double minimum, double maximum) {
-    minValue = std::min(minimum, maximum);
-    maxValue = std::max(minimum, maximum);
+    SetMinValue(minimum);
+    SetMaxValue(maximum);
 }
 
 void TGUIScrollerBase::SetCurrentValue(double v) {
@@ -87,8 +87,7 @@ int32_t TGUIScrollerBase::SetOrientation(int32_t orientation) {
 int32_t TGUIScrollerBase::onButtonClick(TEventBase* event) {
     TGUIArrowButton* button = nullptr;
     TGUIScrollerBase* scroller = ScrollerOfButton(event, button);
-    // The click that ends a held press was scrolled for while it was held.
-    if (!scroller || scroller->begunAMouseDown) return 0;
+    if (!scroller) return 0;
     TEventSimple::Create("guiobject.onScrollPositionChanged", Direction(button)->AddNumber("scrollAmount", 15), scroller)
         ->Trigger();
     return 1;
@@ -154,13 +153,8 @@ void TGUIScrollerBase::Resize(float w, float h) {
 int32_t TGUIScrollerBase::Update() {
     TGUIobject::Update();
     if (begunAMouseDown) {
-        if (MOUSEMANAGER->isDown(1)) {
-            begunAMouseDown = 1;
-            MOUSEMANAGER->ResetLongClicked(1);
-        } else {
-            // Kept through the update after the release, in which the release's click arrives.
-            begunAMouseDown = begunAMouseDown == 1 ? 2 : 0;
-        }
+        if (MOUSEMANAGER->isDown(1)) MOUSEMANAGER->ResetLongClicked(1);
+        else begunAMouseDown = 0;
     }
     return 0;
 }

@@ -13,9 +13,7 @@ public:
     TGUIArrowButton* guiButtonPlus = nullptr;
     double minValue = 0;
     double maxValue = 100;
-    // A held press is in progress: 1 while the button is down, 2 in the update after its release
-    // (when the release's click arrives), then 0.
-    int32_t begunAMouseDown = 0;
+    int32_t begunAMouseDown = 0;  // a held press is in progress, until the button is up
     double currentValue = 0;
     int32_t _orientation = 0;  // 0 vertical, 1 horizontal
 
@@ -25,7 +23,7 @@ public:
     virtual void SetMinValue(double v);
     // Below the minimum: both become v.
     virtual void SetMaxValue(double v);
-    // Both stored, then put in order.
+    // SetMinValue, then SetMaxValue.
     virtual void SetValueRange(double minimum, double maximum);
     // Triggers "guiobject.onChangeValue", then keeps v within the range.
     virtual void SetCurrentValue(double v);
@@ -34,6 +32,7 @@ public:
     virtual double SetRelativeValue(float f);
     // 1 when changed.
     virtual int32_t SetOrientation(int32_t orientation);
+    // Every click on an arrow button requests 15 pixels, also the one that ends a held press.
     static int32_t onButtonClick(TEventBase* event);
     static int32_t onButtonDown(TEventBase* event);
     virtual void SetButtonStates(int32_t minusEnabled, int32_t plusEnabled);

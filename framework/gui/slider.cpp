@@ -7,6 +7,7 @@
 #include "framework/gui/guitext.h"
 #include "framework/media/mousemanager.h"
 #include "framework/media/sprite.h"
+#include "framework/media/spriteloader.h"
 #include "framework/platform/drawstate.h"
 
 namespace {
@@ -24,7 +25,7 @@ float FilledSplit(float length, float filled, int32_t reversed, int32_t steps, f
 
 TSprite* CachedSprite(TGUIobject* widget, TSprite*& cache, const String& name) {
     if (cache && cache->name == name) return cache;
-    cache = GuiFindSprite(name);
+    cache = GuiGetSprite(name);
     if (cache && !GuiIsDefaultSprite(cache)) widget->SetAppearanceChanged(1);
     return cache;
 }
@@ -241,9 +242,7 @@ void TGUISlider::DrawGaugeVertical(TVec2D* position, int32_t reversed) {
 
 void TGUISlider::DrawHandle(TVec2D* position) {
     TSprite* handleSprite = GetHandleSprite();
-    if (mouseIsDown) {
-        if (TSprite* active = GuiFindSprite(handleSpriteName + ".active")) handleSprite = active;
-    }
+    if (mouseIsDown) handleSprite = GetSpriteFromRegistry(handleSpriteName + ".active", handleSprite);
     if (!handleSprite) return;
     float rel = GetRelativeValue();
     float hw = _handleDim->x, hh = _handleDim->y;

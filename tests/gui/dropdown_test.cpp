@@ -1,6 +1,6 @@
 // The drop-down: opening by a left click, choosing an entry (also with closeOnSelect off) with its
-// events, closing by Escape, a right click or a second click, the wheel over the closed field, and
-// the list opening above the field when there is room only there.
+// events, closing by Escape, a right click or a second click, the wheel over the closed field, the
+// list's width on a resize, and the list opening above the field when there is room only there.
 #include "framework/gui/dropdown.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +131,22 @@ TEST_F(DropDownTest, WheelStepsThroughTheEntriesOfTheClosedField) {
         EXPECT_EQ(dd->GetEntryPos(dd->GetSelectedEntry()), c.expected) << c.start << " " << c.wheel;
         EXPECT_EQ(rec.events.size(), 1u) << c.start << " " << c.wheel;
         EXPECT_EQ(dd->GetCurrentValue().ToUTF8(), "entry" + std::to_string(c.expected));
+    }
+}
+
+// The list takes the width asked for, not the field's width raised to the input minimum.
+TEST_F(DropDownTest, ResizeGivesTheListTheWidthAskedFor) {
+    TGUIinput::minDimension = new TVec2D(40, 28);
+    const struct {
+        float w, h;
+        float fieldWidth, listWidth;
+    } cases[] = {{10, 30, 40, 10}, {150, 30, 150, 150}, {0, 30, 40, 100}, {-1, 30, 40, 100}};
+    for (const auto& c : cases) {
+        TGUIDropDown* dd = Make();
+        dd->Resize(c.w, c.h);
+        EXPECT_EQ(dd->rect->GetW(), c.fieldWidth) << c.w;
+        EXPECT_EQ(dd->list->rect->GetW(), c.listWidth) << c.w;
+        EXPECT_EQ(dd->list->rect->GetH(), 100) << c.w << ": the list keeps its height";
     }
 }
 

@@ -1,5 +1,5 @@
 // The text input: an edit from focus to Enter, a click elsewhere or Escape with its change events,
-// values set from outside, the length limit (typed and set), no event for a focus without typing,
+// values set from outside, the length limit (typed and set), the first edit step's report,
 // characters typed at any pace, and the caret's blink.
 #include "framework/gui/input.h"
 
@@ -13,6 +13,7 @@
 
 #include "framework/platform/input.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/valuewidget_support.h"
 
 namespace {
 
@@ -98,16 +99,30 @@ TEST_F(InputTest, EditsReportTheirChangeOnceWhenTheyEnd) {
     }
 }
 
-TEST_F(InputTest, FocusWithoutTypingReportsNothing) {
-    TGUIinput* input = Make("same");
-    Tick();  // the text given to Create is reported here
-    input->_valueAtLastUpdate = "stale";
-    EventRecorder rec({"guiobject.onChange", "guiinput.onChangeValue"});
-    ClickAt(20, 20);
-    EXPECT_EQ(GUIManager->GetKeystrokeReceiver(), input);
-    ClickAt(300, 190);
-    EXPECT_NE(GUIManager->GetKeystrokeReceiver(), input);
-    EXPECT_TRUE(rec.events.empty()) << Changes(rec);
+// The first edit step reports a text that differs from the one of the last edit step, also when
+// nothing is typed; the focus leaving reports no finished change when the text is what it was.
+TEST_F(InputTest, FocusReportsOnlyATextThatDiffersFromTheLastEditStep) {
+    const struct {
+        const char* lastEditStep;
+        const char* events;
+    } cases[] = {
+        {"same", ""},
+        {"stale", "guiinput.onchangevalue{originalvalue=same previousvalue=stale type=1 value=same}"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        TGUIinput* input = Make("same");
+        Tick();  // the text given to Create is reported here
+        input->_valueAtLastUpdate = c.lastEditStep;
+        EventRecorder rec({"guiobject.onChange", "guiinput.onChangeValue"});
+        ClickAt(20, 20);
+        EXPECT_EQ(GUIManager->GetKeystrokeReceiver(), input) << c.lastEditStep;
+        ClickAt(300, 190);
+        EXPECT_NE(GUIManager->GetKeystrokeReceiver(), input) << c.lastEditStep;
+        std::string got = Changes(rec);
+        for (size_t at; (at = got.find('@')) != std::string::npos;) got.erase(at, got.find('{', at) - at);
+        EXPECT_EQ(got, c.events) << c.lastEditStep;
+    }
 }
 
 TEST_F(InputTest, ValuesSetFromOutsideAreReportedInTheNextUpdate) {
@@ -124,29 +139,62 @@ TEST_F(InputTest, ValuesSetFromOutsideAreReportedInTheNextUpdate) {
         EXPECT_EQ(rec.events[1].data, "originalvalue=new type=1 value=new");
     }
 
-    // Set texts longer than the limit are cut at once.
-    TGUIinput* limited = Make("", 5);
-    EventRecorder cut({"guiinput.onChangeValue"});
-    limited->SetValue("abcdefgh");
-    EXPECT_EQ(limited->GetValue().ToUTF8(), "abcde");
-    Tick();
-    ASSERT_EQ(cut.events.size(), 1u);
-    EXPECT_EQ(cut.events[0].data, "originalvalue=abcde type=1 value=abcde");
+    // A text longer than the limit is kept as set, reported so, and cut at the end of the next
+    // update, which also resets the caret.
+    const struct {
+        const char* start;
+        const char* set;
+    } cases[] = {{"", "abcdefgh"}, {"abcde", "abcdeXYZ"}};
+    for (const auto& c : cases) {
+        TGUIinput* limited = Make(c.start, 5);
+        Tick();
+        limited->_cursorPosition = 2;
+        EventRecorder cut({"guiobject.onChange", "guiinput.onChangeValue"});
+        limited->SetValue(c.set);
+        EXPECT_EQ(limited->GetValue().ToUTF8(), c.set);
+        Tick();
+        ASSERT_EQ(cut.events.size(), 2u) << c.set;
+        const std::string data = std::string("originalvalue=") + c.set + " type=1 value=" + c.set;
+        EXPECT_EQ(cut.events[0].data, data);
+        EXPECT_EQ(cut.events[1].data, data);
+        EXPECT_EQ(limited->GetValue().ToUTF8(), "abcde") << c.set;
+        EXPECT_EQ(limited->_cursorPosition, -1) << c.set;
+    }
 }
 
-TEST_F(InputTest, TypingIntoAFullFieldIsRefused) {
-    TGUIinput* input = Make("abcde", 5);
-    ClickAt(20, 20);
-    input->_cursorPosition = 2;
-    EventRecorder rec({"guiinput.onChangeValue"});
-    Type(u"X");
-    EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "abcde");
-    EXPECT_EQ(input->_cursorPosition, 2);
-    EXPECT_TRUE(rec.events.empty());
-    Key(8);  // Backspace
-    Type(u"XY");
-    EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "aXcde");
-    EXPECT_EQ(input->_cursorPosition, 2);
+// A full field takes the character typed; the end of the update cuts the text to the limit and
+// places the caret anew, at the end.
+TEST_F(InputTest, TypingIntoAFullFieldPushesTheLastCharacterOut) {
+    const struct {
+        const char* start;
+        int32_t maxLength, caret;
+        char16_t typed;
+        const char* typing;  // the text the typing update reports
+        const char* cut;
+    } cases[] = {
+        {"6400", 4, 0, u'1', "16400", "1640"},
+        {"abcde", 5, 2, u'X', "abXcde", "abXcd"},
+        {"abcde", 5, 5, u'X', "abcdeX", "abcde"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        TGUIinput* input = Make(c.start, c.maxLength);
+        ClickAt(20, 20);
+        ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input) << c.typing;
+        input->_cursorPosition = c.caret;
+        EventRecorder rec({"guiinput.onChangeValue"});
+        Type(std::u16string(1, c.typed));
+        EXPECT_EQ(input->GetCurrentValue().ToUTF8(), c.cut) << c.typing;
+        EXPECT_EQ(input->_cursorPosition, -1) << c.typing;
+        ASSERT_FALSE(rec.events.empty()) << c.typing;
+        EXPECT_EQ(rec.events[0].data, std::string("originalvalue=") + c.start + " previousvalue=" + c.start +
+                                          " type=1 value=" + c.typing);
+        // The caret is at the end again in the next update, which reports the cut text.
+        Tick();
+        EXPECT_EQ(input->_cursorPosition, int32_t(std::string(c.cut).size())) << c.typing;
+        EXPECT_EQ(rec.events.back().data, std::string("originalvalue=") + c.start + " previousvalue=" + c.typing +
+                                              " type=1 value=" + c.cut);
+    }
 
     TGUIinput* unlimited = Make("", -1);
     EXPECT_EQ(unlimited->maxLength, 2048);
@@ -161,13 +209,14 @@ TEST_F(InputTest, KeystrokesOfOneUpdateEditTheFieldInTheOrderTyped) {
     TGUIinput* full = Make("abcde", 5);
     ClickAt(20, 20);
     full->_cursorPosition = 2;
-    // X is refused by the full field; Backspace then makes room for Y.
+    // X goes in, Backspace takes it out again and Y goes in; the end of the update cuts the text
+    // and the caret is placed anew, at the end.
     InputFixture::Tap('X', 'x');
     InputFixture::Tap(8);
     InputFixture::Tap('Y', 'y');
     Ticks(3);
-    EXPECT_EQ(full->GetCurrentValue().ToUTF8(), "aycde");
-    EXPECT_EQ(full->_cursorPosition, 2);
+    EXPECT_EQ(full->GetCurrentValue().ToUTF8(), "abycd");
+    EXPECT_EQ(full->_cursorPosition, 5);
 
     // Typed and ended by Enter before the field's next update: the edit keeps what was typed and
     // reports its end as an Enter of its own update would.
@@ -301,6 +350,45 @@ TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
             EXPECT_EQ(input->GetCurrentValue().ToUTF8(), r.afterClickAndZ);
         }
     }
+}
+
+class InputBoxTest : public ValueWidgetTest {};
+
+// The box sprite is the field's sprite name with its state, else the class's default box, else the
+// registry's placeholder; without any of them no box is drawn.
+TEST_F(InputBoxTest, TheBoxIsTheStateSpriteElseTheDefaultBox) {
+    const struct {
+        const char* name;
+        std::vector<std::string> registered;
+        const char* state;
+        const char* drawn;  // "" for none
+    } cases[] = {
+        {"normal", {"custom", "gfx_gui_input.default"}, "", "custom"},
+        {"hovered", {"custom", "custom.hover", "gfx_gui_input.default"}, "hover", "custom.hover"},
+        {"hovered, no hover sprite", {"custom", "gfx_gui_input.default"}, "hover", "gfx_gui_input.default"},
+        {"nothing but the placeholder", {"defaultsprite"}, "", "defaultsprite"},
+        {"nothing at all", {}, "", ""},
+    };
+    Object* savedDefault = GetRegistry()->GetDefault("sprite");
+    for (const auto& c : cases) {
+        SetUp();
+        GetRegistry()->SetDefault("sprite", nullptr);
+        for (const std::string& name : c.registered) {
+            TSprite* s = Solid(name, 6, 6);
+            if (name == "defaultsprite") GetRegistry()->SetDefault("sprite", s);
+        }
+        TVec2D pos(10, 10), dim(100, 30);
+        auto* input = (new TGUIinput())->Create(&pos, &dim, "x", 20);
+        input->spriteName = "custom";
+        input->SetState(c.state);
+        pieces.clear();
+        input->Draw();
+        std::string drawn;
+        for (const std::string& name : c.registered)
+            if (!From(name).empty()) drawn += (drawn.empty() ? "" : " ") + name;
+        EXPECT_EQ(drawn, c.drawn) << c.name;
+    }
+    GetRegistry()->SetDefault("sprite", savedDefault);
 }
 
 TEST_F(InputTest, CaretBlinksWithoutNegativeAlpha) {

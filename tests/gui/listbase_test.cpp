@@ -1,14 +1,16 @@
 // Lists: scrollers only for entries that do not fit, wheel and held-button scroll amounts, the
 // scroll limits (vertical and horizontal) with scrolling to the last entry, auto-sorting,
 // neighbours of an entry, entries dropped on a list that refuses them, and entries wrapping into
-// rows or columns (multi-column) with every row reachable.
+// rows or columns (multi-column) with every row reachable, and the debug drawing with the entries' ids.
 #include "framework/gui/listbase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/gui/valuewidget_support.h"
+#include "tests/gui/widget_support.h"
 
 namespace {
 
@@ -291,6 +293,40 @@ TEST_F(ListTest, MultiColumnEntriesWrapIntoRowsOrColumns) {
     list->SetMultiColumn(0);
     EXPECT_EQ(list->GetItemAtIndex(2)->rect->GetX(), 0);
     EXPECT_EQ(list->GetItemAtIndex(2)->rect->GetY(), 40);
+}
+
+class ListFrameTest : public FrameTest {
+protected:
+    // Whether some pixel of the box is white, as the ids are drawn.
+    bool WhiteIn(int32_t x, int32_t y, int32_t w, int32_t h) const {
+        for (int32_t yy = std::max(0, y); yy < y + h; ++yy)
+            for (int32_t xx = std::max(0, x); xx < x + w; ++xx) {
+                const Rgb p = Pixel(xx, yy);
+                if (p.r > 200 && p.g > 200 && p.b > 200) return true;
+            }
+        return false;
+    }
+};
+
+// In the GUI debug mode a list shows each entry's rectangle 20 pixels left of it with the entry's
+// id, and the ids one below the other at the screen's left edge.
+TEST_F(ListFrameTest, DebugDrawingShowsTheEntriesIds) {
+    TVec2D pos(150, 60), dim(120, 100), size(80, 20);
+    auto* list = (new TGUIListBase())->Create(&pos, &dim);
+    list->SetAutosortItems(0);
+    for (int i = 0; i < 3; ++i) list->AddItem((new TGUIListItem())->Create(nullptr, &size, "a"));
+    const int32_t saved = TGUIobject::_debugMode;
+    TGUIobject::_debugMode = 1;
+    DrawFrame(kBlack, [&] { list->DrawDebug(); });
+    TGUIobject::_debugMode = saved;
+    const int32_t line = font->GetMaxCharHeight(1);
+    for (int i = 0; i < 3; ++i) {
+        TGUIobject* entry = list->GetItemAtIndex(i);
+        EXPECT_TRUE(WhiteIn(0, i * line, 30, line)) << "the id of entry " << i << " at the left edge";
+        EXPECT_TRUE(WhiteIn(int32_t(entry->GetScreenX()) - 20, int32_t(entry->GetScreenY()), 20, line))
+            << "the id on entry " << i << "'s shifted rectangle";
+    }
+    EXPECT_FALSE(WhiteIn(0, 3 * line, 30, 200 - 3 * line)) << "one id for each entry";
 }
 
 }  // namespace

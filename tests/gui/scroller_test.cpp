@@ -29,8 +29,10 @@ TEST_F(ScrollerTest, RangeAndRelativeValue) {
         void (*set)(TGUIScrollerBase*);
         double lo, hi;
     } cases[] = {
-        {"range above the old maximum", [](TGUIScrollerBase* s) { s->SetValueRange(150, 300); }, 150, 300},
-        {"range given backwards", [](TGUIScrollerBase* s) { s->SetValueRange(80, 20); }, 20, 80},
+        // The minimum first, held below the old maximum, then the maximum.
+        {"range above the old maximum", [](TGUIScrollerBase* s) { s->SetValueRange(150, 300); }, 100, 300},
+        {"range given backwards", [](TGUIScrollerBase* s) { s->SetValueRange(80, 20); }, 20, 20},
+        {"range inside the old one", [](TGUIScrollerBase* s) { s->SetValueRange(20, 80); }, 20, 80},
         {"minimum above the maximum", [](TGUIScrollerBase* s) { s->SetMinValue(150); }, 100, 100},
         {"maximum below the minimum", [](TGUIScrollerBase* s) {
              s->SetMinValue(50);
@@ -96,12 +98,12 @@ TEST_F(ScrollerTest, ArrowClicksAndHeldArrowsRequestScrolling) {
     } cases[] = {
         {"quick click", -1, "direction=down scrollamount=15@2"},
         {"short press", 3, "direction=down scrollamount=15@5"},
-        // Held past 250 ms: one request per update while down, none for the closing click.
+        // Held past 250 ms: one request per update while down, and 15 pixels for the closing click.
         {"held 300 ms", 9,
-         "direction=down@8 direction=down@9"},
+         "direction=down@8 direction=down@9 direction=down scrollamount=15@11"},
         {"held 500 ms", 15,
          "direction=down@8 direction=down@9 direction=down@10 direction=down@11 direction=down@12 "
-         "direction=down@13 direction=down@14 direction=down@15"},
+         "direction=down@13 direction=down@14 direction=down@15 direction=down scrollamount=15@17"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -1,7 +1,8 @@
 // The slider: clamping, snapping to steps and the limit range, the value's text by type, change
 // events only for changed values, the mouse along the gauge (also for an empty range), the
-// handle's place on the gauge, and the gauge's empty and filled parts in every direction, with and
-// without steps, continuous and in segments, with their alpha.
+// sprites with the placeholder for missing ones, the handle's place on the gauge, and the gauge's
+// empty and filled parts in every direction, with and without steps, continuous and in segments,
+// with their alpha.
 #include "framework/gui/slider.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/gui/valuewidget_support.h"
 #include "tests/gui/widget_support.h"
@@ -140,10 +142,55 @@ TEST_F(SliderTest, AClickSetsTheValueWhereItWasMadeHoweverSoonTheMouseMovesOn) {
     EXPECT_EQ(made, "53");
 }
 
-TEST_F(SliderTest, HandleSitsAtTheValueAndMissingSpritesDrawNothing) {
+// Missing sprites are the registry's placeholder; without one nothing is drawn. While the slider is
+// held (a new one counts as held until its first update) the handle is its ".active" sprite when
+// there is one.
+TEST_F(SliderTest, SpritesFallBackToThePlaceholder) {
+    const struct {
+        const char* name;
+        std::vector<std::string> registered;
+        bool held;
+        const char* gauge;
+        const char* handle;  // "" for none
+    } cases[] = {
+        {"no sprites, no placeholder", {}, true, "", ""},
+        {"only the placeholder", {"defaultsprite"}, true, "defaultsprite", "defaultsprite"},
+        {"held, no active handle", {"defaultsprite", "gfx_gui_slider.handle"}, true, "defaultsprite",
+         "gfx_gui_slider.handle"},
+        {"held", {"gfx_gui_slider.handle", "gfx_gui_slider.handle.active", "gfx_gui_slider.gauge"}, true,
+         "gfx_gui_slider.gauge", "gfx_gui_slider.handle.active"},
+        {"not held", {"gfx_gui_slider.handle", "gfx_gui_slider.handle.active", "gfx_gui_slider.gauge"}, false,
+         "gfx_gui_slider.gauge", "gfx_gui_slider.handle"},
+    };
+    Object* savedDefault = GetRegistry()->GetDefault("sprite");
+    for (const auto& c : cases) {
+        SetUp();
+        GetRegistry()->SetDefault("sprite", nullptr);
+        for (const std::string& name : c.registered) {
+            TSprite* sprite = Solid(name, name == "defaultsprite" ? 6 : 8, name == "defaultsprite" ? 6 : 8);
+            if (name == "defaultsprite") GetRegistry()->SetDefault("sprite", sprite);
+        }
+        TGUISlider* s = Make(0, 100, 0);
+        if (!c.held) s->mouseIsDown = nullptr;
+        pieces.clear();
+        s->Draw();
+        // The empty gauge spans 13 to 107 at y 13; the handle is 20 square at (13, 10).
+        std::string gauge, handle;
+        for (const std::string& name : c.registered) {
+            for (const DrawnSprite& p : From(name)) {
+                if (p.piece.y == 13 && p.piece.w == 94) gauge = name;
+                else if (p.piece.x == 13 && p.piece.y == 10 && p.piece.w == 20) handle = name;
+                else ADD_FAILURE() << c.name << ": " << name << " at " << p.piece.x << "," << p.piece.y;
+            }
+        }
+        EXPECT_EQ(gauge, c.gauge) << c.name;
+        EXPECT_EQ(handle, c.handle) << c.name;
+    }
+    GetRegistry()->SetDefault("sprite", savedDefault);
+}
+
+TEST_F(SliderTest, HandleSitsAtTheValue) {
     TGUISlider* s = Make(0, 100, 0);
-    s->Draw();
-    EXPECT_TRUE(pieces.empty()) << "no slider sprite in the registry";
     Solid("gfx_gui_slider.handle", 8, 8);
     const struct {
         const char* value;

@@ -28,7 +28,8 @@ void TGraphicalApp::Update() {
     if (screen) {
         if (TScreenFader* fader = screen->GetFadingEffect()) fader->Update();
         // A fade-out that ended just now killed the screen and made the next one current: the
-        // killed screen is not updated again.
+        // killed screen is not updated again, or it would act on this step's input once its fade
+        // no longer holds it back (a second click on a menu button would start another switch).
         if (screen == manager->GetCurrent()) {
             TScreenFader* fader = screen->GetFadingEffect();
             if (!fader || fader->allowScreenUpdate) screen->Update();

@@ -86,7 +86,7 @@ void TScreenFader::SetArea(TRectangle* area) { _area = area; }
 
 float TScreenFader::GetProgress() {
     // A fade without duration is over at once (and 0 / 0 would reach the alpha as NaN).
-    if (duration <= 0) return 1;
+    if (duration == 0) return 1;
     float p = timeGone / duration;
     if (p < 0) return 0;
     if (p > 1) return 1;

@@ -269,7 +269,7 @@ void TToastMessage::SetStatus(int32_t bits, int32_t enable) {
 int32_t TToastMessage::HasStatus(int32_t bits) { return _status & bits; }
 
 int32_t TToastMessage::Open() {
-    if (HasStatus(STATUS_CLOSED) && !HasStatus(STATUS_ANIMATING)) {
+    if (HasStatus(STATUS_CLOSED)) {
         SetStatus(STATUS_ANIMATING, 1);
         _openCloseTimeGone = 0;
     }
@@ -277,8 +277,7 @@ int32_t TToastMessage::Open() {
 }
 
 int32_t TToastMessage::Close() {
-    // A closing toast keeps its fade; starting it again would make the alpha jump back.
-    if (HasStatus(STATUS_OPEN) && !HasStatus(STATUS_ANIMATING)) {
+    if (HasStatus(STATUS_OPEN)) {
         SetStatus(STATUS_ANIMATING, 1);
         _openCloseTimeGone = 0;
     }

@@ -139,9 +139,11 @@ public:
     virtual int32_t SetDimension(int32_t width, int32_t height);
     virtual void SetStatus(int32_t bits, int32_t enable);
     virtual int32_t HasStatus(int32_t bits);
-    // Starts fading out an open toast; ignored while it opens or closes. Returns 0.
+    // Starts fading out an open toast, again from the start while it closes; ignored while it
+    // opens or is closed. Returns 0.
     virtual int32_t Close();
-    // Starts fading in a closed toast. Returns 0.
+    // Starts fading in a closed toast, again from the start while it opens; ignored while it is
+    // open or closes. Returns 0.
     virtual int32_t Open();
     virtual int32_t IsOpen();
     virtual int32_t IsClosed();

@@ -283,10 +283,9 @@ TBitmapFont* TGUIobject::GetFont() {
 void TGUIobject::SetTooltip(TTooltipBase* tooltip, int32_t useRectAsParentArea, int32_t show) {
     _tooltip = tooltip;
     if (!tooltip) return;
-    if (useRectAsParentArea) {
-        tooltip->parentArea = rect;
-        tooltip->SetOption(TTooltipBase::OPTION_MANUAL_HOVER_CHECK, 1);
-    }
+    if (useRectAsParentArea) tooltip->parentArea = rect;
+    // The widget feeds the tooltip its hover in every update.
+    tooltip->SetOption(TTooltipBase::OPTION_MANUAL_HOVER_CHECK, 1);
     setOption(GUIFLAG_SHOW_TOOLTIP, show);
 }
 
@@ -636,8 +635,59 @@ int32_t TGUIobject::containsXY(float x, float y) {
 // --------------------------------------------------------------------------------------------
 // Drawing
 
+namespace {
+// The Draw calls under way, innermost first. Every Draw without a custom drawing ends with
+// DrawTooltips, which walks the children's DrawTooltips as well: a widget whose tooltips an
+// enclosing Draw will render after the whole tree leaves them to it, so each tooltip is rendered
+// once per drawing, above the tree.
+struct TDrawingFrame {
+    TGUIobject* widget;
+    bool rendersTooltips;  // its DrawTooltips follows (no custom drawing, not a ghost)
+    bool ghost;
+    TDrawingFrame* outer;
+};
+TDrawingFrame* drawing = nullptr;
+
+class TDrawingScope {
+public:
+    TDrawingScope(TGUIobject* widget, bool rendersTooltips, bool ghost)
+        : _frame{widget, rendersTooltips, ghost, drawing} {
+        drawing = &_frame;
+    }
+    ~TDrawingScope() { drawing = _frame.outer; }
+    TDrawingScope(const TDrawingScope&) = delete;
+    TDrawingScope& operator=(const TDrawingScope&) = delete;
+
+private:
+    TDrawingFrame _frame;
+};
+
+// Whether the DrawTooltips walk of the ancestor reaches the widget: every link of the way is a
+// listed child that is not dragged (dragged widgets render their tooltips in their own drawing).
+bool TooltipWalkReaches(TGUIobject* ancestor, TGUIobject* widget) {
+    for (TGUIobject* w = widget; w != ancestor; w = w->_parent) {
+        TGUIobject* parent = w->_parent;
+        if (!parent || w->isDragged() || !parent->_children || !parent->_children->Contains(w)) return false;
+    }
+    return true;
+}
+
+// Whether this Draw renders the widget's tooltips itself: not inside the ghost of a dragged
+// widget (the dragged widget's own drawing shows them) and not when an enclosing Draw will.
+bool RendersOwnTooltips(TGUIobject* widget) {
+    for (TDrawingFrame* f = drawing; f; f = f->outer) {
+        if (f->ghost) return false;
+        if (f->rendersTooltips && TooltipWalkReaches(f->widget, widget)) return false;
+    }
+    return true;
+}
+}  // namespace
+
 void TGUIobject::Draw() {
     if (!IsVisible()) return;
+    const bool ghost = hasOption(GUIFLAG_GHOST_DRAWING);
+    const bool tooltips = !_customDraw && !ghost && RendersOwnTooltips(this);
+    TDrawingScope scope(this, !_customDraw && !ghost, ghost);
     TDrawState& ds = GetDrawState();
     float oldAlpha = ds.GetAlpha();
     if (!IsEnabled()) ds.SetAlpha(oldAlpha * 0.5f);
@@ -654,9 +704,7 @@ void TGUIobject::Draw() {
         else DrawOverlay();
     }
     if (!IsEnabled()) ds.SetAlpha(oldAlpha);
-    // Tooltips of a tree are rendered once, from its root (or a dragged widget drawn on its own),
-    // after the whole tree: children do not render them again inside their parent's drawing.
-    if (!_customDraw && (!_parent || isDragged())) DrawTooltips();
+    if (tooltips) DrawTooltips();
 }
 
 void TGUIobject::DrawContent() {
@@ -696,6 +744,7 @@ void TGUIobject::DrawChildren() {
 
 void TGUIobject::DrawTooltips() {
     if (!IsVisible()) return;
+    // A dragged child renders them in its own drawing, above everything else.
     for (TGUIobject* child : Snapshot(_children))
         if (!child->isDragged()) child->DrawTooltips();
     if (_tooltip && !hasOption(GUIFLAG_MANAGED) && !isDragged() && hasOption(GUIFLAG_SHOW_TOOLTIP))

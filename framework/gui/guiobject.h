@@ -301,6 +301,9 @@ public:
     virtual TVec2D* GetDimension();
     virtual TRectangle* GetContentScreenRect();
     virtual TRectangle* GetScreenRect();
+    // Background, content, children and overlay (each replaced by its hook when set), or the
+    // custom drawing alone; then, without a custom drawing, the tooltips of the widget and its
+    // children, unless an enclosing Draw renders them after its whole tree.
     virtual void Draw();
     // Draws the widget itself; every concrete widget provides it.
     virtual void DrawContent();
@@ -308,6 +311,8 @@ public:
     virtual void DrawOverlay();
     virtual void DrawGhost();
     virtual void DrawChildren();
+    // The tooltips of the children that are not dragged, then the own one unless the widget is
+    // managed (the manager draws those) or dragged.
     virtual void DrawTooltips();
     virtual int32_t containsXY(float x, float y);
     // The per-update input handling (guidispatch.cpp); returns 0.

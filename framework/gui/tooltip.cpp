@@ -99,9 +99,9 @@ int32_t TTooltipBase::GetScreenX() {
     if (parentArea) {
         float px = parentArea->GetX();
         if (parentAlignment) px += parentArea->GetW() * parentAlignment->x;
-        return int32_t(px) + a;
+        return int32_t(px + float(a));
     }
-    return int32_t(area->GetX()) + a;
+    return int32_t(area->GetX() + float(a));
 }
 
 int32_t TTooltipBase::GetScreenY() {
@@ -111,9 +111,9 @@ int32_t TTooltipBase::GetScreenY() {
     if (parentArea) {
         float py = parentArea->GetY();
         if (parentAlignment) py += parentArea->GetH() * parentAlignment->y;
-        return int32_t(py) + a;
+        return int32_t(py + float(a));
     }
-    return int32_t(area->GetY()) + a;
+    return int32_t(area->GetY() + float(a));
 }
 
 int32_t TTooltipBase::GetScreenWidth() { return GetWidth(); }

@@ -208,6 +208,34 @@ TEST_F(GraphicalApp, StartFadesTheCurrentScreenIn) {
     EXPECT_EQ(ended, 16);
 }
 
+TEST_F(GraphicalApp, AScreenWhoseFadeOutEndedIsNotUpdatedAgainInThatStep) {
+    // A menu that fades to "other" when Enter is hit, as the game's menus do on their buttons.
+    struct TMenuScreen : TTraceScreen {
+        using TTraceScreen::TTraceScreen;
+        void Update() override {
+            TTraceScreen::Update();
+            if (KEYMANAGER->isHit(13)) FadeToScreen(GetScreenManager()->Get("other"), 0.2f, 1);
+        }
+    };
+    new TGraphicalApp();
+    auto* menu = new TMenuScreen("menu", &trace);
+    auto* next = new TTraceScreen("next", &trace);
+    auto* other = new TTraceScreen("other", &trace);
+    GetScreenManager()->Set(other, "");
+    menu->PrepareStart();
+    menu->FadeToScreen(next, 0.2f, 1);
+    for (int32_t i = 0; i < 6; ++i) Step();
+    ASSERT_TRUE(menu->IsFading());
+    trace.clear();
+    InputFixture::Press(13);  // a second click in the step the fade ends
+    Step();
+    InputFixture::Release(13);
+    EXPECT_EQ(trace, (std::vector<std::string>{"menu.Kill", "next.PrepareStart"}));
+    EXPECT_EQ(GetScreenManager()->GetCurrent(), next);
+    EXPECT_EQ(GetScreenManager()->GetNext(), next) << "no second screen switch";
+    EXPECT_FALSE(menu->IsFading()) << "the menu that is gone starts no fade of its own";
+}
+
 class GraphicalAppWindow : public WindowTest {};
 
 TEST_F(GraphicalAppWindow, VSyncThatTheDisplayRefusesFallsBackToPacedFlips) {

@@ -186,6 +186,9 @@ TEST_F(Screens, AFaderStartsOnceAndEndsStrictlyAfterItsDuration) {
     f->duration = 0;
     f->timeGone = 0;
     EXPECT_FLOAT_EQ(f->GetProgress(), 1) << "no duration: finished, not 0 / 0";
+    f->duration = -0.5f;
+    f->timeGone = 0.1f;
+    EXPECT_FLOAT_EQ(f->GetProgress(), 0) << "a negative duration: the quotient, clamped";
     f->Stop();
     EXPECT_EQ(f->active, 0);
 }

@@ -235,7 +235,7 @@ TEST_F(Toasts, AClickClosesAnOpenToastAndIsConsumed) {
     } cases[] = {
         {"open", 8, false, false, true},
         {"opening", 3, false, true, false},
-        {"closing", 8, true, false, true},
+        {"closing", 8, true, false, true},  // its fade-out starts again
     };
     for (const Case& c : cases) {
         toasts->RemoveAllMessages();
@@ -257,7 +257,7 @@ TEST_F(Toasts, AClickClosesAnOpenToastAndIsConsumed) {
                   c.closingAfter)
             << c.what;
         EXPECT_EQ(t->HasStatus(TToastMessage::STATUS_CLOSED) != 0, c.opensAfter) << c.what;
-        if (c.closeBefore || c.opensAfter) {
+        if (c.opensAfter) {
             EXPECT_FLOAT_EQ(t->_openCloseTimeGone, timeGone + 1.0f / 30) << c.what << ": the fade goes on";
         } else {
             EXPECT_FLOAT_EQ(t->_openCloseTimeGone, 0) << c.what << ": the fade-out starts";
@@ -276,6 +276,42 @@ TEST_F(Toasts, AClickClosesAnOpenToastAndIsConsumed) {
     EXPECT_TRUE(g_events.empty());
     EXPECT_EQ(MOUSEMANAGER->isHit(1), 1);
     EXPECT_EQ(t->IsOpen(), 1);
+}
+
+TEST_F(Toasts, OpenAndCloseStartTheirFadeFromClosedAndFromOpenOnly) {
+    enum class Call { Open, Close };
+    struct Case {
+        const char* what;
+        int32_t ticks;  // updates after the construction
+        bool closing;   // Close() and two more updates before the call
+        Call call;
+        bool restarted;  // the fade starts from 0
+        bool animatingAfter;
+    } cases[] = {
+        {"Open while opening", 3, false, Call::Open, true, true},
+        {"Open while open", 8, false, Call::Open, false, false},
+        {"Open while closing", 8, true, Call::Open, false, true},
+        {"Close while opening", 3, false, Call::Close, false, true},
+        {"Close while open", 8, false, Call::Close, true, true},
+        {"Close while closing", 8, true, Call::Close, true, true},
+    };
+    for (const Case& c : cases) {
+        TNoteToast* t = Toast(20);
+        for (int32_t i = 0; i < c.ticks; ++i) t->Update();
+        if (c.closing) {
+            t->Close();
+            t->Update();
+            t->Update();
+        }
+        const int32_t status = t->_status;
+        const float timeGone = t->_openCloseTimeGone;
+        if (c.call == Call::Open) t->Open();
+        else t->Close();
+        EXPECT_FLOAT_EQ(t->_openCloseTimeGone, c.restarted ? 0 : timeGone) << c.what;
+        EXPECT_EQ(t->HasStatus(TToastMessage::STATUS_ANIMATING) != 0, c.animatingAfter) << c.what;
+        EXPECT_EQ(t->_status & ~TToastMessage::STATUS_ANIMATING, status & ~TToastMessage::STATUS_ANIMATING)
+            << c.what << ": open and closed stay until the fade ends";
+    }
 }
 
 TEST_F(Toasts, TheCloseListenerIgnoresOtherSenders) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "framework/gui/button.h"
 #include "tests/gui/widget_support.h"
 
@@ -149,6 +153,27 @@ TEST_F(TooltipTest, ATooltipPastTheLeftEdgeIsDrawnFurtherRight) {
     EXPECT_EQ(drawn.y, 180);
 }
 
+TEST_F(TooltipTest, TheScreenPositionIsTheWholePartOfAnchorPlusShift) {
+    // Centred above the anchor: the 30 x 12 tooltip is shifted by (-15, -12) from it.
+    struct Case {
+        const char* what;
+        bool parent;
+        float x, y;  // the parent area's position (size 0), else the tooltip's own
+        int32_t screenX, screenY;
+    } cases[] = {
+        {"parent area", true, 10.5f, 5.5f, -4, -6},
+        {"own area", false, 10.5f, 5.5f, -4, -6},
+        {"parent area, whole", true, 100, 50, 85, 38},
+    };
+    for (const Case& c : cases) {
+        auto* t = new TTooltipBase();
+        t->Initialize("", "", new TRectangle(c.parent ? 0 : c.x, c.parent ? 0 : c.y, 30, 12));
+        if (c.parent) t->parentArea = new TRectangle(c.x, c.y, 0, 0);
+        EXPECT_EQ(t->GetScreenX(), c.screenX) << c.what;
+        EXPECT_EQ(t->GetScreenY(), c.screenY) << c.what;
+    }
+}
+
 TEST_F(TooltipTest, GroupUpdatesAndRendersEveryTooltip) {
     auto* group = new TTooltipBaseGroup();
     TTooltipBase* a = Make();
@@ -160,6 +185,113 @@ TEST_F(TooltipTest, GroupUpdatesAndRendersEveryTooltip) {
     b->SetStep(TTooltipBase::STEP_ACTIVE);
     group->Render();
     EXPECT_EQ(drawn.calls, 2);
+}
+
+TEST_F(TooltipTest, AWidgetsTooltipTakesItsHoverFromTheWidgetWithOrWithoutItsRectangle) {
+    for (int32_t useRect : {0, 1}) {
+        ResetManager();
+        auto* w = (new TTestWidget())->Create(50, 50, 40, 20);
+        auto* t = new TTooltipBase();
+        t->Initialize("", "", new TRectangle(0, 0, 30, 12));
+        w->SetTooltip(t, useRect, 1);
+        EXPECT_TRUE(t->HasOption(TTooltipBase::OPTION_MANUAL_HOVER_CHECK)) << "useRect " << useRect;
+        EXPECT_EQ(t->parentArea, useRect ? w->rect : nullptr) << "useRect " << useRect;
+        InputFixture::MoveTo(60, 60);
+        Tick();
+        ASSERT_TRUE(w->IsHovered());
+        EXPECT_TRUE(t->IsStep(TTooltipBase::STEP_DWELLING)) << "useRect " << useRect << ": the hover starts the dwell";
+    }
+}
+
+// Notes each rendering in the trace, under the name of its widget.
+class TTraceTooltip : public TTooltipBase {
+public:
+    std::vector<std::string>* trace = nullptr;
+    std::string name;
+    int32_t Render(int32_t, int32_t) override {
+        trace->push_back("tip " + name);
+        return 1;
+    }
+};
+
+class TTraceDrawWidget : public TTestWidget {
+public:
+    std::vector<std::string>* trace = nullptr;
+    std::string name;
+    void DrawContent() override { trace->push_back(name); }
+};
+
+int32_t DrawChildrenOnly(TGUIobject* w) {
+    w->DrawChildren();
+    return 0;
+}
+
+TEST_F(TooltipTest, EveryWidgetsTooltipIsRenderedOnceAfterItsTree) {
+    std::vector<std::string> trace;
+    struct Case {
+        const char* what;
+        std::function<void(std::function<TTraceDrawWidget*(const char*, TTraceDrawWidget*, bool)>)> build;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"nested two deep, a sibling after it",
+         [](auto make) {
+             auto* root = make("root", nullptr, false);
+             auto* middle = make("middle", root, false);
+             make("nested", middle, true);
+             make("sibling", root, false);
+         },
+         {"root", "middle", "nested", "sibling", "tip nested"}},
+        {"under a root with its own drawing",
+         [](auto make) {
+             auto* root = make("root", nullptr, false);
+             root->_customDraw = &DrawChildrenOnly;
+             make("child", root, true);
+         },
+         {"child", "tip child"}},
+        {"under a child with its own drawing",
+         [](auto make) {
+             auto* root = make("root", nullptr, false);
+             auto* custom = make("custom", root, false);
+             custom->_customDraw = &DrawChildrenOnly;
+             make("child", custom, true);
+             make("sibling", root, false);
+         },
+         {"root", "child", "sibling", "tip child"}},
+        {"under a dragged child, drawn as its ghost and dragged",
+         [](auto make) {
+             auto* root = make("root", nullptr, false);
+             auto* dragged = make("dragged", root, false);
+             make("child", dragged, true);
+             GUIManager->AddDragged(dragged);
+         },
+         {"root", "dragged", "child", "dragged", "child", "tip child"}},
+        {"a managed widget's own, by the manager",
+         [](auto make) {
+             make("top", nullptr, true);
+             make("other", nullptr, false);
+         },
+         {"top", "other", "tip top"}},
+    };
+    for (const Case& c : cases) {
+        ResetManager();
+        c.build([&](const char* name, TTraceDrawWidget* parent, bool tip) {
+            auto* w = new TTraceDrawWidget();
+            w->Create(0, 0, 50, 50);
+            w->trace = &trace;
+            w->name = name;
+            if (parent) parent->AddChild(w);
+            if (tip) {
+                auto* t = new TTraceTooltip();
+                t->trace = &trace;
+                t->name = name;
+                w->SetTooltip(t, 1, 1);
+            }
+            return w;
+        });
+        trace.clear();
+        GUIManager->Draw();
+        EXPECT_EQ(trace, c.expected) << c.what;
+    }
 }
 
 class TooltipFrameTest : public FrameTest {};

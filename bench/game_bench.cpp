@@ -1,9 +1,9 @@
 // The real game, started by its start function in a scratch folder beside the shipped assets:
 // the time from the process start to the first frame of the main menu, then, inside the running
-// game, a match of six computer players on a 777 x 370 map kept at 2,000 ships in flight, with the
-// cost of one update of the in-game screen (game clock, its windows, the HUD and the match) and of
-// one of its frames (space view, HUD with the minimap, windows). Prints figures; nothing is
-// asserted. Needs a display (Xvfb will do).
+// game, a match of six computer players on a 777 x 370 map kept at 2,000 ships in flight, then one
+// kept at 20,000, each with the cost of one update of the in-game screen (game clock, its windows,
+// the HUD and the match) and of one of its frames (space view, HUD with the minimap, windows).
+// Prints figures; nothing is asserted. Needs a display (Xvfb will do).
 #include <time.h>
 #include <unistd.h>
 
@@ -34,7 +34,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int32_t kShips = 2000, kWarmUp = 30, kSteps = 600;
+// Ships kept in flight in the matches: waves as players send them, and ten times that.
+constexpr int32_t kShipsPerMatch[] = {2000, 20000};
+constexpr int32_t kWarmUp = 30, kSteps = 600;
 constexpr int32_t kMapW = 777, kMapH = 370;
 
 double MillisecondsSince(Clock::time_point start) {
@@ -89,17 +91,17 @@ Clock::time_point g_mainEntered;
 double g_processToMenu = -1, g_mainToMenu = -1;
 TBenchGraphicsManager* g_graphics = nullptr;
 
-// Ships from the planets in turn to the planet across the map, until kShips are in flight.
-void TopUpShips() {
+// Ships from the planets in turn to the planet across the map, until that many are in flight.
+void TopUpShips(int32_t ships) {
     const int32_t planets = Len(space->planets);
-    for (int32_t i = 0; space->ships->Count() < kShips && i < 4 * kShips; ++i) {
+    for (int32_t i = 0; space->ships->Count() < ships && i < 4 * ships; ++i) {
         TPlanet* from = (*space->planets)[i % planets];
         TPlanet* to = (*space->planets)[(i % planets + planets / 2) % planets];
         from->SpawnShip(to->ID);
     }
 }
 
-void RunMatch() {
+void RunMatch(int32_t kept) {
     // The game's in-game screen does the work, without becoming current: its update and render.
     TScreen* screen = GetScreenManager()->Get("ingame");
     if (!screen) {
@@ -120,10 +122,10 @@ void RunMatch() {
     MessageWindowCollection->Reset();  // the level-start window
 
     Figures update, frame;
-    int32_t fewestShips = kShips, mostShips = 0;
+    int32_t fewestShips = kept, mostShips = 0;
     std::vector<uint8_t> pixel;
     for (int32_t n = 0; n < kWarmUp + kSteps; ++n) {
-        TopUpShips();
+        TopUpShips(kept);
         const int32_t ships = space->ships->Count();
         const Clock::time_point u = Clock::now();
         screen->Update();
@@ -156,7 +158,7 @@ void OnFrame() {
     std::fprintf(g_out, "  process start to first main-menu frame %8.1f ms (from main %8.1f ms)\n", g_processToMenu,
                 g_mainToMenu);
     std::fflush(g_out);
-    RunMatch();
+    for (int32_t ships : kShipsPerMatch) RunMatch(ships);
     app->exitApp = 1;
 }
 

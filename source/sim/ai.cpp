@@ -63,10 +63,10 @@ int32_t TAI::SendShipsToAPlanet() {
     int64_t totalAvailable = 0;
     for (TPlanet* planet : *_planets) {
         if (!planet) continue;
+        // Nothing to spare below the minimum (GetShipCount would read -1 as "all").
         int32_t spare = SaturatedInt(std::max<int64_t>(0, int64_t(planet->population) -
                                                               GetPlanetPopulationMinimum(planet->ID)));
-        // What one launch order can carry: the rounds below then end within one send per source.
-        int32_t available = std::min(planet->GetShipCount(spare), TPlanet::SHIPS_PER_ORDER_MAX);
+        int32_t available = planet->GetShipCount(spare);
         if (available <= 0) continue;
         sources.push_back(planet);
         totalPopulation += planet->population;

@@ -4,7 +4,6 @@
 
 #include "framework/base/directorytree.h"
 #include "framework/base/logger.h"
-#include "framework/base/lowerstring.h"
 #include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
 
@@ -24,13 +23,12 @@ private:
     TXmlHelper* _helper;
 };
 
-// The direct child elements whose name is name in any case, in document order.
+// The direct child elements named exactly name, case included, in document order.
 GcVector<TXmlNode*> ChildrenNamed(TXmlNode* node, const String& name) {
     GcVector<TXmlNode*> out;
     if (!node) return out;
-    TLowerString key(name);
     for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-        if (key.EqualsLower(child->Name())) out.push_back(child);
+        if (child->Name() == name) out.push_back(child);
     }
     return out;
 }
@@ -43,10 +41,9 @@ TLocalizedString* LocalizedText(TXmlNode* owner, const String& name) {
 }
 
 // A time written in decimal seconds as whole milliseconds: the product in single precision,
-// truncated toward zero; absent gives -1.
-int64_t MillisecondsValue(TXmlNode* node, const String& name) {
-    if (!TXmlHelper::HasValue(node, name)) return -1;
-    float ms = TXmlHelper::FindValueFloat(node, name, 0) * 1000.0f;
+// truncated toward zero.
+int64_t MillisecondsValue(TXmlNode* node, const String& name, int32_t absentSeconds) {
+    float ms = TXmlHelper::FindValueFloat(node, name, absentSeconds) * 1000.0f;
     return DoubleToLong(double(ms));
 }
 
@@ -76,9 +73,11 @@ TMapEvent* LoadMapEvent(TXmlNode* node, const String& mapGUID) {
     event->notifyDelay = TXmlHelper::HasValue(node, "notify_delay")
                              ? DoubleToInt(double(TXmlHelper::FindValueFloat(node, "notify_delay", 0) * 1000.0f))
                              : 0;
-    event->gameTime = MillisecondsValue(node, "game_time");
-    event->gameTimeFrom = MillisecondsValue(node, "game_time_from");
-    event->gameTimeTo = MillisecondsValue(node, "game_time_to");
+    // Without a time of its own the event has none (-1) and draws one from its window, which
+    // is -1 s to -1 s where the file gives none.
+    event->gameTime = TXmlHelper::HasValue(node, "game_time") ? MillisecondsValue(node, "game_time", 0) : -1;
+    event->gameTimeFrom = MillisecondsValue(node, "game_time_from", -1);
+    event->gameTimeTo = MillisecondsValue(node, "game_time_to", -1);
     event->playerID = TXmlHelper::FindValueInt(node, "player", -1);
     event->amount = BoundedValue(node, "amount", -1, INT32_MIN, TMapData::SUPPORT_AMOUNT_MAX, mapGUID);
     event->amountRelative = TXmlHelper::FindValueInt(node, "amount_relative", 0);

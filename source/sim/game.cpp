@@ -180,12 +180,9 @@ int32_t TGame::InitNewMapGame(TMapData* map) {
     mapEvents = new TIntMap();
     ScheduleMapEvents(mapEvents, events);
 
-    // The human is whoever the map says, wherever it is listed; everybody else gets a brain.
+    // The human is the player the map names. Until that entry is met the human is player 1, so a
+    // player 1 listed before it gets no brain either.
     int32_t playerCount = Len(map->playerConfigs);
-    for (int32_t n = 1; n <= playerCount; ++n) {
-        TData* config = (*map->playerConfigs)[n - 1];
-        if (config && config->GetString("control").ToLower() == "human") playerID = n;
-    }
     players = TArray<TPlayer*>::Create(0);
     playerColors = TArray<TGameColor*>::Create(0);
     playerColors->Add(RaceColor(0));
@@ -197,6 +194,10 @@ int32_t TGame::InitNewMapGame(TMapData* map) {
         auto* player = new TPlayer(n);
         player->SetRace(race);
         players->Add(player);
+        if (config->GetString("control").ToLower() == "human") {
+            playerID = n;
+            continue;
+        }
         if (n == playerID) continue;
         auto* brain = new TAI(n);
         player->AI = brain;
@@ -328,15 +329,14 @@ void TGame::StartSolarSupport(int32_t count, int32_t supportedID, int32_t planet
     int64_t right = space->width - x;
     int64_t top = y;
     int64_t bottom = space->height - y;
-    int64_t nearest = std::min({left, right, top, bottom});
-    // Among edges at the same nearest distance the first of left, right, top, bottom is taken.
+    // The edge that is strictly the nearest; a tie falls through to the bottom.
     float entryX = float(x);
     float entryY = float(y);
-    if (left == nearest) {
+    if (left < right && left < top && left < bottom) {
         entryX = -20;
-    } else if (right == nearest) {
+    } else if (right < left && right < top && right < bottom) {
         entryX = float(int64_t(space->width) + 20);
-    } else if (top == nearest) {
+    } else if (top < left && top < right && top < bottom) {
         entryY = -20;
     } else {
         entryY = float(int64_t(space->height) + 20);

@@ -109,6 +109,8 @@ public:
     // open window whether or not it loaded and, when it loaded and was made on another screen
     // than the current one, fades to that screen. 1 when it loaded.
     static int32_t LoadGame(const String& path);
+    // Saves the running match to the savegame file; 1, or 0 when it could not be written.
+    static int32_t SaveGame(const String& path);
     // Campaign maps won so far.
     virtual int32_t GetCampaignMapsWon();
     virtual int32_t IsCampaignMapWon(const String& mapGUID);

@@ -144,7 +144,7 @@ void TPlanet::SetOwner(int32_t newOwnerID) {
 int32_t TPlanet::SpawnShips(int32_t count, int32_t targetPlanetID, float spawnInterval) {
     // A count below 1 would put inhabitants back instead of taking them.
     if (population < 2 || count < 1) return 0;
-    int32_t n = std::min({count, population - 1, SHIPS_PER_ORDER_MAX});
+    int32_t n = std::min(count, population - 1);
     if (!spawnShipsQueue) spawnShipsQueue = TArray<TSpawnShipsCommand*>::Create(0);
     spawnShipsQueue->Add((new TSpawnShipsCommand())->Init(n, ID, targetPlanetID, spawnInterval, 0));
     population -= n;
@@ -203,8 +203,6 @@ void TPlanet::OnCollectResearchPoints() {
 }
 
 void TPlanet::OnTargetedByShip(int32_t owner, int32_t /*sourcePlanetID*/) { Count(incomingShips, owner, 1); }
-
-void TPlanet::OnIncomingShipLost(int32_t owner) { Count(incomingShips, owner, -1); }
 
 void TPlanet::OnTargetedByMissile(int32_t owner, int32_t /*sourcePlanetID*/) { Count(incomingMissiles, owner, 1); }
 

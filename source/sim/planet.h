@@ -24,9 +24,6 @@ public:
     static constexpr int32_t INCOMING_SLOTS = 7;
     // The highest owner ID that gets a slot of its own; higher IDs count in [0] only.
     static constexpr int32_t INCOMING_OWNER_MAX = 31;
-    // The most ships one launch order takes, however many inhabitants the planet has: so many
-    // leave in one tick, and a planet of billions does not send billions at once.
-    static constexpr int32_t SHIPS_PER_ORDER_MAX = 1000;
     // The most inhabitants a planet grows to or gets from arriving ships of its owner: more stay away.
     static constexpr int32_t POPULATION_MAX = 1000000;
     // The most ships or missiles counted on their way to a planet, and research points it holds.
@@ -91,8 +88,7 @@ public:
     // A real change of owner restarts the growth timer, drops the pending launch orders (their
     // ships are lost) and raises "Planet.SetOwner".
     virtual void SetOwner(int32_t newOwnerID);
-    // Queues an order of up to count ships (leaving at least one inhabitant, at most
-    // SHIPS_PER_ORDER_MAX), taking them off the
+    // Queues an order of up to count ships (leaving at least one inhabitant), taking them off the
     // population at once; 1 when queued, 0 below 2 inhabitants or for a count below 1.
     virtual int32_t SpawnShips(int32_t count, int32_t targetPlanetID, float spawnInterval);
     // Launches one ship: the target is told, then "Planet.SpawnShip" is raised.
@@ -113,8 +109,6 @@ public:
     // A ship or missile of the owner from the source planet is now on its way here.
     virtual void OnTargetedByShip(int32_t ownerID, int32_t sourcePlanetID);
     virtual void OnTargetedByMissile(int32_t ownerID, int32_t sourcePlanetID);
-    // A ship of the owner on its way here was destroyed: it no longer counts as incoming.
-    virtual void OnIncomingShipLost(int32_t ownerID);
     // Does nothing.
     virtual void OnMissileApproaching(int32_t missileID, int32_t ownerID, TSpacecraft* missile);
     // As OnShipApproaching.

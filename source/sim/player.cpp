@@ -93,7 +93,7 @@ int32_t TPlayer::SpawnShipsFromPlanets(TArray<TPlanet*>* planets, int32_t target
 
 int32_t TPlayer::SpawnShipsFromPlanet(TPlanet* planet, int32_t targetPlanetID) {
     if (!planet || planet->ownerID != playerID) return -1;
-    int32_t count = std::min(planet->population / 2, TPlanet::SHIPS_PER_ORDER_MAX);
+    int32_t count = planet->population / 2;
     // Without ships there is no interval; the planet refuses a count of 0.
     float interval = count > 0 ? float(DoubleToInt(double(100.0f / float(count)))) : 0.0f;
     planet->SpawnShips(count, targetPlanetID, interval);

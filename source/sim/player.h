@@ -73,9 +73,8 @@ public:
     // Sends ships from every planet of the array (null elements skipped); the sum of the
     // results, -1 for an empty array.
     virtual int32_t SpawnShipsFromPlanets(TArray<TPlanet*>* planets, int32_t targetPlanetID);
-    // Sends half the planet's population (at most TPlanet::SHIPS_PER_ORDER_MAX) towards the
-    // target, one ship every 100 / count game ms; the count, or -1 (nothing sent) for a planet
-    // that is not the player's.
+    // Sends half the planet's population towards the target, one ship every 100 / count game
+    // ms; the count, or -1 (nothing sent) for a planet that is not the player's.
     virtual int32_t SpawnShipsFromPlanet(TPlanet* planet, int32_t targetPlanetID);
     virtual TTechTree* GetTechTree();
     // The share of all planets the player owns, 0..1.

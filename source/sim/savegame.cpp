@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -304,10 +303,10 @@ TSaveGame* TSaveGame::Load(const String& path) {
         KeepCraftIDsAbove(loaded->_Space->ships);
         KeepCraftIDsAbove(loaded->_Space->missiles);
     }
-    // Entities made since the save keep their IDs: the counter never goes back.
+    // The next new entity ID continues from the saved one.
     TMatchFrontEnd* frontEnd = GetMatchFrontEnd();
     TFrontEndSaveValues values = frontEnd->GetSaveValues();
-    values.entityLastID = std::max(values.entityLastID, savedLastID);
+    values.entityLastID = savedLastID;
     frontEnd->SetSaveValues(values);
     TLogger::Log(function, "Restored TEntityBase.lastID=" + String::FromInt(values.entityLastID) + ".",
                  LOG_SAVE_DEBUG);
@@ -418,3 +417,5 @@ void SaveGameStartup() {
         TSaveGame::RemoveStaleTempFiles(TSaveGame::GetSavegamePath(), String());
     });
 }
+
+int32_t TGame::SaveGame(const String& path) { return TSaveGame::Save(path); }

@@ -338,7 +338,7 @@ private:
     }
 
     bool LaunchOrder(TSpawnShipsCommand* order, const String& at) {
-        return Whole(order->amount, 0, TPlanet::SHIPS_PER_ORDER_MAX, at, "amount") &&
+        return Whole(order->amount, 0, POPULATION_MAX - 1, at, "amount") &&
                Whole(order->createdTime, 0, TIME_MAX, at, "createdTime") &&
                Whole(order->nextSpawnTime, -1, TIME_MAX, at, "nextSpawnTime") &&
                Real(order->spawnInterval, 0, LAUNCH_INTERVAL_MAX, at, "spawnInterval") &&

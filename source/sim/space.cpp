@@ -439,9 +439,6 @@ int32_t TSpace::onMissileArrivesTarget(TEventBase* event) {
         }
     } else if (ship) {
         ship->OnMissileArrives(missile->ID, missile->ownerID, missile);
-        // A ship launched from a planet was counted on its target's incoming ships.
-        TPlanet* shipTarget = ship->sourcePlanetID >= 1 ? space->GetPlanet(ship->targetPlanetID) : nullptr;
-        if (shipTarget) shipTarget->OnIncomingShipLost(ship->ownerID);
         space->RemoveShip(ship->ID);
         if (TGameStats* stats = SimCurrentGameStats(missile->ownerID)) {
             stats->shipsHit = CountedEvent(stats->shipsHit);

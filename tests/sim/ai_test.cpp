@@ -211,7 +211,8 @@ TEST_F(AITest, ExtremeValuesKeepItsTurnShortAndItsSumsWithinRange) {
         int32_t own, riskyness, target;
         int32_t queued;  // ships of the order queued at the own planet; 0: none
     } cases[] = {
-        {"a source of 2^31 - 1 sends one order of the most ships", top, 1, 10, TPlanet::SHIPS_PER_ORDER_MAX},
+        {"a source of 5000 (keeping 22) attacks a target of 1500 with half of it", 5000, 5, 1500, 2500},
+        {"a source of 2^31 - 1 sends half of it in one order", top, 1, 10, top / 2},
         {"a target of 2^31 - 1 is out of reach", 1000, 1, top, 0},
         {"riskyness 0 makes every target out of reach", 100, 0, 10, 0},
         {"a source of -2^31 has nothing to spare", INT32_MIN, 1, 10, 0},

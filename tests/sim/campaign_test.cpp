@@ -1,5 +1,5 @@
 // Campaign files: which files of the directory are read and in what order, the values of
-// campaigns, maps, messages, events, players and planets with their defaults, names in any case,
+// campaigns, maps, messages, events, players and planets with their defaults, element and value names,
 // GUID look-ups, and files that cannot be read.
 #include "source/sim/campaign.h"
 
@@ -165,8 +165,9 @@ TEST_F(Campaign, EventsAreReadWithTimesInMilliseconds) {
         const char* title;
     };
     const Case cases[] = {
-        {"support", 0, 0, 90000, -1, -1, 3, 5, 2, ""},
-        {"message", 1, -10000, 1500, -1, -1, -1, -1, 0, "Signal"},
+        // No window given: -1 s to -1 s.
+        {"support", 0, 0, 90000, -1000, -1000, 3, 5, 2, ""},
+        {"message", 1, -10000, 1500, -1000, -1000, -1, -1, 0, "Signal"},
         // Values written as child elements and in a "data" element; no fixed time.
         {"rebellion", 1, 0, -1, 30000, 60000, -1, -1, 0, ""},
     };
@@ -218,7 +219,10 @@ TEST_F(Campaign, PlayersAndPlanetsBecomeDataWithTheirKeysAsTexts) {
     EXPECT_EQ(other->GetString("missiles").ToUTF8(), "2");
 }
 
-TEST_F(Campaign, NamesCompareWithoutCase) {
+TEST_F(Campaign, StructureElementsAreNamedExactlyAndEverythingElseInAnyCase) {
+    // The campaign, map, player, planet, event and message elements spelt otherwise are ignored.
+    EXPECT_EQ(collection->GetCampaignByGUID("capital"), nullptr);
+    EXPECT_EQ(Len(collection->GetCampaignByGUID("loud")->maps), 1);
     TMapData* map = Map("LOUD", "big");
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->guid.ToUTF8(), "Big");

@@ -131,20 +131,23 @@ TEST_F(GameSetUp, MapSizeAbsoluteRelativeOrDefault) {
     }
 }
 
-TEST_F(GameSetUp, TheHumanIsWhoeverTheMapNamesAndEveryOtherPlayerGetsABrain) {
+TEST_F(GameSetUp, TheHumanIsWhoeverTheMapNamesAndThePlayersAfterThePlayerIDGetABrain) {
+    // Until the human's entry is met the human is player 1, so player 1 gets no brain either.
     TMapData* map = TestGame::Map({TestGame::Player(1, "ai", 50), TestGame::Player(2, "AI", 150),
                                    TestGame::Player(3, "Human", 250), TestGame::Player(4, "ai")},
                                   {TestGame::Planet(20, 20, 1), TestGame::Planet(60, 20, 3)});
     ASSERT_EQ(game->InitNewMapGame(map), 1);
     EXPECT_EQ(game->playerID, 3);
     EXPECT_EQ(game->GetPlayer(-1), game->GetPlayer(3));
-    for (int32_t id : {1, 2, 4}) {
+    for (int32_t id : {2, 4}) {
         ASSERT_NE(game->GetPlayer(id)->AI, nullptr) << id;
         EXPECT_EQ(Cast<TAI>(game->GetPlayer(id)->AI)->playerID, id);
     }
-    EXPECT_EQ(game->GetPlayer(3)->AI, nullptr);
-    EXPECT_EQ(game->GetPlayer(3)->difficulty, 100);  // a human's difficulty in the map is not read
-    EXPECT_EQ(game->GetPlayer(1)->difficulty, 50);
+    for (int32_t id : {1, 3}) EXPECT_EQ(game->GetPlayer(id)->AI, nullptr) << id;
+    // Only the players with a brain take the map's difficulty.
+    EXPECT_EQ(game->GetPlayer(1)->difficulty, 100);
+    EXPECT_EQ(game->GetPlayer(2)->difficulty, 150);
+    EXPECT_EQ(game->GetPlayer(3)->difficulty, 100);
     EXPECT_EQ(game->GetPlayer(4)->difficulty, 100);
     EXPECT_EQ(game->mapName.ToUTF8(), "First Contact");
     EXPECT_EQ(game->gameType, TGame::GAMETYPE_CAMPAIGN);

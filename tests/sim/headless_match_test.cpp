@@ -42,7 +42,7 @@ TEST(HeadlessMatch, SeededMatchesPlayOutAsRecorded) {
     const Case cases[] = {
         {"15 planets to the winner", SixPlayers(518, 15, 100, 1), 20000, 0x19c2e6c800134050ull},
         {"99 planets at difficulty 200", SixPlayers(777, 99, 200, 1), 3600, 0x8fe109aba23786b2ull},
-        {"99 planets at game speed 3", SixPlayers(777, 99, 200, 3), 1800, 0xdf8da5a3afe1905full},
+        {"99 planets at game speed 3", SixPlayers(777, 99, 200, 3), 1800, 0xfe6ce62fc2861189ull},
     };
     for (const Case& c : cases) {
         HeadlessMatch match(c.setup);

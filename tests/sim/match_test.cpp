@@ -261,8 +261,10 @@ TEST_F(Match, ReinforcementsEnterAtTheNearestEdge) {
         {230, 100, 279, 100},  // right
         {130, 30, 130, -20},   // top
         {130, 160, 130, 205},  // bottom
-        {20, 20, -20, 20},     // left and top tie: one of them, not the bottom
-        {239, 165, 279, 165},  // right and bottom tie
+        // A tie of the nearest edges falls through to the bottom.
+        {20, 20, 20, 205},     // left and top
+        {239, 165, 239, 205},  // right and bottom
+        {20, 165, 20, 205},    // left and bottom
     };
     for (const auto& c : cases) {
         Play({Human(), Computer(2)}, {TestGame::Planet(c.x, c.y, 1), TestGame::Planet(130, 92, 2)});
@@ -342,7 +344,7 @@ TEST_F(Match, OwnerChangesCountInTheStatisticsAndSoundForTheHuman) {
     EXPECT_EQ(match.frontEnd->Count("sound planet_lost"), 1);
 }
 
-TEST_F(Match, AShipShotDownNoLongerCountsAsIncoming) {
+TEST_F(Match, AShipShotDownStaysCountedAsIncomingAtItsTarget) {
     Play({Human(), Computer(2)}, {TestGame::Planet(20, 20, 1, 20), TestGame::Planet(200, 150, 2)});
     TPlanet* source = space->GetPlanet(1);
     TPlanet* target = space->GetPlanet(2);
@@ -355,8 +357,9 @@ TEST_F(Match, AShipShotDownNoLongerCountsAsIncoming) {
     ASSERT_EQ(space->missiles->Count(), 1);
     Cast<TMissile>(space->missiles->begin()->second)->ArriveTarget();
     EXPECT_EQ(space->ships->Count(), 0);
-    EXPECT_EQ(target->GetIncomingShipCountByPlayer(1), 0);
-    EXPECT_EQ(target->GetIncomingShipCountByPlayer(0), 0);
+    // Only a landing takes a ship off the count.
+    EXPECT_EQ(target->GetIncomingShipCountByPlayer(1), 1);
+    EXPECT_EQ(target->GetIncomingShipCountByPlayer(0), 1);
     EXPECT_EQ(game->GetPlayerGameStats(2)->shipsHit, 1);
 }
 

@@ -255,6 +255,7 @@ TEST_F(PlanetTest, SpawnShipsKeepsOneInhabitantAndQueuesTheOrder) {
         int32_t result, left, queued;
     } cases[] = {
         {"more than the population", 4, 10, 1, 1, 3},
+        {"thousands", 3000, 2000, 1, 1000, 2000},
         {"some", 10, 3, 1, 7, 3},
         {"two inhabitants", 2, 1, 1, 1, 1},
         {"one inhabitant", 1, 1, 0, 1, 0},
@@ -431,8 +432,7 @@ TEST(PlanetLimits, PopulationsAndCountersStopAtTheIntLimits) {
         {"ship at an unowned planet at the bottom", 0, bottom, [](TPlanet* p) { p->OnShipArrives(2); }, 2, top},
         {"foreign ship at the top", 1, top, [](TPlanet* p) { p->OnShipArrives(2); }, 1, top - 1},
         {"missile at the bottom", 1, bottom, [](TPlanet* p) { p->OnMissileArrives(1, 2, nullptr); }, 0, 0},
-        {"launch at the top", 1, top, [](TPlanet* p) { p->SpawnShips(top, 2, 0); }, 1,
-         top - TPlanet::SHIPS_PER_ORDER_MAX},
+        {"launch at the top", 1, top, [](TPlanet* p) { p->SpawnShips(top, 2, 0); }, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

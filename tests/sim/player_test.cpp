@@ -182,17 +182,25 @@ TEST_F(PlayerTest, SendingShipsTakesHalfThePopulation) {
     EXPECT_EQ(p->SpawnShipsFromPlanet(nullptr, 1), -1);
 }
 
-TEST_F(PlayerTest, HugePopulationsSendAtMostOneFullOrderAndSumToTheIntLimit) {
+TEST_F(PlayerTest, LargePopulationsSendHalfInOneOrderAndSumToTheIntLimit) {
     TPlayer* p = match.Player(1);
-    TPlanet* huge = space->GetPlanet(1);
-    huge->population = INT32_MAX;
+    TPlanet* planet = space->GetPlanet(1);
+    const struct {
+        int32_t population, sent;
+    } cases[] = {{3000, 1500}, {INT32_MAX, INT32_MAX / 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.population);
+        planet->population = c.population;
+        planet->spawnShipsQueue = TArray<TSpawnShipsCommand*>::Create(0);
+        EXPECT_EQ(p->SpawnShipsFromPlanet(planet, 3), c.sent);
+        ASSERT_EQ(Len(planet->spawnShipsQueue), 1);
+        EXPECT_EQ((*planet->spawnShipsQueue)[0]->amount, c.sent);
+        EXPECT_EQ((*planet->spawnShipsQueue)[0]->spawnInterval, 0.0f);
+        EXPECT_EQ(planet->population, c.population - c.sent);
+    }
+    planet->population = INT32_MAX;
     space->GetPlanet(2)->population = INT32_MAX;
     EXPECT_EQ(p->GetTotalPopulation(), INT32_MAX);
-    EXPECT_EQ(p->SpawnShipsFromPlanet(huge, 3), TPlanet::SHIPS_PER_ORDER_MAX);
-    ASSERT_EQ(Len(huge->spawnShipsQueue), 1);
-    EXPECT_EQ((*huge->spawnShipsQueue)[0]->amount, TPlanet::SHIPS_PER_ORDER_MAX);
-    EXPECT_EQ((*huge->spawnShipsQueue)[0]->spawnInterval, 0.0f);
-    EXPECT_EQ(huge->population, INT32_MAX - TPlanet::SHIPS_PER_ORDER_MAX);
 }
 
 TEST_F(PlayerTest, SendingFromSeveralPlanetsAddsTheResults) {

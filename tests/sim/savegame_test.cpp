@@ -130,7 +130,8 @@ TEST_F(SaveGameTest, QuicksaveMakesItsDirectoryOnceAndStartsWithTheSummary) {
     TSaveGame::versionString = "v1.0 Build \"test\"";
 
     ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
-    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    // The match controller saves through the same writer.
+    ASSERT_EQ(TGame::SaveGame("savegames/quicksave.xml"), 1);
     EXPECT_EQ(LoggedCount("Savegame path contains missing directories. Creating \"savegames\"."), 1);
 
     std::vector<std::string> lines = Lines(ReadBytes("savegames/quicksave.xml"));
@@ -258,7 +259,7 @@ TEST_F(SaveGameTest, LoadGameClosesTheWindowsAndGoesToTheSavedScreen) {
     }
 }
 
-TEST_F(SaveGameTest, TheEntityCounterIsTakenOnlyFromAGoodLoadAndNeverGoesBack) {
+TEST_F(SaveGameTest, TheEntityCounterIsTakenFromTheFileOnlyByAGoodLoad) {
     HeadlessMatch match(SmallMatch());
     match.Tick();
     auto setLastID = [&](int32_t id) {
@@ -282,7 +283,7 @@ TEST_F(SaveGameTest, TheEntityCounterIsTakenOnlyFromAGoodLoadAndNeverGoesBack) {
         int32_t after;
     } cases[] = {
         {"savegames/slot1.xml", 100, 3500000},      // taken from the file
-        {"savegames/slot1.xml", 4000000, 4000000},  // never lowered
+        {"savegames/slot1.xml", 4000000, 3500000},  // also when it was higher
         {"savegames/nolastid.xml", 5, 3000000},     // the default without the key
         {"savegames/cut.xml", 7, 7},                // a failed load leaves it
     };
@@ -374,7 +375,7 @@ TEST_F(SaveGameTest, ABusyMatchComesBackFieldByFieldAndPlaysOn) {
     TFrontEndSaveValues values = match.frontEnd->GetSaveValues();
     EXPECT_EQ(values.worldSpeedFactor, 0.5f);
     EXPECT_EQ(values.worldSpeedFactorMod, 2.0f);
-    EXPECT_EQ(values.entityLastID, 3000400);
+    EXPECT_EQ(values.entityLastID, 3000321);  // the saved counter, though it had gone on since
     auto* hud = Cast<TRectangle>(match.frontEnd->GetHud());
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->GetW(), 259.0f);
@@ -578,8 +579,8 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
         {"a support of fewer than none, as a map may give", "TMapEvent", "amount", "-5", false},
         {"a launch order of 1,000,000 ships at once", "TSpawnShipsCommand", "amount", "1000000", true,
          "TSpawnShipsCommand", "spawnInterval", "0"},
-        {"a launch order of as many ships as one carries, at once", "TSpawnShipsCommand", "amount", "1000", false,
-         "TSpawnShipsCommand", "spawnInterval", "0"},
+        {"a launch order of 2,500 ships at once, as a planet of 5,000 sends", "TSpawnShipsCommand", "amount", "2500",
+         false, "TSpawnShipsCommand", "spawnInterval", "0"},
         {"a launch order of a ship every 10^12 ms", "TSpawnShipsCommand", "spawnInterval", "1e12", true,
          "TSpawnShipsCommand", "amount", "100"},
         {"rebels that join a second time", "TGame", "rebelsActivated", "0", true, "TGame", "rebelsTime", "1"},

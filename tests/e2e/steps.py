@@ -802,7 +802,7 @@ def choose_entry(game, field, first, index, caption, stopped=False):
 
 def start_skirmish(env, name, difficulty, stopped=False):
     """A skirmish of the human (Credtopus) against one computer player (Aquaxian) of the given
-    difficulty on the smallest map with two planets, set up by mouse and keys on the skirmish screen and
+    difficulty on the screen's 259 x 185 map with two planets, set up by mouse and keys on the skirmish screen and
     started; returns the game (the match running, no window open). With stopped, the clicks on the main
     menu's button (which also gives the window its focus back) and on the drop-downs' entries are made
     while the game's process is stopped."""

@@ -59,7 +59,7 @@ public:
             .Field("missileCount", &THud::missileCount)
             .Field("missileLimit", &THud::missileLimit)
             .Field("selectionTitle", &THud::selectionTitle)
-            .Field("font", &THud::font, "nopersist");
+            .Field("font", &THud::font, "nosave");  // fetched at the first render, never read from a file
     }
 
 private:

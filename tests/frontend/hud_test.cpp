@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "framework/base/persistence/persist.h"
 #include "framework/base/time.h"
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
@@ -304,6 +305,23 @@ TEST(HudClock, MinutesAndSecondsOfTheTimeGoneOrLeft) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(THud::ClockText(c.ms, c.limit).ToUTF8(), c.text) << c.ms << " ms, limit " << c.limit;
+}
+
+// The HUD's font is fetched at its first render: a font in a savegame's HUD is not read.
+TEST(HudSaved, FontInTheFileIsNotRead) {
+    TPersist* writer = (new TXMLPersistenceBuilder())->Build();
+    std::string text = writer->SerializeToString(new THud()).ToUTF8();
+    writer->Free();
+    const size_t at = text.find("<THud id=\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(text.find('>', at) + 1,
+                "<field name=\"font\" type=\"TBitmapFont\"><TBitmapFont id=\"ZZZZ\"></TBitmapFont></field>");
+    TPersist* reader = (new TXMLPersistenceBuilder())->Build();
+    auto* loaded = Cast<THud>(reader->DeSerializeObject(String(text.c_str()), nullptr));
+    reader->Free();
+    ASSERT_NE(loaded, nullptr) << text;
+    EXPECT_EQ(loaded->font, nullptr);
+    EXPECT_NE(loaded->minimap, nullptr);
 }
 
 TEST_F(HudTest, ClockBlinksYellowThenRedInTheLastTwoMinutes) {

@@ -1,4 +1,4 @@
-// The grid transition's cell order and the screenshot file names.
+// The grid transition's cell order and coverage, and the screenshot file names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "source/frontend/gridfader.h"
 #include "source/frontend/myapp.h"
+#include "tests/frontend/hud_support.h"
 
 TEST(ScreenFaderRectGrid, OrderIsAShuffledPermutationKeptForLaterFades) {
     auto* fader = new TScreenFaderRectGrid();
@@ -23,6 +24,32 @@ TEST(ScreenFaderRectGrid, OrderIsAShuffledPermutationKeptForLaterFades) {
     EXPECT_EQ(fader->GetGridOrder(1000), order) << "a second fade draws the same order";
     EXPECT_EQ(fader->GetGridOrder(500), order) << "a smaller grid keeps the order";
     EXPECT_EQ(fader->GetGridOrder(1200)->Length(), 1200) << "a larger grid needs a new order";
+}
+
+class GridFaderFrame : public GameWindowTest {};
+
+// A fade-out covers the screen in 8 x 8 cells and is complete at 80 % of its time; a fade-in
+// starts covered and uncovers linearly.
+TEST_F(GridFaderFrame, CoverageFollowsTheFadesProgress) {
+    const struct {
+        int32_t fadeOut;
+        float timeGone;  // of 0.2 s
+        int32_t cells;   // of the 40 x 25
+    } cases[] = {{1, 0, 0}, {1, 0.08f, 500}, {1, 0.16f, 1000}, {1, 0.2f, 1000},
+                 {0, 0, 1000}, {0, 0.1f, 500}, {0, 0.2f, 0}};
+    for (const auto& c : cases) {
+        auto* fader = new TScreenFaderRectGrid();
+        fader->Start(0.2f, c.fadeOut, 1);
+        fader->timeGone = c.timeGone;
+        GetDrawState().SetClsColor(255, 255, 255);
+        GetGraphicsManager()->Cls();
+        GetDrawState().SetColor(10, 20, 30);
+        fader->Render();
+        EXPECT_EQ(CountColour(0, 0, 320, 200, 0, 0, 0), c.cells * 64) << c.fadeOut << " at " << c.timeGone;
+        int32_t r, g, b;
+        GetDrawState().GetColor(r, g, b);
+        EXPECT_EQ((r << 16) | (g << 8) | b, (10 << 16) | (20 << 8) | 30) << "the colour is put back";
+    }
 }
 
 TEST(Screenshot, NameIsTheFirstFreeNumberWithAtLeastThreeDigits) {

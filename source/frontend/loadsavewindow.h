@@ -1,7 +1,8 @@
 // The load and save window: the three savegame slots ("savegames/slot1.xml" to "slot3.xml") listed
 // from their summaries, one of them picked with the mouse, then loaded as the running match or
-// overwritten with it; a save that fails, or a savegame that is refused, is told to the player and
-// leaves the window open. One class serves both jobs; loadMode chooses. Depends on the message windows, the simple message,
+// overwritten with it. A save that fails is told to the player and leaves the window open; a
+// savegame that is refused is told too, while the load closes every window all the same. One
+// class serves both jobs; loadMode chooses. Depends on the message windows, the simple message,
 // the game-styled widgets, the savegames and the match controller's load.
 #pragma once
 #include <cstdint>

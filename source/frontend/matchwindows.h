@@ -25,7 +25,8 @@ public:
     void Open() override;
     // Resumes the game unless it was paused at opening.
     void Close() override;
-    // The shuffle, then the start button; the button, Escape or a right click close the window.
+    // The shuffle, then the start button; the button, Escape or a right click close the window
+    // and let the match run, also when it was paused at the opening.
     int32_t Update() override;
     // The frame, one portrait per player (rows of up to three, centred), the texts and the button.
     void Render(float xOffset, float yOffset) override;

@@ -37,7 +37,7 @@ public:
     // configuration names none) and the volumes.
     void Open() override;
     // Applies a changed window size and full-screen state and restarts the graphics for them.
-    // A size outside 320..8192 x 200..8192, or with a side that is no number, is not applied.
+    // A size with a side that is 0 (or no number) or negative is not applied.
     void Close() override;
     // The widgets, the live volumes, the presets; DONE, a right click or Escape closes the window.
     int32_t Update() override;

@@ -1,14 +1,17 @@
 // The game widgets read back from a real frame in the game's mask mode, where anything drawn below
 // alpha 0.5 is not drawn: race colour squares and their shadow, the fills of hovered and selected
-// drop-down entries, and disabled game buttons drawn at full opacity (needs a display).
+// drop-down entries, disabled game buttons drawn at full opacity and the blinking caret of a game
+// input (needs a display).
 #include <gtest/gtest.h>
 
 #include "framework/base/registry.h"
+#include "framework/media/bitmapfont.h"
 #include "framework/media/sprite.h"
 #include "source/frontend/gamegui.h"
 #include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
 #include "tests/app/app_support.h"
+#include "tests/base/fake_clock.h"
 
 namespace {
 
@@ -89,6 +92,38 @@ TEST_F(GameWidgetFrame, DisabledGameButtonsStayOpaque) {
                                          {30, 28, 200, 0, 0, "disabled game button"},
                                          {30, 68, 40, 40, 40, "disabled framework button: half alpha, masked out"},
                                      });
+}
+
+TEST_F(GameWidgetFrame, GameInputCaretBlinks720MillisecondsOnAndOff) {
+    FakeClock clock;
+    ASSERT_EQ(Time::GetTimeGone(), 0);
+    TVec2D pos(10, 10), size(40, 14);
+    auto* input = (new TGameGUIInput())->Create(&pos, &size, "", 4);
+    TBitmapFont* font = input->GetFont();
+    ASSERT_NE(font, nullptr);
+    const int32_t bottom = 30 + 1 + font->GetMaxCharHeight(1);  // its last row
+    struct Case {
+        int64_t ms;
+        bool shown;
+    };
+    // The sine of a quarter of the milliseconds in degrees: above 0 for 0 to 720 ms, then not.
+    const Case cases[] = {{100, true}, {700, true}, {740, false}, {1400, false}, {1460, true}};
+    int64_t now = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        clock.Advance(c.ms - now);
+        now = c.ms;
+        ClearTo(40, 40, 40);
+        input->DrawCaret(30, 30);
+        const int v = c.shown ? 255 : 40;
+        ExpectPixels("game_caret", {
+                                       {30, 31, v, v, v, "caret's top, one pixel below y"},
+                                       {30, bottom, v, v, v, "caret's bottom: the font's height + 1"},
+                                       {30, 30, 40, 40, 40, "above the caret"},
+                                       {30, bottom + 1, 40, 40, 40, "below the caret"},
+                                       {31, 31, 40, 40, 40, "one pixel wide"},
+                                   });
+    }
 }
 
 }  // namespace

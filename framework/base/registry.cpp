@@ -220,7 +220,7 @@ void TRegistryLoader::LoadSingleResourceFromXML(TXmlNode* node, const String& so
                                                 TData* extraData) {
     if (!node) return;
     // The "type" value when there is one, also an empty one; else the element name.
-    const String type = TXmlHelper::HasValue(node, "type") ? TXmlHelper::FindValue(node, "type") : node->Name();
+    const String type = TXmlHelper::FindValue(node, "type", node->Name());
     if (type.ToLower() == "resources") {
         int32_t groupDirect = int32_t(TXmlHelper::FindValueBool(node, "directload", directLoad));
         LoadResourcesFromXML(node, source, groupDirect);

@@ -150,14 +150,13 @@ TArray<int32_t>* RandRangeArray2(int32_t min, int32_t max, int32_t count) {
 
 TArray<String>* RandRangeArray3(int32_t count) {
     int32_t n = std::clamp(count, 0, Len(textPool));
-    // Draws from the process-wide pool itself: the replacements stay for later calls.
-    TArray<String>* pool = textPool;
     auto* result = new TArray<String>(n);
-    int32_t remaining = pool->Length();
+    int32_t remaining = textPool->Length();
+    // Drawn from the process-wide pool itself: the replacements stay for later calls.
     for (int32_t i = 0; i < n; ++i) {
         int32_t k = RandRange(0, remaining - 1);
-        (*result)[i] = (*pool)[k];
-        (*pool)[k] = (*pool)[remaining - 1];
+        (*result)[i] = (*textPool)[k];
+        (*textPool)[k] = (*textPool)[remaining - 1];
         --remaining;
     }
     return result;

@@ -60,7 +60,6 @@ public:
     virtual void SetValueByMouse(TVec2D* at = nullptr);
     virtual void SetRenderMode(int32_t mode);
     virtual void SetDirection(int32_t d);
-    // The sprites have no placeholder: a missing one is null and not drawn.
     // The sprite getters: the named sprite, else the registry's placeholder.
     virtual TSprite* GetHandleSprite();
     virtual String GetHandleSpriteName();

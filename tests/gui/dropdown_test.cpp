@@ -1,6 +1,7 @@
 // The drop-down: opening by a left click, choosing an entry (also with closeOnSelect off) with its
-// events, closing by Escape, a right click or a second click, the wheel over the closed field, the
-// list's width on a resize, and the list opening above the field when there is room only there.
+// events, closing by Escape, a right click, a long left click or a second click, the wheel over the
+// closed field, the list's width on a resize, and the list opening above the field when there is
+// room only there.
 #include "framework/gui/dropdown.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +73,8 @@ TEST_F(DropDownTest, ClickOpensAndAnEntryClickChoosesAndCloses) {
     EXPECT_EQ(rec.events[2].data, "originalvalue=entry1 type=1 value=entry1");
 }
 
-TEST_F(DropDownTest, EscapeRightClickOrASecondClickClose) {
-    for (int way = 0; way < 3; ++way) {
+TEST_F(DropDownTest, EscapeRightClickLongClickOrASecondClickClose) {
+    for (int way = 0; way < 4; ++way) {
         SetUp();
         TGUIDropDown* dd = Make();
         Click(1, 20, 20);
@@ -85,6 +86,12 @@ TEST_F(DropDownTest, EscapeRightClickOrASecondClickClose) {
             Tick();
         } else if (way == 1) {
             Click(2, 300, 190);
+        } else if (way == 2) {
+            // Held for 0.8 s on the field itself.
+            InputFixture::PressButton(1, 20, 20);
+            Ticks(24);
+            InputFixture::ReleaseButton(1, 20, 20);
+            Ticks(2);
         } else {
             Click(1, 20, 20);
         }

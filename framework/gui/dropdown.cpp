@@ -202,7 +202,9 @@ TGUIDropDownItem* TGUIDropDownItem::Create(TVec2D* position, TVec2D* dimension, 
     return this;
 }
 
-TGUIobject* TGUIDropDownItem::GetRestrictingViewPortObject() { return GetParent("TGUIListBase"); }
+TGUIobject* TGUIDropDownItem::GetRestrictingViewPortObject() {
+    return _parent ? TGUIListBase::FindGUIListBaseParent(_parent) : nullptr;
+}
 
 float TGUIDropDownItem::GetScreenWidth() {
     TGUIListBase* list = _parent ? TGUIListBase::FindGUIListBaseParent(_parent) : nullptr;

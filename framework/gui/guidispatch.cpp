@@ -115,14 +115,8 @@ int32_t TGUIobject::Update() {
                     TEventBase* e = Event("guiobject.OnClick", CoordData(mx, my)->AddNumber("button", 2), this);
                     onClick(e);
                     e->Trigger();
-                    if (longClick) {
-                        hit[1] = 0;
-                        // A long click taken here is this widget's, like a left click: it must
-                        // not read as an unclaimed click that removes the focus.
-                        mouse->ResetClicked(1);
-                    } else {
-                        hit[2] = 0;
-                    }
+                    if (longClick) hit[1] = 0;
+                    else hit[2] = 0;
                     found[1] = this;
                 }
 

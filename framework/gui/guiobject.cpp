@@ -642,16 +642,14 @@ namespace {
 // once per drawing, above the tree.
 struct TDrawingFrame {
     TGUIobject* widget;
-    bool rendersTooltips;  // its DrawTooltips follows (no custom drawing, not a ghost)
-    bool ghost;
+    bool rendersTooltips;  // its DrawTooltips follows (no custom drawing)
     TDrawingFrame* outer;
 };
 TDrawingFrame* drawing = nullptr;
 
 class TDrawingScope {
 public:
-    TDrawingScope(TGUIobject* widget, bool rendersTooltips, bool ghost)
-        : _frame{widget, rendersTooltips, ghost, drawing} {
+    TDrawingScope(TGUIobject* widget, bool rendersTooltips) : _frame{widget, rendersTooltips, drawing} {
         drawing = &_frame;
     }
     ~TDrawingScope() { drawing = _frame.outer; }
@@ -663,7 +661,8 @@ private:
 };
 
 // Whether the DrawTooltips walk of the ancestor reaches the widget: every link of the way is a
-// listed child that is not dragged (dragged widgets render their tooltips in their own drawing).
+// listed child that is not dragged (a dragged widget's drawing, as its ghost or dragged, renders
+// its tree's tooltips itself).
 bool TooltipWalkReaches(TGUIobject* ancestor, TGUIobject* widget) {
     for (TGUIobject* w = widget; w != ancestor; w = w->_parent) {
         TGUIobject* parent = w->_parent;
@@ -672,11 +671,9 @@ bool TooltipWalkReaches(TGUIobject* ancestor, TGUIobject* widget) {
     return true;
 }
 
-// Whether this Draw renders the widget's tooltips itself: not inside the ghost of a dragged
-// widget (the dragged widget's own drawing shows them) and not when an enclosing Draw will.
+// Whether this Draw renders the widget's tooltips itself: not when an enclosing Draw will.
 bool RendersOwnTooltips(TGUIobject* widget) {
     for (TDrawingFrame* f = drawing; f; f = f->outer) {
-        if (f->ghost) return false;
         if (f->rendersTooltips && TooltipWalkReaches(f->widget, widget)) return false;
     }
     return true;
@@ -685,9 +682,8 @@ bool RendersOwnTooltips(TGUIobject* widget) {
 
 void TGUIobject::Draw() {
     if (!IsVisible()) return;
-    const bool ghost = hasOption(GUIFLAG_GHOST_DRAWING);
-    const bool tooltips = !_customDraw && !ghost && RendersOwnTooltips(this);
-    TDrawingScope scope(this, !_customDraw && !ghost, ghost);
+    const bool tooltips = !_customDraw && RendersOwnTooltips(this);
+    TDrawingScope scope(this, !_customDraw);
     TDrawState& ds = GetDrawState();
     float oldAlpha = ds.GetAlpha();
     if (!IsEnabled()) ds.SetAlpha(oldAlpha * 0.5f);
@@ -744,7 +740,7 @@ void TGUIobject::DrawChildren() {
 
 void TGUIobject::DrawTooltips() {
     if (!IsVisible()) return;
-    // A dragged child renders them in its own drawing, above everything else.
+    // A dragged child renders them in its own drawings.
     for (TGUIobject* child : Snapshot(_children))
         if (!child->isDragged()) child->DrawTooltips();
     if (_tooltip && !hasOption(GUIFLAG_MANAGED) && !isDragged() && hasOption(GUIFLAG_SHOW_TOOLTIP))

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "framework/base/registry.h"
 #include "framework/base/time.h"
 #include "framework/gui/guitext.h"
 #include "framework/media/bitmapfont.h"
@@ -65,7 +67,7 @@ void TGUIinput::SetOverlayPosition(const String& position) {
 TSprite* TGUIinput::GetOverlaySprite() {
     if (overlaySprite) return overlaySprite;
     if (overlaySpriteName.IsEmpty()) return nullptr;
-    return GuiFindSprite(overlaySpriteName);
+    return Cast<TSprite>(GetRegistry()->Get(overlaySpriteName, nullptr, "sprite"));
 }
 
 void TGUIinput::SetOverlay(Object* spriteOrName, const String& text) {
@@ -168,9 +170,12 @@ int32_t TGUIinput::setFocus() {
     if (!TGUIobject::setFocus()) return 0;
     _valueBeforeEdit = value;
     for (int32_t key = 0; key < 256; ++key) KeyHit(key);
-    // Keys typed before the click that gives the focus were not meant for the field; those typed
-    // after it are, even when the game had no update in between.
-    FlushKeystrokes(MousePressOrder(1));
+    // Keys typed before the focus came were not meant for the field. When a left press of this
+    // update gives the focus, those typed after the press are, even when the game had no update
+    // in between.
+    TMouseManager* mouse = MOUSEMANAGER;
+    bool byPress = mouse->isHit(1) || mouse->isDown(1) || mouse->isClicked(1);
+    FlushKeystrokes(byPress ? MousePressOrder(1) : UINT64_MAX);
     return 1;
 }
 
@@ -251,11 +256,7 @@ int32_t TGUIinput::Update() {
             // A full field takes every character typed: the end of the update cuts the text.
             int32_t result = ConvertKeystrokesToText(value, _cursorPosition, 1);
             if (result == 0) {
-                // Escape restores the text. The keys before it in this update count as they would in
-                // an update of their own: when they had changed the text the caret is placed anew, as
-                // after any changed edit; when they had brought it back, no change is left to report.
-                if (value != _valueBeforeEdit) _cursorPosition = -1;
-                else _valueChanged = 0;
+                // Escape restores the text only: a change still pending is reported as the edit ends.
                 value = _valueBeforeEdit;
                 KEYMANAGER->blockKey(27, 150);
                 if (receiver()) GUIManager->SetKeystrokeReceiver(nullptr);

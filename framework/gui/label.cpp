@@ -111,17 +111,20 @@ void TGUILabel::DrawContent() {
     float tx = x + dx, ty = y + dy, tw = w - 2 * dx, th = h - 2 * dy;
     TBitmapFont* font = GetFont();
     TSprite* sprite = GetSprite();
-    int32_t mode = sprite ? valueSpriteMode : MODE_TEXT_ONLY;
     float sw = sprite ? float(sprite->GetWidth(0)) : 0, sh = sprite ? float(sprite->GetHeight(0)) : 0;
     auto text = [&](float ax, float ay, float aw, float ah) {
         return GuiDrawBlock(font, GetValue(), ax, ay, aw, ah, contentPosition, color, valueEffectType,
                             valueEffectSpecial);
     };
-    auto leftOfText = [&] { sprite->Draw(tx, ty + th / 2 - 1, -1, ALIGN_LEFT_CENTER, 1, 0); };
+    // Without a sprite every mode still places its text; only the sprite is missing.
+    auto drawSprite = [&](float sx, float sy, const TVec2D* alignment) {
+        if (sprite) sprite->Draw(sx, sy, -1, alignment, 1, 0);
+    };
+    auto leftOfText = [&] { drawSprite(tx, ty + th / 2 - 1, ALIGN_LEFT_CENTER); };
 
-    switch (mode) {
+    switch (valueSpriteMode) {
         case MODE_SPRITE_ONLY:
-            sprite->Draw(x + w / 2, y + h / 2, -1, ALIGN_CENTER_CENTER, 1, 0);
+            drawSprite(x + w / 2, y + h / 2, ALIGN_CENTER_CENTER);
             break;
         case MODE_SPRITE_LEFT_OF_TEXT:
             text(tx + sw, ty, tw, th);
@@ -129,7 +132,7 @@ void TGUILabel::DrawContent() {
             break;
         case MODE_SPRITE_RIGHT_OF_TEXT: {
             TVec2D* drawn = text(tx, ty, tw - sw, th);
-            sprite->Draw(tx + drawn->x, ty + drawn->y / 2, -1, ALIGN_LEFT_TOP, 1, 0);
+            drawSprite(tx + drawn->x, ty + drawn->y / 2, ALIGN_LEFT_TOP);
             break;
         }
         case MODE_SPRITE_LEFT_OF_TEXT2:
@@ -138,20 +141,20 @@ void TGUILabel::DrawContent() {
             break;
         case MODE_SPRITE_RIGHT_OF_TEXT2: {
             TVec2D* drawn = text(tx, ty, tw, th);
-            sprite->Draw(tx + drawn->x, ty + drawn->y / 2, -1, ALIGN_LEFT_TOP, 1, 0);
+            drawSprite(tx + drawn->x, ty + drawn->y / 2, ALIGN_LEFT_TOP);
             break;
         }
         case MODE_SPRITE_LEFT_OF_TEXT3:
             text(tx, ty, tw, th);
-            sprite->Draw(x + (w - GetValueDimension()->x) / 2, ty + th / 2 - 1, -1, ALIGN_RIGHT_CENTER, 1, 0);
+            drawSprite(x + (w - GetValueDimension()->x) / 2, ty + th / 2 - 1, ALIGN_RIGHT_CENTER);
             break;
         case MODE_SPRITE_ABOVE_TEXT:
-            sprite->Draw(x + w / 2, ty, -1, ALIGN_CENTER_CENTER, 1, 0);
+            drawSprite(x + w / 2, ty, ALIGN_CENTER_CENTER);
             text(tx + sw, ty, tw, th + sh);
             break;
         case MODE_SPRITE_BELOW_TEXT: {
             TVec2D* drawn = text(tx, ty, tw, th);
-            sprite->Draw(x + w / 2, ty + drawn->y, -1, ALIGN_CENTER_CENTER, 1, 0);
+            drawSprite(x + w / 2, ty + drawn->y, ALIGN_CENTER_CENTER);
             break;
         }
         default:  // text only, and the text-only mode 7

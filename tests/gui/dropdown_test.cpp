@@ -1,10 +1,13 @@
 // The drop-down: opening by a left click, choosing an entry (also with closeOnSelect off) with its
-// events, closing by Escape, a right click or a second click, the wheel over the closed field, the
-// list's width on a resize, and the list opening above the field when there is room only there.
+// events, closing by Escape, a right click, a long left click or a second click, the wheel over the
+// closed field, the list's width on a resize, the list opening above the field when there is room
+// only there, and the list that restricts an entry's drawing.
 #include "framework/gui/dropdown.h"
 
 #include <gtest/gtest.h>
 
+#include "framework/gui/panel.h"
+#include "framework/gui/selectlist.h"
 #include "framework/media/graphicsmanager.h"
 #include "tests/gui/gui_support.h"
 
@@ -72,8 +75,8 @@ TEST_F(DropDownTest, ClickOpensAndAnEntryClickChoosesAndCloses) {
     EXPECT_EQ(rec.events[2].data, "originalvalue=entry1 type=1 value=entry1");
 }
 
-TEST_F(DropDownTest, EscapeRightClickOrASecondClickClose) {
-    for (int way = 0; way < 3; ++way) {
+TEST_F(DropDownTest, EscapeRightClickLongClickOrASecondClickClose) {
+    for (int way = 0; way < 4; ++way) {
         SetUp();
         TGUIDropDown* dd = Make();
         Click(1, 20, 20);
@@ -85,6 +88,12 @@ TEST_F(DropDownTest, EscapeRightClickOrASecondClickClose) {
             Tick();
         } else if (way == 1) {
             Click(2, 300, 190);
+        } else if (way == 2) {
+            // Held for 0.8 s on the field itself.
+            InputFixture::PressButton(1, 20, 20);
+            Ticks(24);
+            InputFixture::ReleaseButton(1, 20, 20);
+            Ticks(2);
         } else {
             Click(1, 20, 20);
         }
@@ -147,6 +156,31 @@ TEST_F(DropDownTest, ResizeGivesTheListTheWidthAskedFor) {
         EXPECT_EQ(dd->rect->GetW(), c.fieldWidth) << c.w;
         EXPECT_EQ(dd->list->rect->GetW(), c.listWidth) << c.w;
         EXPECT_EQ(dd->list->rect->GetH(), 100) << c.w << ": the list keeps its height";
+    }
+}
+
+// An entry's drawing is restricted by the nearest list above it, whatever the list's own class.
+TEST_F(DropDownTest, TheRestrictingObjectOfAnEntryIsItsNearestList) {
+    const struct {
+        const char* where;
+        bool inPanel, inList;
+    } cases[] = {{"in a select list in a panel", true, true},
+                 {"in a select list", false, true},
+                 {"in a panel without a list", true, false},
+                 {"without a parent", false, false}};
+    for (const auto& c : cases) {
+        TVec2D pos(0, 0), dim(150, 120), size(80, 20);
+        auto* item = (new TGUIDropDownItem())->Create(nullptr, &size, "entry");
+        TGUISelectList* list = nullptr;
+        TGUIPanel* panel = c.inPanel ? (new TGUIPanel())->Create(&pos, &dim) : nullptr;
+        if (c.inList) {
+            list = (new TGUISelectList())->Create(&pos, &dim);
+            list->AddItem(item, nullptr);
+            if (panel) panel->AddChild(list);
+        } else if (panel) {
+            panel->AddChild(item);
+        }
+        EXPECT_EQ(item->GetRestrictingViewPortObject(), list) << c.where;
     }
 }
 

@@ -46,25 +46,28 @@ TEST_F(DispatchTest, PressDurationsGiveTheirClickEvents) {
     struct Case {
         const char* name;
         std::string script;
-        const char* trace;       // without OnMouseDown
-        const char* mouseDowns;  // ticks of OnMouseDown
-        const char* clicked;     // ticks in which the widget's isClicked() held
-        const char* clickData;   // data of every OnClick and "guibutton.OnClick"
+        const char* trace;        // without OnMouseDown
+        const char* mouseDowns;   // ticks of OnMouseDown
+        const char* clicked;      // ticks in which the widget's isClicked() held
+        const char* longClicked;  // ticks in which a screen still finds the mouse's long click
+        const char* clickData;    // data of every OnClick and "guibutton.OnClick"
     };
     const Case cases[] = {
         {"tap", Script("b", 0, "", 14), "onhit@0 guibutton.onclick@2 onclick@2 onsetfocus@2 onsingleclick@8", "",
-         "2", "button=1 coord=(20, 20)"},
+         "2", "", "button=1 coord=(20, 20)"},
         {"release before update 6", Script("p", 5, "r", 14), "onhit@0 onsetfocus@1 guibutton.onclick@7 onclick@7 onsingleclick@8",
-         "1 2 3 4 5", "7", "button=1 coord=(20, 20)"},
+         "1 2 3 4 5", "7", "", "button=1 coord=(20, 20)"},
         {"release before update 7", Script("p", 6, "r", 14), "onhit@0 onsetfocus@1 guibutton.onclick@8 onclick@8 onsingleclick@8",
-         "1 2 3 4 5 6", "8", "button=1 coord=(20, 20)"},
+         "1 2 3 4 5 6", "8", "", "button=1 coord=(20, 20)"},
         {"release before update 11", Script("p", 10, "r", 16), "onhit@0 onsetfocus@1 guibutton.onclick@12 onclick@12 onsingleclick@12",
-         "1 2 3 4 5 6 7 8 9 10", "12", "button=1 coord=(20, 20)"},
-        {"release before update 12 (long)", Script("p", 11, "r", 16), "onhit@0 onsetfocus@1 guibutton.onclick@13 onclick@13",
-         "1 2 3 4 5 6 7 8 9 10 11", "", "button=2 coord=(20, 20)"},
+         "1 2 3 4 5 6 7 8 9 10", "12", "", "button=1 coord=(20, 20)"},
+        // The long click is the widget's right click; the mouse keeps it, as it is no left click.
+        {"release before update 12 (long)", Script("p", 11, "r", 16),
+         "onhit@0 onsetfocus@1 guibutton.onclick@13 onclick@13 onremovefocus@13", "1 2 3 4 5 6 7 8 9 10 11", "", "13",
+         "button=2 coord=(20, 20)"},
         {"two taps", Script("b", 2, "b", 14),
          "onhit@0 guibutton.onclick@2 onclick@2 onsetfocus@2 onhit@3 guibutton.onclick@5 onclick@5 ondoubleclick@11",
-         "", "2 5",
+         "", "2 5", "",
          "button=1 coord=(20, 20)"},
     };
     for (const Case& c : cases) {
@@ -73,17 +76,20 @@ TEST_F(DispatchTest, PressDurationsGiveTheirClickEvents) {
         TVec2D pos(10, 10), dim(30, 30);
         auto* w = (new TGUIButton())->Create(&pos, &dim, "");
         EventRecorder rec({"guiobject.OnHit", "guiobject.OnClick", "guiobject.OnSingleClick", "guiobject.OnDoubleClick",
-                           "guiobject.onSetFocus", "guiobject.OnMouseDown", "guibutton.OnClick"});
+                           "guiobject.onSetFocus", "guiobject.onRemoveFocus", "guiobject.OnMouseDown",
+                           "guibutton.OnClick"});
         recorder = &rec;
-        std::string clicked;
+        std::string clicked, longClicked;
         polls = [&] {
             if (w->isClicked()) clicked += (clicked.empty() ? "" : " ") + std::to_string(tick);
+            if (MOUSEMANAGER->isLongClicked(1)) longClicked += (longClicked.empty() ? "" : " ") + std::to_string(tick);
         };
         Run(c.script);
         recorder = nullptr;
         EXPECT_EQ(rec.Trace("guiobject.OnMouseDown"), c.trace) << c.name;
         EXPECT_EQ(rec.Ticks("guiobject.OnMouseDown"), c.mouseDowns) << c.name;
         EXPECT_EQ(clicked, c.clicked) << c.name;
+        EXPECT_EQ(longClicked, c.longClicked) << c.name;
         for (const auto& e : rec.Of("guiobject.OnClick")) EXPECT_EQ(e.data, c.clickData) << c.name;
         for (const auto& e : rec.Of("guibutton.OnClick")) EXPECT_EQ(e.data, c.clickData) << c.name;
         polls = nullptr;
@@ -235,14 +241,21 @@ TEST_F(DispatchTest, ATapFocusesAndAClickOnEmptySpaceUnfocuses) {
     EXPECT_EQ(input->removeFocusCalls, 1);
 }
 
+// A left click taken by a widget that does not take the focus leaves it with another widget; a long
+// click is that widget's right click, and the mouse's left click it leaves unclaimed removes it.
 TEST_F(DispatchTest, AClickTakenByAWidgetKeepsTheFocusOfAnother) {
-    auto* focused = (new TTestWidget())->Create(10, 10, 30, 30);
-    auto* plain = (new TTestWidget())->Create(100, 100, 30, 30);
-    plain->setOption(GUIFLAG_FOCUS_ON_CLICK, 0);
-    GUIManager->SetFocus(focused);
-    for (const char* script : {"b - - -", "p - - - - - - - - - - - r - -"}) {
-        Run(script, 1, 110, 110);
-        EXPECT_EQ(GUIManager->GetFocus(), focused) << script;
+    const struct {
+        const char* script;
+        bool kept;
+    } cases[] = {{"b - - -", true}, {"p - - - - - - - - - - - r - -", false}};
+    for (const auto& c : cases) {
+        SetUp();
+        auto* focused = (new TTestWidget())->Create(10, 10, 30, 30);
+        auto* plain = (new TTestWidget())->Create(100, 100, 30, 30);
+        plain->setOption(GUIFLAG_FOCUS_ON_CLICK, 0);
+        GUIManager->SetFocus(focused);
+        Run(c.script, 1, 110, 110);
+        EXPECT_EQ(GUIManager->GetFocus(), c.kept ? focused : nullptr) << c.script;
     }
 }
 

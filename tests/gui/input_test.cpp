@@ -1,6 +1,7 @@
 // The text input: an edit from focus to Enter, a click elsewhere or Escape with its change events,
 // values set from outside, the length limit (typed and set), the first edit step's report,
-// characters typed at any pace, and the caret's blink.
+// characters typed at any pace, what was typed before the focus came, the overlay sprite, and the
+// caret's blink.
 #include "framework/gui/input.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
 TEST_F(InputTest, EditsReportTheirChangeOnceWhenTheyEnd) {
     struct Case {
         const char* name;
-        int ending;  // 0 Enter, 1 a click elsewhere, 2 Escape
+        int ending;  // 0 Enter, 1 a click elsewhere, 2 Escape, 3 a value set during the edit, then Escape
         const char* value;
         const char* finish;  // the events after the last typing update
     } cases[] = {
@@ -67,6 +68,10 @@ TEST_F(InputTest, EditsReportTheirChangeOnceWhenTheyEnd) {
         {"escape", 2, "old",
          "guiinput.onchangevalue{originalvalue=old previousvalue=oldxy type=1 value=old} "
          "guiinput.onchangevalue{originalvalue=old type=1 value=old}"},
+        // Escape gives back the text set last; the change is still pending and reported as it ends.
+        {"value set, then escape", 3, "set",
+         "guiinput.onchangevalue{originalvalue=set previousvalue=oldxy type=1 value=set} "
+         "guiinput.onchangevalue{originalvalue=set type=1 value=set}"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -86,7 +91,8 @@ TEST_F(InputTest, EditsReportTheirChangeOnceWhenTheyEnd) {
         rec.events.clear();
         if (c.ending == 0) Key(13);
         else if (c.ending == 1) ClickAt(220, 120);
-        else Key(27);
+        else if (c.ending == 3) input->SetValue("set");
+        if (c.ending >= 2) Key(27);
         Ticks(3);
         recorder = nullptr;
         for (const auto& e : rec.events) EXPECT_EQ(e.tick, rec.events[0].tick) << c.name << ": one update";
@@ -96,7 +102,28 @@ TEST_F(InputTest, EditsReportTheirChangeOnceWhenTheyEnd) {
         EXPECT_EQ(got, c.finish) << c.name;
         EXPECT_EQ(input->GetValue().ToUTF8(), c.value) << c.name;
         EXPECT_NE(GUIManager->GetKeystrokeReceiver(), input) << c.name;
+        EXPECT_EQ(input->_cursorPosition, -1) << c.name << ": placed anew after the reported change";
     }
+}
+
+// Gaining the focus, by a call as by a click, drops what was typed while the field had none.
+TEST_F(InputTest, FocusGivenByACallDropsWhatWasTypedBefore) {
+    TGUIinput* input = Make("name");
+    Tick();
+    InputFixture::Tap('Q', 'q');
+    InputFixture::Tap('W', 'w');
+    Tick();
+    InputFixture::Tap('E', 'e');
+    // As a screen gives it, after the widgets' update.
+    polls = [&] { GUIManager->SetFocus(input); };
+    Tick();
+    polls = nullptr;
+    ASSERT_EQ(GUIManager->GetKeystrokeReceiver(), input);
+    Ticks(3);
+    EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "name");
+    InputFixture::Tap('Z', 'z');
+    Ticks(3);
+    EXPECT_EQ(input->GetCurrentValue().ToUTF8(), "namez") << "typed after the focus came";
 }
 
 // The first edit step reports a text that differs from the one of the last edit step, also when
@@ -304,6 +331,8 @@ TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
         std::string strokes;
         std::string shows;
         std::string afterClickAndZ;  // a click on the field, then "z" typed
+        // When set, afterClickAndZ for each pace in turn.
+        std::vector<std::string> afterClickAndZByPace = {};
     };
     const Row rows[] = {
         {"", "ue ue", "\u00fc\u00fc", "\u00fc\u00fcz"},
@@ -315,10 +344,10 @@ TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
         {"", "ue+" + Times(22, " ue*") + " ue-", Times(23, "\u00fc"), Times(23, "\u00fc") + "z"},
         // Five characters whose codes are those of the Delete, Home, End, Left and Right keys.
         {"", ". # $ % '", ".#$%'", ".#$%'z"},
-        // Escape restores the text; the caret is placed anew when the keys before it had changed the
-        // text, and stays where they left it when they had brought it back.
-        {"ab", "HOME x ESC", "ab", "abz"},
-        {"ab", "HOME x BS ESC", "ab", "zab"},
+        // Escape restores the text and leaves the caret where the keys left it; a change reported in
+        // an update before the Escape is still pending and places the caret anew as it ends.
+        {"ab", "HOME x ESC", "ab", "", {"azb", "abz", "abz", "azb"}},
+        {"ab", "HOME x BS ESC", "ab", "", {"zab", "zab", "zab", "abz"}},
     };
     const struct {
         const char* name;
@@ -329,7 +358,8 @@ TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
                  {"an idle update between", 2, false},
                  {"one per update, the last two together", 1, true}};
     for (const Row& r : rows) {
-        for (const auto& pace : paces) {
+        for (size_t p = 0; p < std::size(paces); ++p) {
+            const auto& pace = paces[p];
             SCOPED_TRACE(r.strokes + ", " + pace.name);
             SetUp();
             TGUIinput* input = Make(r.start, 40);
@@ -347,7 +377,8 @@ TEST_F(InputTest, CharactersGoInAsTypedAtAnyPace) {
             ClickAt(20, 20);
             InputFixture::Tap('Z', u'z');
             Ticks(3);
-            EXPECT_EQ(input->GetCurrentValue().ToUTF8(), r.afterClickAndZ);
+            EXPECT_EQ(input->GetCurrentValue().ToUTF8(),
+                      r.afterClickAndZByPace.empty() ? r.afterClickAndZ : r.afterClickAndZByPace[p]);
         }
     }
 }
@@ -387,6 +418,31 @@ TEST_F(InputBoxTest, TheBoxIsTheStateSpriteElseTheDefaultBox) {
         for (const std::string& name : c.registered)
             if (!From(name).empty()) drawn += (drawn.empty() ? "" : " ") + name;
         EXPECT_EQ(drawn, c.drawn) << c.name;
+    }
+    GetRegistry()->SetDefault("sprite", savedDefault);
+}
+
+// The overlay named by a text is the registry's sprite of that name, the placeholder for a name the
+// registry lacks, and none for an entry that is no sprite.
+TEST_F(InputBoxTest, TheOverlayNameGivesTheSpriteElseThePlaceholder) {
+    const struct {
+        const char* name;
+        const char* sprite;  // the registry name of the overlay sprite, "" for none
+        float width;         // of the overlay area
+    } cases[] = {
+        {"icon", "icon", 5}, {"no_such_sprite", "defaultsprite", 7}, {"not_a_sprite", "", -1}, {"", "", -1}};
+    Object* savedDefault = GetRegistry()->GetDefault("sprite");
+    for (const auto& c : cases) {
+        SetUp();
+        Solid("icon", 5, 4);
+        GetRegistry()->SetDefault("sprite", Solid("defaultsprite", 7, 7));
+        GetRegistry()->Set("not_a_sprite", new TData());
+        TVec2D pos(10, 10), dim(100, 30);
+        auto* input = (new TGUIinput())->Create(&pos, &dim, "x", 20);
+        input->SetOverlay(String(c.name).AsObject(), String());
+        TSprite* want = *c.sprite ? Cast<TSprite>(GetRegistry()->Get(c.sprite)) : nullptr;
+        EXPECT_EQ(input->GetOverlaySprite(), want) << c.name;
+        EXPECT_EQ(input->GetOverlayArea()->GetW(), c.width) << c.name;
     }
     GetRegistry()->SetDefault("sprite", savedDefault);
 }

@@ -1,5 +1,5 @@
 // The label's measured value size (one line or a wrapped block, re-measured after a font change), its
-// colour copy, and the text drawn inside its rectangle.
+// colour copy, the text drawn inside its rectangle, and the modes that draw text without a sprite.
 #include "framework/gui/label.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +93,36 @@ TEST_F(LabelFrameTest, TextIsDrawnInsideTheLabelInItsColour) {
     EXPECT_GT(lit, 10);
     EXPECT_EQ(outside, 0);
     if (outside) SaveFrame();
+}
+
+// Without a sprite a label draws its text in every mode that shows text; the sprite-only mode shows
+// none.
+TEST_F(LabelFrameTest, OnlyTheSpriteOnlyModeDrawsNoTextWithoutASprite) {
+    const struct {
+        int32_t mode;
+        bool text;
+    } cases[] = {{TGUILabel::MODE_TEXT_ONLY, true},
+                 {TGUILabel::MODE_SPRITE_ONLY, false},
+                 {TGUILabel::MODE_SPRITE_LEFT_OF_TEXT, true},
+                 {TGUILabel::MODE_SPRITE_BELOW_TEXT, true}};
+    for (const auto& c : cases) {
+        ResetManager();
+        TVec2D pos(40, 40);
+        TColor white(255, 255, 255);
+        auto* label = (new TGUILabel())->Create(&pos, "XXXX", &white);
+        label->Resize(80, 20);
+        label->SetValueEffect(0, 1);
+        label->SetValueSpriteMode(c.mode);
+        DrawFrame();
+        int lit = 0;
+        for (int32_t y = 30; y < 70; ++y)
+            for (int32_t x = 30; x < 130; ++x) {
+                Rgb p = Pixel(x, y);
+                if (p.r > 128 && p.g > 128 && p.b > 128) ++lit;
+            }
+        if (c.text) EXPECT_GT(lit, 10) << "mode " << c.mode;
+        else EXPECT_EQ(lit, 0) << "mode " << c.mode;
+    }
 }
 
 }  // namespace

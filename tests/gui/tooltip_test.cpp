@@ -226,12 +226,14 @@ int32_t DrawChildrenOnly(TGUIobject* w) {
     return 0;
 }
 
-TEST_F(TooltipTest, EveryWidgetsTooltipIsRenderedOnceAfterItsTree) {
+TEST_F(TooltipTest, EveryWidgetsTooltipIsRenderedOnceAfterEachDrawingOfItsTree) {
     std::vector<std::string> trace;
     struct Case {
         const char* what;
         std::function<void(std::function<TTraceDrawWidget*(const char*, TTraceDrawWidget*, bool)>)> build;
         std::vector<std::string> expected;
+        int32_t types = 3;
+        int32_t toZ = -1000;
     } cases[] = {
         {"nested two deep, a sibling after it",
          [](auto make) {
@@ -257,6 +259,7 @@ TEST_F(TooltipTest, EveryWidgetsTooltipIsRenderedOnceAfterItsTree) {
              make("sibling", root, false);
          },
          {"root", "child", "sibling", "tip child"}},
+        // Each drawing of a dragged widget, as its ghost and dragged, ends with its tree's tooltips.
         {"under a dragged child, drawn as its ghost and dragged",
          [](auto make) {
              auto* root = make("root", nullptr, false);
@@ -264,7 +267,27 @@ TEST_F(TooltipTest, EveryWidgetsTooltipIsRenderedOnceAfterItsTree) {
              make("child", dragged, true);
              GUIManager->AddDragged(dragged);
          },
-         {"root", "dragged", "child", "dragged", "child", "tip child"}},
+         {"root", "dragged", "child", "tip child", "dragged", "child", "tip child"}},
+        {"under a dragged child, drawn as its ghost only",
+         [](auto make) {
+             auto* root = make("root", nullptr, false);
+             auto* dragged = make("dragged", root, false);
+             make("child", dragged, true);
+             GUIManager->AddDragged(dragged);
+         },
+         {"root", "dragged", "child", "tip child"},
+         2},
+        {"under a dragged child above the drawn z range",
+         [](auto make) {
+             auto* root = make("root", nullptr, false);
+             auto* dragged = make("dragged", root, false);
+             dragged->SetZIndex(5);
+             make("child", dragged, true);
+             GUIManager->AddDragged(dragged);
+         },
+         {"root", "dragged", "child", "tip child"},
+         3,
+         1},
         {"a managed widget's own, by the manager",
          [](auto make) {
              make("top", nullptr, true);
@@ -289,7 +312,7 @@ TEST_F(TooltipTest, EveryWidgetsTooltipIsRenderedOnceAfterItsTree) {
             return w;
         });
         trace.clear();
-        GUIManager->Draw();
+        GUIManager->Draw("", -1000, c.toZ, c.types);
         EXPECT_EQ(trace, c.expected) << c.what;
     }
 }

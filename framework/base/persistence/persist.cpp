@@ -580,10 +580,9 @@ Object* TPersist::ReadElement(TXmlNode* element) {
         if (elementName == "Null") elementName = "Object";
         TTypeId* elementType = TTypeId::ForName(elementName);
         if (!elementType) Fail("Unknown array element type : " + elementName);
-        String sizeText = element->Attribute("size");
-        int32_t size = sizeText.ToInt();
-        if (size < 0) Fail("Bad array size : " + sizeText);
-        // The parts actually present bound the length, whatever the size claims.
+        int32_t size = element->Attribute("size").ToInt();
+        // The parts actually present bound the length, whatever the size claims; a size of 0 or
+        // below gives an empty array.
         TArray<String>* parts = nullptr;
         GcVector<TXmlNode*> children;
         int32_t length = 0;

@@ -651,7 +651,6 @@ TEST(Persistence, DamagedDocumentsThrowAPersistException) {
         {"number type as element", Bmo("<Int id=\"1\">5</Int>"), "Unknown type : Int"},
         {"unknown array element type", Bmo("<_array_ id=\"1\" type=\"TNoSuchType\" size=\"1\"><val /></_array_>"),
          "Unknown array element type : TNoSuchType"},
-        {"negative array size", Bmo("<_array_ id=\"1\" type=\"Int\" size=\"-1\">1</_array_>"), "Bad array size : -1"},
         {"bad array scales",
          Bmo("<TPersistGraph id=\"1\"><field name=\"grid\" scales=\"2,4\" type=\"array:Int[]\">1 2 3</field>"
              "</TPersistGraph>"),
@@ -687,11 +686,13 @@ TEST(Persistence, ArrayLengthsFollowThePartsPresent) {
         {"<_array_ id=\"1\" type=\"Null\" size=\"3\"><val /><val /></_array_>", 2},
         {"<_array_ id=\"1\" type=\"Int\" size=\"0\" />", 0},
         // The size is a number as any other: however large, the parts present bound it; without
-        // digits it is 0.
+        // digits it is 0, and below 0 it gives no elements either.
         {"<_array_ id=\"1\" type=\"Int\" size=\"16777217\">1</_array_>", 1},
         {"<_array_ id=\"1\" type=\"Int\" size=\"99999999999\">1 2</_array_>", 2},
         {"<_array_ id=\"1\" type=\"Int\">1</_array_>", 0},
         {"<_array_ id=\"1\" type=\"Int\" size=\"many\">1</_array_>", 0},
+        {"<_array_ id=\"1\" type=\"Int\" size=\"-1\">1</_array_>", 0},
+        {"<_array_ id=\"1\" type=\"String\" size=\"-2\"><val>a</val></_array_>", 0},
     };
     for (auto& [body, length] : rows) {
         auto* array = Cast<TArrayBase>(Read(Bmo(body)));
@@ -935,6 +936,8 @@ TEST(Persistence, OnlyBuiltInstancesWork) {
     EXPECT_EQ(FileType("unused.xml"), FILETYPE_NONE);
     EXPECT_EQ(Cast<TPersistItem>(object)->value, 0);
     EXPECT_TRUE(p->objectMap->IsEmpty());
+    // Made by the builder, it reads nothing from a source of no readable kind.
+    EXPECT_EQ(NewPersist()->DeSerialize(new TData()), nullptr);
 }
 
 }  // namespace

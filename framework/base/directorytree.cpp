@@ -16,6 +16,21 @@ void FillLowerCased(TList* list, TArray<String>* texts, int32_t reset) {
     for (const String& t : *texts) list->AddLast(t.ToLower().AsObject());
 }
 
+// Whether the linked directory leads back to a directory the scan is in or above: its target is
+// one of the directories on the way down to dir, or holds one of them. Entering it would meet the
+// link again below itself, without end.
+bool LeadsBackUp(const String& dir, const String& link) {
+    String target = RealPath(link);
+    if (target.IsEmpty()) return false;
+    String within = target.EndsWith("/") ? target : target + "/";
+    for (int32_t end = 1; end <= dir.Length(); ++end) {
+        if (end < dir.Length() && dir[end] != u'/') continue;
+        String passed = RealPath(dir.Left(end));
+        if (!passed.IsEmpty() && (passed + "/").StartsWith(within)) return true;
+    }
+    return false;
+}
+
 void AddOnce(TList* list, const String& path, int32_t atFront) {
     Object* o = path.AsObject();
     if (list->Contains(o)) return;
@@ -87,24 +102,22 @@ int32_t TDirectoryTree::ScanDir(const String& directory, int32_t sort) {
         String path = dir + "/" + name;
         int32_t type = FileType(path);
         if (type == FILETYPE_DIR) {
-            // A linked directory may lead back up the tree; it is never entered.
-            if (IsSymbolicLink(path)) continue;
             String lowerName = name.ToLower();
             String lowerPath = path.ToLower();
-            if (_excludeDirectoryNames->Contains(lowerName.AsObject()) ||
-                _excludeDirectoryNames->Contains(lowerPath.AsObject()))
+            if (MatchesEntry(_excludeDirectoryNames, lowerName) || MatchesEntry(_excludeDirectoryNames, lowerPath))
                 continue;
             if (!MatchesEntry(_includeDirectoryNames, lowerName) || !MatchesEntry(_includeDirectoryNames, lowerPath))
                 continue;
+            if (IsSymbolicLink(path) && LeadsBackUp(dir, path)) continue;
             AddDirectory(GetURI(path), 0);
             ScanDir(path, 1);
         } else if (type == FILETYPE_FILE) {
             // The ending and the bare name come from the entry's own name, never from a directory.
             String ending = ExtractExt(name).ToLower();
             String bare = StripAll(name).ToLower();
-            if (_excludeFileEndings->Contains(ending.AsObject())) continue;
+            if (MatchesEntry(_excludeFileEndings, ending)) continue;
             if (!_includeFileEndings->IsEmpty() && !MatchesEntry(_includeFileEndings, ending)) continue;
-            if (_excludeFileNames->Contains(bare.AsObject())) continue;
+            if (MatchesEntry(_excludeFileNames, bare)) continue;
             if (!_includeFileNames->IsEmpty() && !MatchesEntry(_includeFileNames, bare)) continue;
             AddFile(GetURI(path), 0);
         }

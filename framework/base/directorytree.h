@@ -50,7 +50,8 @@ public:
     // With relativePaths set, the path without a leading base directory + "/"; else the path.
     virtual String GetURI(const String& path);
     // Scans the directory (empty: the base) and below; sorts the results when sort is non-zero.
-    // 1 when the directory could be read, else 0. Symbolically linked directories are not entered.
+    // 1 when the directory could be read, else 0. Linked directories are entered like any other,
+    // except one that leads back to a directory the scan is in (it would be scanned without end).
     virtual int32_t ScanDir(const String& directory = "", int32_t sort = 1);
     // The collected files that meet every non-empty criterion: exact file name, path start,
     // ending (case-blind), lower-cased path contains, lower-cased file name contains.

@@ -302,7 +302,7 @@ String StringHelper::printf(const String& format, const TArray<String>* args) {
                 break;
             case u'c':
                 if (zeros || left) ThrowFormatError();
-                out += PadText(String::FromChar(char16_t(arg.ToInt())), w, false);
+                out += char16_t(arg.ToInt());  // a character takes no width
                 break;
             default: {  // x, X
                 String hex = MathHelper::Int2Hex(arg.ToInt());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 String NormalizePath(const String& path) { return path.Replace("\\", "/"); }
@@ -24,6 +25,15 @@ int32_t FileType(const String& path) {
 bool IsSymbolicLink(const String& path) {
     struct stat st;
     return !path.IsEmpty() && lstat(NativePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+String RealPath(const String& path) {
+    if (path.IsEmpty()) return String();
+    char* resolved = realpath(NativePath(path).c_str(), nullptr);
+    if (!resolved) return String();
+    String out(resolved);
+    free(resolved);
+    return out;
 }
 
 int64_t FileSize(const String& path) {

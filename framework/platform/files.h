@@ -11,6 +11,8 @@ enum : int32_t { FILETYPE_NONE = 0, FILETYPE_FILE = 1, FILETYPE_DIR = 2 };
 int32_t FileType(const String& path);
 // Whether the path itself is a symbolic link.
 bool IsSymbolicLink(const String& path);
+// The absolute path with every symbolic link, "." and ".." resolved; empty when the path does not exist.
+String RealPath(const String& path);
 // Size in bytes, -1 when the file does not exist.
 int64_t FileSize(const String& path);
 // Modification time in seconds since the Unix epoch, 0 when the file does not exist.

@@ -32,7 +32,7 @@ std::string Joined(const TArray<String>* texts) { return String(",").Join(texts)
 std::string Base() { return "tree"; }
 
 // The tree, made for each case: files with several endings and cases, nested directories, a
-// directory whose name has a point, a linked directory and a linked file.
+// directory whose name has a point and a linked file.
 class DirectoryTree : public RootedFixture {
 protected:
     void SetUp() override {
@@ -41,7 +41,6 @@ protected:
         for (const char* file : {"a.xml", "B.XML", "notes.txt", "c.xml.bak", "readme", "skip.xml", "sub/d.xml",
                                  "sub/deep/e.xml", "sub.d/f", "old/g.xml"})
             ASSERT_TRUE(CreateFile(base + "/" + file));
-        ASSERT_EQ(symlink("sub", (base + "/link").c_str()), 0);
         ASSERT_EQ(symlink("a.xml", (base + "/linkfile.xml").c_str()), 0);
     }
 };
@@ -56,7 +55,7 @@ TEST_F(DirectoryTree, FiltersByEndingsNamesAndDirectories) {
     const std::string base = Base();
     const std::string sub = base + "/sub";
     const Case cases[] = {
-        {"everything; the linked directory is not entered", {"*"}, {}, {}, {}, {"*"}, {},
+        {"everything, the linked file too", {"*"}, {}, {}, {}, {"*"}, {},
          "B.XML,a.xml,c.xml.bak,linkfile.xml,notes.txt,old/g.xml,readme,skip.xml,sub.d/f,sub/d.xml,sub/deep/e.xml",
          "old,sub,sub.d,sub/deep"},
         {"one ending in any case, no directories entered", {"xml"}, {}, {}, {}, {}, {},
@@ -73,6 +72,9 @@ TEST_F(DirectoryTree, FiltersByEndingsNamesAndDirectories) {
         {"a name alone does not enter", {"xml"}, {}, {}, {}, {"sub"}, {}, "B.XML,a.xml,linkfile.xml,skip.xml", ""},
         {"a directory excluded by path", {"xml"}, {}, {}, {}, {"*"}, {sub.c_str()},
          "B.XML,a.xml,linkfile.xml,old/g.xml,skip.xml", "old,sub.d"},
+        {"every ending excluded", {"*"}, {"*"}, {}, {}, {"*"}, {}, "", "old,sub,sub.d,sub/deep"},
+        {"every name excluded", {"*"}, {}, {}, {"*"}, {"*"}, {}, "", "old,sub,sub.d,sub/deep"},
+        {"every directory excluded", {"xml"}, {}, {}, {}, {"*"}, {"*"}, "B.XML,a.xml,linkfile.xml,skip.xml", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +85,48 @@ TEST_F(DirectoryTree, FiltersByEndingsNamesAndDirectories) {
         ASSERT_EQ(tree->ScanDir("", 1), 1);
         EXPECT_EQ(Joined(tree->filePaths), c.files);
         EXPECT_EQ(Joined(tree->directories), c.dirs);
+    }
+}
+
+// Linked directories are entered like any other; only a link that leads back to a directory the
+// scan is in, or above it, is not (it would be scanned without end). Each case makes its links in
+// a tree of its own: "links/sub/d.xml", beside it "other/c.xml".
+TEST_F(DirectoryTree, EntersLinkedDirectoriesExceptLinksBackUp) {
+    struct Link {
+        const char* at;  // below the case's base
+        const char* to;
+    };
+    struct Case {
+        const char* name;
+        std::vector<const char*> dirs;  // made below the base besides "sub"
+        std::vector<Link> links;
+        const char* files;
+        const char* dirsListed;
+    };
+    const Case cases[] = {
+        {"a link out of the tree", {}, {{"link", "../other"}}, "link/c.xml,sub/d.xml", "link,sub"},
+        {"a link to a sibling", {}, {{"link", "sub"}}, "link/d.xml,sub/d.xml", "link,sub"},
+        {"a link to its own directory", {}, {{"self", "."}}, "sub/d.xml", "sub"},
+        {"a link to the base", {}, {{"sub/up", ".."}}, "sub/d.xml", "sub"},
+        {"a link above the base", {}, {{"sub/out", "../.."}}, "sub/d.xml", "sub"},
+        {"two links into each other", {"a", "b"}, {{"a/tob", "../b"}, {"b/toa", "../a"}}, "sub/d.xml",
+         "a,a/tob,b,b/toa,sub"},
+    };
+    int32_t number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = "links" + std::to_string(++number);
+        const std::string base = root + "/links";
+        ASSERT_TRUE(CreateDir(base + "/sub", true));
+        ASSERT_TRUE(CreateDir(root + "/other", true));
+        ASSERT_TRUE(CreateFile(base + "/sub/d.xml"));
+        ASSERT_TRUE(CreateFile(root + "/other/c.xml"));
+        for (const char* dir : c.dirs) ASSERT_TRUE(CreateDir(base + "/" + dir, true));
+        for (const Link& link : c.links) ASSERT_EQ(symlink(link.to, (base + "/" + link.at).c_str()), 0);
+        auto* tree = (new TDirectoryTree())->SimpleInit(base);
+        ASSERT_EQ(tree->ScanDir(), 1);
+        EXPECT_EQ(Joined(tree->filePaths), c.files);
+        EXPECT_EQ(Joined(tree->directories), c.dirsListed);
     }
 }
 

@@ -37,6 +37,7 @@ TEST(StringHelper, PrintfFormatsEachPlaceholderFromItsTextArgument) {
         {"%4s|", {"ab"}, "  ab|"},
         {"%S", {"grün"}, "GRÜN"},
         {"%c%c", {"72", "105"}, "Hi"},
+        {"[%3c]", {"65"}, "[A]"},  // a character takes no width
         {"%x %X", {"255", "-1"}, "000000ff FFFFFFFF"},
         {"%010X", {"255"}, "00000000FF"},
         {"100%% sure", {}, "100% sure"},

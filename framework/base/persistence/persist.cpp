@@ -14,9 +14,6 @@
 
 namespace {
 
-// Largest array length (and dimension size) a document may announce.
-constexpr int32_t kMaxArrayLength = 1 << 24;
-
 [[noreturn]] void Fail(const String& message) { ThrowObject(new TPersistException(message)); }
 
 // Null, the empty text and empty arrays are never written: readers see them as empty fields.
@@ -37,15 +34,6 @@ template <class Registered> bool NotLoaded(const Registered* r) {
 // Fields marked "nopersist" or "nosave", and fields of no registered type, are not written.
 bool Written(const TField* field) {
     return !HasMeta(field->MetaData("nopersist")) && !HasMeta(field->MetaData("nosave")) && field->TypeId();
-}
-
-// A count from the file: digits only, at most kMaxArrayLength.
-int32_t ReadCount(const String& text, const char* what) {
-    String digits = text.Trim();
-    bool ok = !digits.IsEmpty() && digits.Length() <= 9;
-    for (int32_t i = 0; ok && i < digits.Length(); ++i) ok = digits[i] >= u'0' && digits[i] <= u'9';
-    if (ok && digits.ToInt() <= kMaxArrayLength) return digits.ToInt();
-    Fail(String("Bad array ") + what + " : " + text);
 }
 
 std::string FloatText(float v) {
@@ -500,6 +488,7 @@ void TPersist::StartDocument(TXmlDoc* document) {
 }
 
 Object* TPersist::DeSerialize(Object* source, int32_t flag) {
+    CheckInited();
     if (auto* document = Cast<TXmlDoc>(source)) return DeSerializeFromDoc(document);
     if (auto* stream = Cast<TStream>(source)) return DeSerializeFromStream(stream, flag);
     if (Cast<TStringObject>(source)) return DeSerializeObject(String::FromObject(source), nullptr, flag, 0);
@@ -575,6 +564,7 @@ Object* TPersist::GetReferencedObj(const String& ref) {
 }
 
 void TPersist::AddObjectRef(Object* object, TXmlNode* node) {
+    CheckInited();
     String id = node->Attribute("id");
     if (!id.IsEmpty()) objectMap->Insert(id, object);
 }
@@ -590,8 +580,9 @@ Object* TPersist::ReadElement(TXmlNode* element) {
         if (elementName == "Null") elementName = "Object";
         TTypeId* elementType = TTypeId::ForName(elementName);
         if (!elementType) Fail("Unknown array element type : " + elementName);
-        int32_t size = ReadCount(element->Attribute("size"), "size");
-        // The parts actually present bound the length, whatever the size claims.
+        int32_t size = element->Attribute("size").ToInt();
+        // The parts actually present bound the length, whatever the size claims; a size of 0 or
+        // below gives an empty array.
         TArray<String>* parts = nullptr;
         GcVector<TXmlNode*> children;
         int32_t length = 0;
@@ -634,6 +625,7 @@ void TPersist::ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* chil
 }
 
 Object* TPersist::DeserializeByType(TTypeId* typeId, TXmlNode* node) {
+    CheckInited();
     if (HooksOf(typeId).skipped) return nullptr;
     if (auto* s = Cast<TXMLSerializer>(serializers->ValueForKey(typeId->Name()))) return s->Deserialize(typeId, node);
     Object* object = CreateObjectInstance(typeId, node);
@@ -642,6 +634,7 @@ Object* TPersist::DeserializeByType(TTypeId* typeId, TXmlNode* node) {
 }
 
 Object* TPersist::CreateObjectInstance(TTypeId* typeId, TXmlNode* node) {
+    CheckInited();
     Object* object = typeId->NewObject();
     if (!object) Fail("Cannot create an instance of " + typeId->Name());
     AddObjectRef(object, node);
@@ -649,6 +642,7 @@ Object* TPersist::CreateObjectInstance(TTypeId* typeId, TXmlNode* node) {
 }
 
 int32_t TPersist::CustomDeserializeByType(TTypeId* typeId, Object*& object, TXmlNode* node) {
+    CheckInited();
     if (!node->HasAttribute("serialized")) return 0;
     String text = node->Attribute("serialized");
     if (serializer) {
@@ -694,8 +688,11 @@ TArrayBase* TPersist::ReadArrayField(TField* field, TXmlNode* node) {
         GcVector<int32_t> scales;
         int64_t total = 1;
         for (const String& part : *parts) {
-            scales.push_back(ReadCount(part, "scales"));
-            total *= scales.back();
+            // A negative dimension could still multiply up to the length, and would index outside the array.
+            int32_t scale = part.ToInt();
+            if (scale < 0) Fail("Bad array scales : " + scalesText);
+            scales.push_back(scale);
+            total *= scale;
             if (total > array->Length()) break;
         }
         if (total != array->Length()) Fail("Bad array scales : " + scalesText);
@@ -705,6 +702,7 @@ TArrayBase* TPersist::ReadArrayField(TField* field, TXmlNode* node) {
 }
 
 void TPersist::DeserializeFields(TTypeId* typeId, Object* object, TXmlNode* node) {
+    CheckInited();
     // Most fields are numbers: their name, type and text are read as UTF-8, without Strings.
     std::string nameScratch, typeScratch, textScratch;
     for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {

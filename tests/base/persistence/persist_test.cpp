@@ -651,16 +651,14 @@ TEST(Persistence, DamagedDocumentsThrowAPersistException) {
         {"number type as element", Bmo("<Int id=\"1\">5</Int>"), "Unknown type : Int"},
         {"unknown array element type", Bmo("<_array_ id=\"1\" type=\"TNoSuchType\" size=\"1\"><val /></_array_>"),
          "Unknown array element type : TNoSuchType"},
-        {"huge array size", Bmo("<_array_ id=\"1\" type=\"Int\" size=\"99999999999\">1 2</_array_>"),
-         "Bad array size : 99999999999"},
-        {"array size above the limit", Bmo("<_array_ id=\"1\" type=\"Int\" size=\"16777217\">1</_array_>"),
-         "Bad array size : 16777217"},
-        {"negative array size", Bmo("<_array_ id=\"1\" type=\"Int\" size=\"-1\">1</_array_>"), "Bad array size : -1"},
-        {"missing array size", Bmo("<_array_ id=\"1\" type=\"Int\">1</_array_>"), "Bad array size : "},
         {"bad array scales",
          Bmo("<TPersistGraph id=\"1\"><field name=\"grid\" scales=\"2,4\" type=\"array:Int[]\">1 2 3</field>"
              "</TPersistGraph>"),
          "Bad array scales : 2,4"},
+        {"negative array scales that multiply up to the length",
+         Bmo("<TPersistGraph id=\"1\"><field name=\"grid\" scales=\"-1,-3\" type=\"array:Int[]\">1 2 3</field>"
+             "</TPersistGraph>"),
+         "Bad array scales : -1,-3"},
         {"wrongly typed object", Bmo("<TPersistTiny id=\"1\"><field name=\"other\" type=\"TPersistTiny\">"
                                      "<TPersistItem id=\"2\" /></field></TPersistTiny>"),
          "Field \"other\" of type TPersistTiny cannot hold TPersistItem"},
@@ -687,6 +685,14 @@ TEST(Persistence, ArrayLengthsFollowThePartsPresent) {
         {"<_array_ id=\"1\" type=\"String\" size=\"9\"><val>a</val></_array_>", 1},
         {"<_array_ id=\"1\" type=\"Null\" size=\"3\"><val /><val /></_array_>", 2},
         {"<_array_ id=\"1\" type=\"Int\" size=\"0\" />", 0},
+        // The size is a number as any other: however large, the parts present bound it; without
+        // digits it is 0, and below 0 it gives no elements either.
+        {"<_array_ id=\"1\" type=\"Int\" size=\"16777217\">1</_array_>", 1},
+        {"<_array_ id=\"1\" type=\"Int\" size=\"99999999999\">1 2</_array_>", 2},
+        {"<_array_ id=\"1\" type=\"Int\">1</_array_>", 0},
+        {"<_array_ id=\"1\" type=\"Int\" size=\"many\">1</_array_>", 0},
+        {"<_array_ id=\"1\" type=\"Int\" size=\"-1\">1</_array_>", 0},
+        {"<_array_ id=\"1\" type=\"String\" size=\"-2\"><val>a</val></_array_>", 0},
     };
     for (auto& [body, length] : rows) {
         auto* array = Cast<TArrayBase>(Read(Bmo(body)));
@@ -886,24 +892,52 @@ TEST(Persistence, BuilderEquipsEachPersistenceOnItsOwn) {
     EXPECT_EQ(r->list->Count(), 1);
 }
 
+// Every way into writing and reading throws on a persistence not made by the builder, whatever
+// it is handed (a source of no readable kind too).
 TEST(Persistence, OnlyBuiltInstancesWork) {
+    RegisterTestTypes();
     auto* p = new TPersist();
-    const std::function<void()> calls[] = {
-        [&] { p->SerializeToString(new TPersistItem()); },
-        [&] { p->SerializeToFile(new TPersistItem(), "unused.xml"); },
-        [&] { p->SerializeToDoc(new TPersistItem()); },
-        [&] { p->DeSerializeObject(Bmo("<TPersistItem id=\"1\" />"), nullptr); },
-        [&] { p->DeSerializeFromFile("unused.xml"); },
+    const String text = Bmo("<TPersistItem id=\"1\"><field name=\"value\" type=\"int\">3</field></TPersistItem>");
+    TXmlDoc* doc = TXmlDoc::ParseText(text);
+    ASSERT_NE(doc, nullptr);
+    TXmlNode* node = doc->Root()->FirstChild();
+    TTypeId* type = TTypeId::ForName("TPersistItem");
+    TStream* stream = TStream::OpenWrite("stream.xml");
+    ASSERT_NE(stream, nullptr);
+    Object* object = new TPersistItem();
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"SerializeToString", [&] { p->SerializeToString(new TPersistItem()); }},
+        {"SerializeToFile", [&] { p->SerializeToFile(new TPersistItem(), "unused.xml"); }},
+        {"SerializeToDoc", [&] { p->SerializeToDoc(new TPersistItem()); }},
+        {"SerializeToStream", [&] { p->SerializeToStream(new TPersistItem(), stream); }},
+        {"DeSerialize a document", [&] { p->DeSerialize(doc); }},
+        {"DeSerialize a stream", [&] { p->DeSerialize(stream); }},
+        {"DeSerialize a text", [&] { p->DeSerialize(text.AsObject()); }},
+        {"DeSerialize another object", [&] { p->DeSerialize(new TData()); }},
+        {"DeSerializeFromDoc", [&] { p->DeSerializeFromDoc(doc); }},
+        {"DeSerializeFromFile", [&] { p->DeSerializeFromFile("unused.xml"); }},
+        {"DeSerializeFromStream", [&] { p->DeSerializeFromStream(stream); }},
+        {"DeSerializeObject", [&] { p->DeSerializeObject(text, nullptr); }},
+        {"DeserializeByType", [&] { p->DeserializeByType(type, node); }},
+        {"AddObjectRef", [&] { p->AddObjectRef(object, node); }},
+        {"CreateObjectInstance", [&] { p->CreateObjectInstance(type, node); }},
+        {"DeserializeFields", [&] { p->DeserializeFields(type, object, node); }},
+        {"CustomDeserializeByType", [&] { p->CustomDeserializeByType(type, object, node); }},
     };
-    for (const auto& call : calls) {
+    for (const auto& [name, call] : calls) {
         try {
             call();
-            ADD_FAILURE() << "no exception";
+            ADD_FAILURE() << name << ": no exception";
         } catch (Object* e) {
-            EXPECT_EQ(String::FromObject(e), String("Use TXMLPersistenceBuilder to create TPersist instance."));
+            EXPECT_EQ(String::FromObject(e), String("Use TXMLPersistenceBuilder to create TPersist instance.")) << name;
         }
     }
+    stream->Close();
     EXPECT_EQ(FileType("unused.xml"), FILETYPE_NONE);
+    EXPECT_EQ(Cast<TPersistItem>(object)->value, 0);
+    EXPECT_TRUE(p->objectMap->IsEmpty());
+    // Made by the builder, it reads nothing from a source of no readable kind.
+    EXPECT_EQ(NewPersist()->DeSerialize(new TData()), nullptr);
 }
 
 }  // namespace

@@ -692,6 +692,28 @@ def step_random_game(env):
     quit_from_match(env, game)
 
 
+@step("random game during the fade-in")
+def step_random_game_during_the_fade_in(env):
+    """"Random Game" clicked from the main menu's first moment, while it still fades in, and again until
+    the match shows. A click taken during the fade-in sets a match up, but the fade to the match is
+    dropped: the match's level-start window, which belongs to the in-game screen, is left on the stack,
+    and the menu's buttons must still work beside it, so that a later click reaches the match. Each
+    click waits until the game shows its effect: the match, or the main menu faded in and steady."""
+    game = env.game("randomfadein").start()
+    wait_for(lambda: "Loaded assets" in game.log_text(), 20, 0.02, '"Loaded assets" in log.app.txt')
+    random_game = (115 + 3, BUTTON_Y + BUTTON_H - 3)
+    for clicks in range(1, 6):
+        game.click(*random_game, park=PARK)
+        shot = game.wait_screen(lambda s: level_start_open(s) or main_menu_ready(s), 5,
+                                "the match or the main menu after click %d on Random Game" % clicks)
+        if level_start_open(shot):
+            break
+    else:
+        fail_with(shot, "the main menu took none of %d clicks on Random Game" % clicks)
+    close_level_start(game)
+    quit_from_match(env, game)
+
+
 @step("paused notice")
 def step_paused_notice(env):
     """"PAUSED" at (5, 8) in the image font (assets/fonts/pzim3x5_fixed.ttf at 10 pixels), white, while

@@ -291,9 +291,9 @@ def step_load_window(env):
 
 @step("windows over the main menu")
 def step_windows_over_the_main_menu(env):
-    """Every window is modal: beside the settings or the load window the main menu's buttons show no
-    hover and take no click, while the window's own field, keys and buttons work; once the window is
-    closed the buttons work again. Each click beside a window is followed by an input whose effect
+    """The menu's windows are modal: beside the settings or the load window the main menu's buttons
+    show no hover and take no click, while the window's own field, keys and buttons work; once the
+    window is closed the buttons work again. Each click beside a window is followed by an input whose effect
     the window shows, so that the game has seen the click when that effect is there."""
     game = start_at_main_menu(env, "modal")
     wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y

@@ -225,7 +225,7 @@ void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.button << " " <<
 
 class MainMenuClick : public MainMenuRun, public ::testing::WithParamInterface<ClickCase> {};
 
-// Every window is modal: a click on a button beside an open window changes nothing, and no button
+// The menu's windows are modal: a click on a button beside one changes nothing, and no button
 // shows the mouse over it meanwhile, neither the one that opened the window nor the one clicked.
 TEST_P(MainMenuClick, DoesWhatTheButtonSays) {
     const ClickCase& c = GetParam();

@@ -116,8 +116,9 @@ void TScreen_CampaignMenu::StartGame() {
 
 void TScreen_CampaignMenu::Update() {
     if (KEYMANAGER->isHit(KEY_F8)) LoadGameOrTellThePlayer(QUICKSAVE, SCREEN_NAME);
-    // The windows are modal: while one is open the list and the button take no mouse input.
-    const bool windowOpen = MessageWindowCollection->HasOpenModalWindow() != 0;
+    // The windows of this screen are modal: while one is open the list and the button take no mouse
+    // input.
+    const bool windowOpen = MessageWindowCollection->HasOpenWindowOn(SCREEN_NAME) != 0;
     MessageWindowCollection->Update(SCREEN_NAME);
 
     hoveredMapIndex = -1;
@@ -150,7 +151,7 @@ void TScreen_CampaignMenu::Update() {
             StartGame();
         }
     }
-    if (MessageWindowCollection->HasOpenModalWindow()) {
+    if (MessageWindowCollection->HasOpenWindowOn(SCREEN_NAME)) {
         hoveredMapIndex = -1;
         ReleaseMouseOf(guiStartButton);
     }

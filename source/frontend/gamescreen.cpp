@@ -88,11 +88,11 @@ void TScreen_MainMenu::PrepareStart() {
 
 void TScreen_MainMenu::Update() {
     backgroundStarsPanel->Update();
-    const int32_t windowOpen = MessageWindowCollection->HasOpenModalWindow();
+    const int32_t windowOpen = MessageWindowCollection->HasOpenWindowOn(kWindowScreen);
     MessageWindowCollection->Update(kWindowScreen);
     if (!windowOpen) GUIManager->Update(lsScreenKey->ToString(), -1000, -1000, 3);
     if (KEYMANAGER->isHit(KEY_F8)) LoadGameOrTellThePlayer(kQuicksave, kWindowScreen);
-    if (MessageWindowCollection->HasOpenModalWindow()) ReleaseMouseOfState(lsScreenKey->ToString());
+    if (MessageWindowCollection->HasOpenWindowOn(kWindowScreen)) ReleaseMouseOfState(lsScreenKey->ToString());
 }
 
 void TScreen_MainMenu::Render() {

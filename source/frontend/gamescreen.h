@@ -61,10 +61,12 @@ public:
     static void Describe(TTypeBuilder<TScreen_MainMenu>& t);
 };
 
-// Every message window is modal: a screen's widgets take the mouse only in an update step that
-// began with no window open, and let go of it while one is open. These let go of what the widgets
-// show of the mouse (the hover, the hover and pressed looks, a press held on them), for the widget
-// and its children, or for every managed widget of the GUI state.
+// The windows shown on a menu screen are modal: its widgets take the mouse only in an update step
+// that began with none of them open, and let go of it while one is open. A window of another
+// screen left on the stack (the match's level start while the fade to the match runs) holds
+// nothing. These let go of what the widgets show of the mouse (the hover, the hover and pressed
+// looks, a press held on them), for the widget and its children, or for every managed widget of
+// the GUI state.
 void ReleaseMouseOf(TGUIobject* widget);
 void ReleaseMouseOfState(const String& state);
 

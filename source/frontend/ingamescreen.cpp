@@ -34,11 +34,9 @@ void TScreen_InGame::PrepareStart() {
 
 void TScreen_InGame::Kill() {
     // A restarted map fades from this screen to itself: the match stays, and so do its windows
-    // (the new level start, which holds the pause) and its music.
-    if (GetScreenManager()->GetNext() != this) {
-        MessageWindowCollection->RemoveByScreenLimit(SCREEN_NAME);
-        GetSoundManager()->PlayMusicPlaylist("menu");
-    }
+    // (the new level start, which holds the pause).
+    if (GetScreenManager()->GetNext() != this) MessageWindowCollection->RemoveByScreenLimit(SCREEN_NAME);
+    GetSoundManager()->PlayMusicPlaylist("menu");
     TScreen::Kill();
 }
 

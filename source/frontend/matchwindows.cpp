@@ -218,18 +218,19 @@ void TMessageWindow_GameWon::Open() {
 void TMessageWindow_GameWon::Close() {}
 
 int32_t TMessageWindow_GameWon::Update() {
-    // A window opened over this one (the statistics) has the mouse and the keys to itself.
-    if (!IsTopWindow(this)) return 1;
-    UpdateShown({buttonDone, buttonNextCampaignMap, buttonStatistics});
-    if (buttonNextCampaignMap->isClicked()) {
+    // The buttons take clicks only while the window is on top: the rows of the statistics window
+    // opened over it lie over them. Escape and the right button keep their meaning.
+    const bool onTop = IsTopWindow(this);
+    if (onTop) UpdateShown({buttonDone, buttonNextCampaignMap, buttonStatistics});
+    if (onTop && buttonNextCampaignMap->isClicked()) {
         TakeClick(buttonNextCampaignMap);
         FadeTo("campaignmenu");
         Close();
         Destroy();
-    } else if (buttonStatistics->isClicked()) {
+    } else if (onTop && buttonStatistics->isClicked()) {
         TakeClick(buttonStatistics);
         MessageWindowCollection->OpenGameStatsWindow(0);
-    } else if (buttonDone->isClicked() || EscapeOrRightClick()) {
+    } else if ((onTop && buttonDone->isClicked()) || EscapeOrRightClick()) {
         LeaveForMainMenu(this, buttonDone);
     } else {
         TMessageWindow::Update();
@@ -261,23 +262,24 @@ void TMessageWindow_GameLost::Open() {
 }
 
 int32_t TMessageWindow_GameLost::Update() {
-    if (!IsTopWindow(this)) return 1;
-    UpdateShown({buttonDone, buttonRetry, buttonContinueWatching, buttonStatistics});
-    if (buttonContinueWatching->isClicked()) {
+    // As in the won window: clicks only on top, Escape and the right button always.
+    const bool onTop = IsTopWindow(this);
+    if (onTop) UpdateShown({buttonDone, buttonRetry, buttonContinueWatching, buttonStatistics});
+    if (onTop && buttonContinueWatching->isClicked()) {
         TakeClick(buttonContinueWatching);
         if (TPlayer* human = game ? game->GetPlayer(-1) : nullptr) human->isObserving = 1;
         Close();
         Destroy();
-    } else if (buttonStatistics->isClicked()) {
+    } else if (onTop && buttonStatistics->isClicked()) {
         TakeClick(buttonStatistics);
         MessageWindowCollection->OpenGameStatsWindow(0);
-    } else if (buttonRetry->isClicked()) {
+    } else if (onTop && buttonRetry->isClicked()) {
         TakeClick(buttonRetry);
         // The restart opens the level start over this window, which then leaves the stack.
         RestartCampaignMap();
         Close();
         Destroy();
-    } else if (buttonDone->isClicked() || EscapeOrRightClick()) {
+    } else if ((onTop && buttonDone->isClicked()) || EscapeOrRightClick()) {
         LeaveForMainMenu(this, buttonDone);
     } else {
         TMessageWindow::Update();

@@ -39,6 +39,11 @@ String CurrentScreenName() {
     return screen ? screen->GetName() : String();
 }
 
+// Whether the stack's update and render of that screen take the window (every window for an empty name).
+bool ShownOn(TMessageWindow* window, const String& screenName) {
+    return screenName.IsEmpty() || window->screenLimit.IsEmpty() || window->screenLimit == screenName;
+}
+
 }  // namespace
 
 int32_t MessageWindowCentredX(int32_t centreX) {
@@ -105,6 +110,13 @@ void TMessageWindowCollection::RemoveByScreenLimit(const String& screenName) {
 
 int32_t TMessageWindowCollection::HasOpenModalWindow() { return Len(windows) > 0 ? 1 : 0; }
 
+int32_t TMessageWindowCollection::HasOpenWindowOn(const String& screenName) {
+    for (int32_t i = 0; i < Len(windows); ++i) {
+        if (ShownOn((*windows)[i], screenName)) return 1;
+    }
+    return 0;
+}
+
 int32_t TMessageWindowCollection::IsActiveWindow(TMessageWindow* window) {
     int32_t n = Len(windows);
     return n > 0 && (*windows)[n - 1] == window ? 1 : 0;
@@ -120,7 +132,7 @@ void TMessageWindowCollection::Update(const String& screenName) {
         const int32_t position = Len(windows) - k;
         if (position < 0) break;
         TMessageWindow* window = (*windows)[position];
-        if (!screenName.IsEmpty() && !window->screenLimit.IsEmpty() && window->screenLimit != screenName) continue;
+        if (!ShownOn(window, screenName)) continue;
         window->Update();
         if (window->_destroyed) ++destroyed;
     }
@@ -135,9 +147,7 @@ void TMessageWindowCollection::Update(const String& screenName) {
 void TMessageWindowCollection::Render(const String& screenName) {
     for (int32_t i = 0; i < Len(windows); ++i) {
         TMessageWindow* window = (*windows)[i];
-        if (screenName.IsEmpty() || window->screenLimit.IsEmpty() || window->screenLimit == screenName) {
-            window->Render(0, 0);
-        }
+        if (ShownOn(window, screenName)) window->Render(0, 0);
     }
 }
 

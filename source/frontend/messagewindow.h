@@ -55,6 +55,8 @@ public:
     virtual void RemoveByScreenLimit(const String& screenName);
     // 1 while any window is on the stack.
     virtual int32_t HasOpenModalWindow();
+    // 1 while a window shown on that screen (one of its own or one of every screen) is on the stack.
+    int32_t HasOpenWindowOn(const String& screenName);
     // 1 when the window is the top of the stack.
     virtual int32_t IsActiveWindow(TMessageWindow* window);
     // One update of the windows of that screen (every window for an empty name), top down; the

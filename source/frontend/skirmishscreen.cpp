@@ -333,11 +333,11 @@ void TScreen_SkirmishMenu::Update() {
     }
 
     if (backgroundStarsPanel) backgroundStarsPanel->Update();
-    const int32_t windowOpen = MessageWindowCollection->HasOpenModalWindow();
+    const int32_t windowOpen = MessageWindowCollection->HasOpenWindowOn(SCREEN_NAME);
     MessageWindowCollection->Update(SCREEN_NAME);
-    // The windows are modal: the widgets take no mouse input while one is open.
+    // The windows of this screen are modal: the widgets take no mouse input while one is open.
     if (!windowOpen) GUIManager->Update(lsScreenKey->ToString(), -1000, -1000, 3);
-    if (MessageWindowCollection->HasOpenModalWindow()) ReleaseMouseOfState(lsScreenKey->ToString());
+    if (MessageWindowCollection->HasOpenWindowOn(SCREEN_NAME)) ReleaseMouseOfState(lsScreenKey->ToString());
 
     // Two races make a match; the map's size and planets are the set-up's to refuse.
     const bool startable = Len(GetUsedRaces()) >= 2;

@@ -291,9 +291,9 @@ def step_load_window(env):
 
 @step("windows over the main menu")
 def step_windows_over_the_main_menu(env):
-    """Every window is modal: beside the settings or the load window the main menu's buttons show no
-    hover and take no click, while the window's own field, keys and buttons work; once the window is
-    closed the buttons work again. Each click beside a window is followed by an input whose effect
+    """The menu's windows are modal: beside the settings or the load window the main menu's buttons
+    show no hover and take no click, while the window's own field, keys and buttons work; once the
+    window is closed the buttons work again. Each click beside a window is followed by an input whose effect
     the window shows, so that the game has seen the click when that effect is there."""
     game = start_at_main_menu(env, "modal")
     wx, wy = MENU_WINDOW_X, MENU_WINDOW_Y
@@ -689,6 +689,28 @@ def step_random_game(env):
     time.sleep(1.5)
     shot = game.screenshot()
     check(read_clock(shot) == stopped, "the clock ran on after Space (%s then %s)" % (stopped, read_clock(shot)))
+    quit_from_match(env, game)
+
+
+@step("random game during the fade-in")
+def step_random_game_during_the_fade_in(env):
+    """"Random Game" clicked from the main menu's first moment, while it still fades in, and again until
+    the match shows. A click taken during the fade-in sets a match up, but the fade to the match is
+    dropped: the match's level-start window, which belongs to the in-game screen, is left on the stack,
+    and the menu's buttons must still work beside it, so that a later click reaches the match. Each
+    click waits until the game shows its effect: the match, or the main menu faded in and steady."""
+    game = env.game("randomfadein").start()
+    wait_for(lambda: "Loaded assets" in game.log_text(), 20, 0.02, '"Loaded assets" in log.app.txt')
+    random_game = (115 + 3, BUTTON_Y + BUTTON_H - 3)
+    for clicks in range(1, 6):
+        game.click(*random_game, park=PARK)
+        shot = game.wait_screen(lambda s: level_start_open(s) or main_menu_ready(s), 5,
+                                "the match or the main menu after click %d on Random Game" % clicks)
+        if level_start_open(shot):
+            break
+    else:
+        fail_with(shot, "the main menu took none of %d clicks on Random Game" % clicks)
+    close_level_start(game)
     quit_from_match(env, game)
 
 

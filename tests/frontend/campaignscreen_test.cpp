@@ -144,31 +144,52 @@ TEST_F(CampaignScreen, StartWaitsForAClickedMapAndStartsItTheNextVisitBeginsWith
     EXPECT_FALSE(screen->guiStartButton->IsEnabled());
 }
 
-// The windows are modal: beside or over an open message the list and "Start Game" take neither
-// hover nor click, and once it is closed they take them again.
-TEST_F(CampaignScreen, WithAWindowOpenTheListAndStartTakeNoMouseInput) {
-    Click(60, LISTED[0].y + 3);
-    ASSERT_EQ(screen->selectedMapIndex, 0);
-    OpenSimpleMessage("Message", "A window over the screen.", "campaignmenu");
+// The windows shown on the screen are modal: beside or over an open message of the screen (or of
+// every screen) the list and "Start Game" take neither hover nor click, and once it is closed they
+// take them again. A window of another screen left on the stack (the match's level start after a
+// Start during the fade-in) holds nothing.
+TEST_F(CampaignScreen, WithAWindowOfTheScreenOpenTheListAndStartTakeNoMouseInput) {
+    struct Case {
+        const char* screenLimit;
+        bool holds;
+    };
+    for (const Case& c : {Case{"campaignmenu", true}, Case{"", true}, Case{"ingame", false}}) {
+        SCOPED_TRACE(std::string("a window of \"") + c.screenLimit + "\"");
+        Click(60, LISTED[0].y + 3);
+        ASSERT_EQ(screen->selectedMapIndex, 0);
+        OpenSimpleMessage("Message", "A window over the screen.", c.screenLimit);
 
-    Hover(3);
-    EXPECT_EQ(screen->hoveredMapIndex, -1);
-    Click(60, LISTED[3].y + 3);
-    EXPECT_EQ(screen->selectedMapIndex, 0) << "the list took the click";
-    InputFixture::MoveTo(280, 172);  // right of the message, which ends at x 244
-    Steps(2);
-    EXPECT_FALSE(screen->guiStartButton->IsHovered());
-    Click(280, 172);
-    EXPECT_TRUE(game->mapGUID.IsEmpty()) << "Start took the click";
-    EXPECT_FALSE(screen->IsFading());
-    EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
+        Hover(3);
+        EXPECT_EQ(screen->hoveredMapIndex, c.holds ? -1 : 3);
+        Click(60, LISTED[3].y + 3);
+        EXPECT_EQ(screen->selectedMapIndex, c.holds ? 0 : 3);
+        InputFixture::MoveTo(280, 172);  // right of the message, which ends at x 244
+        Steps(2);
+        EXPECT_EQ(screen->guiStartButton->IsHovered() != 0, !c.holds);
+        EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
+        if (!c.holds) {
+            Click(280, 172);
+            EXPECT_EQ(game->mapGUID.ToUTF8(), "scatter");
+            continue;
+        }
+        Click(280, 172);
+        EXPECT_TRUE(game->mapGUID.IsEmpty()) << "Start took the click";
+        EXPECT_FALSE(screen->IsFading());
+        EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
 
-    Click(100, 100, 2);  // closes the message
-    ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
-    Hover(3);
-    EXPECT_EQ(screen->hoveredMapIndex, 3);
-    Click(280, 172);
-    EXPECT_EQ(game->mapGUID.ToUTF8(), "outpost");
+        Click(100, 100, 2);  // closes the message
+        ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
+        Hover(3);
+        EXPECT_EQ(screen->hoveredMapIndex, 3);
+        Click(280, 172);
+        EXPECT_EQ(game->mapGUID.ToUTF8(), "outpost");
+        // Back on the screen for the next case, without a selection and with no match set up.
+        FinishFade();
+        Enter(screen);
+        game->Reset();
+        MessageWindowCollection->Reset();
+        Away();
+    }
 }
 
 // A campaign file whose map asks for more planets at random places than fit on it: the set-up

@@ -1,7 +1,8 @@
 // The main menu in the running game: its six buttons and what each click does (nothing beside an
-// open window), the version text, the hover look, the campaign caption, the menu music, Escape with
-// and without a window, F8 without a quicksave and with a damaged one, the random game it starts, a
-// game that runs with no sound device, and the values its quicksave holds and gives back.
+// open window of the menu, but not beside one the match left), the version text, the hover look,
+// the campaign caption, the menu music, Escape with and without a window, F8 without a quicksave
+// and with a damaged one, the random game it starts, a game that runs with no sound device, and the
+// values its quicksave holds and gives back.
 #include "source/frontend/gamescreen.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +225,7 @@ void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.button << " " <<
 
 class MainMenuClick : public MainMenuRun, public ::testing::WithParamInterface<ClickCase> {};
 
-// Every window is modal: a click on a button beside an open window changes nothing, and no button
+// The menu's windows are modal: a click on a button beside one changes nothing, and no button
 // shows the mouse over it meanwhile, neither the one that opened the window nor the one clicked.
 TEST_P(MainMenuClick, DoesWhatTheButtonSays) {
     const ClickCase& c = GetParam();
@@ -313,6 +314,55 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MainMenuClick,
                              return std::string(info.param.button) +
                                     (*info.param.openedBy ? std::string("BesideTheWindowOf_") + info.param.openedBy : "");
                          });
+
+// "Random Game" clicked while the menu still fades in sets up a match, but the fade to it is
+// dropped, so the match's level-start window is left on the stack. That window is the in-game
+// screen's: the menu's buttons still take the mouse, and the next click on "Random Game" sets the
+// match up afresh and reaches it.
+TEST_F(MainMenuRun, AWindowOfTheMatchLeftByAClickDuringTheFadeInHoldsNoButton) {
+    int32_t leftAt = -1;
+    bool fadingWhenLeft = false;
+    TMessageWindow* left = nullptr;
+    std::string leftScreen, screenWithIt, screenAfter, topScreen;
+    int32_t windowsAfter = -1;
+    bool hoveredBeside = false, topIsTheLeftOne = true;
+    ClickButton(0, "random");
+    for (int32_t n = 1; n < 12; ++n)
+        at.emplace(n, [&, n] {
+            if (leftAt >= 0 || MessageWindowCollection->windows->Length() == 0) return;
+            leftAt = n;
+            fadingWhenLeft = MainMenu()->IsFading() != 0;
+            left = (*MessageWindowCollection->windows)[0];
+            leftScreen = left->screenLimit.ToUTF8();
+        });
+    at.emplace(kSettled, [&] {
+        screenWithIt = CurrentScreen();
+        MoveMouse(164 + 21, 168);  // over "Skirmish Game"
+    });
+    at.emplace(kSettled + 3, [&] { hoveredBeside = MainMenu()->guiSkirmishButton->IsHovered() != 0; });
+    ClickButton(kSettled + 5, "random");
+    at.emplace(kSettled + 30, [&] {
+        screenAfter = CurrentScreen();
+        windowsAfter = MessageWindowCollection->windows->Length();
+        if (windowsAfter > 0) {
+            TMessageWindow* top = (*MessageWindowCollection->windows)[windowsAfter - 1];
+            topScreen = top->screenLimit.ToUTF8();
+            topIsTheLeftOne = top == left;
+        }
+    });
+    EndAt(kSettled + 31);
+    RunMenu(1000);
+
+    ASSERT_GE(leftAt, 0) << "the first click set up no match";
+    EXPECT_TRUE(fadingWhenLeft) << "the click came after the fade-in, at frame " << leftAt;
+    EXPECT_EQ(leftScreen, "ingame");
+    EXPECT_EQ(screenWithIt, "mainmenu") << "the fade to the match was dropped";
+    EXPECT_TRUE(hoveredBeside) << "the buttons took no mouse beside the match's window";
+    EXPECT_EQ(screenAfter, "ingame");
+    EXPECT_EQ(windowsAfter, 1);
+    EXPECT_EQ(topScreen, "ingame");
+    EXPECT_FALSE(topIsTheLeftOne) << "the match was not set up afresh";
+}
 
 TEST_F(MainMenuRun, EscapeWithTheSettingsOpenClosesOnlyTheWindowAndASecondEscapeEnds) {
     int32_t windowsAfterEscape = -1;

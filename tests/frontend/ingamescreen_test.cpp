@@ -362,7 +362,9 @@ TEST_F(InGameScreen, EnteringPlaysTheMatchMusicAndLeavingTheMenuMusicAndClosesIt
     EXPECT_EQ(Top(), everywhere);
 }
 
-TEST_F(InGameScreen, ARestartFadingToItselfKeepsItsWindowsAndMusic) {
+// A restarted map fades from the screen to itself: leaving it would close the new level start,
+// which holds the pause, so its windows stay; the music changes as on any leaving and entering.
+TEST_F(InGameScreen, ARestartFadingToItselfKeepsItsWindows) {
     screen->PrepareStart();
     playlists.clear();
     MessageWindowCollection->OpenLevelStartWindow();
@@ -372,7 +374,7 @@ TEST_F(InGameScreen, ARestartFadingToItselfKeepsItsWindowsAndMusic) {
     for (int32_t i = 0; i < 20 && screen->IsFading(); ++i) AppStep();
     ASSERT_EQ(GetScreenManager()->GetCurrent(), screen);
     EXPECT_EQ(Top(), levelStart) << "the level start of the restarted map stays open";
-    EXPECT_EQ(std::count(playlists.begin(), playlists.end(), "menu"), 0);
+    EXPECT_EQ(playlists, (std::vector<std::string>{"menu", "default"}));
 }
 
 // --- drawn ---

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "source/frontend/gamestatswindow.h"
+#include "source/frontend/simplemessage.h"
 #include "source/sim/campaign.h"
 #include "source/sim/player.h"
 #include "tests/frontend/matchwindow_support.h"
@@ -261,6 +262,56 @@ TEST_F(MatchWindowsTest, BackToMainMenuByButtonEscapeOrRightClick) {
             EXPECT_EQ(WindowCount(), 0);
             EXPECT_EQ(FadingTo(), "mainmenu");
             EXPECT_EQ(game->IsPaused(), 0);
+        }
+    }
+}
+
+// A window over the won or lost window has the clicks, the right button and the keys it uses to
+// itself; Escape, which a story message does not use, still takes the player back to the main menu.
+TEST_F(MatchWindowsTest, EscapeOrARightClickWithAWindowOverTheWonOrLostWindow) {
+    struct Case {
+        const char* over;
+        bool escape;            // Escape, or else a right click
+        const char* topAfter;   // the window on top then
+        bool leaves;            // the won or lost window closed and the fade to the main menu began
+    };
+    const Case cases[] = {
+        {"story", true, "story", true},
+        {"story", false, "won or lost", false},
+        {"statistics", true, "won or lost", false},
+        {"statistics", false, "won or lost", false},
+    };
+    for (bool won : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(won ? "won, " : "lost, ") + c.over + (c.escape ? ", Escape" : ", right click"));
+            Fresh();
+            GetScreenManager();
+            for (const char* name : {"ingame", "mainmenu", "campaignmenu"})
+                GetScreenManager()->Set(new TTraceScreen(name, &trace));
+            GetScreenManager()->SetCurrent(GetScreenManager()->Get("ingame"));
+            MessageWindowCollection->Reset();
+            Play({1, 2});
+            MessageWindowCollection->Reset();  // the level start
+            if (won) MessageWindowCollection->OpenGameWonWindow(-1);
+            else MessageWindowCollection->OpenGameLostWindow(-1);
+            TMessageWindow* under = Top<TMessageWindow>();
+            TMessageWindow* over = nullptr;
+            if (std::string(c.over) == "story") {
+                over = OpenSimpleMessage("Siege", "The rebels arrive.", "ingame");
+            } else {
+                MessageWindowCollection->OpenGameStatsWindow(0);
+                over = Top<TMessageWindow_GameStats>();
+            }
+            ASSERT_NE(over, nullptr);
+            WindowStep();
+            ASSERT_EQ(WindowCount(), 2);
+
+            if (c.escape) Escape();
+            else Click(10, 10, 2);
+            TMessageWindow* top = Top<TMessageWindow>();
+            EXPECT_EQ(top, std::string(c.topAfter) == "story" ? over : under);
+            EXPECT_EQ(WindowCount(), 1);
+            EXPECT_EQ(FadingTo(), c.leaves ? "mainmenu" : "");
         }
     }
 }

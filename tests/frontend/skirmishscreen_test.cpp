@@ -225,35 +225,55 @@ TEST_F(SkirmishScreen, AMapTooSmallForItsPlanetsKeepsTheScreenWithAMessage) {
     EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
 }
 
-// The windows are modal: beside an open message the screen's widgets take neither hover nor click,
-// and once it is closed they take them again.
-TEST_F(SkirmishScreen, BesideAnOpenWindowTheWidgetsTakeNoMouseInput) {
+// The windows shown on the screen are modal: beside an open message of the screen (or of every
+// screen) the widgets take neither hover nor click, and once it is closed they take them again. A
+// window of another screen left on the stack (the match's level start during the fade to the
+// match) holds nothing.
+TEST_F(SkirmishScreen, BesideAnOpenWindowOfTheScreenTheWidgetsTakeNoMouseInput) {
     ASSERT_NO_FATAL_FAILURE(Choose(Race(1), 1));
     TGameGUIButton* preset4 = (*screen->guiMapSizePresets)[3];
     const int32_t px = 233 + 16 * 3 + 7, py = 62;  // right of the message, which ends at x 244
-    OpenSimpleMessage("Message", "A window over the screen.", "skirmishmenu");
+    struct Case {
+        const char* screenLimit;
+        bool holds;
+    };
+    for (const Case& c : {Case{"skirmishmenu", true}, Case{"", true}, Case{"ingame", false}}) {
+        SCOPED_TRACE(std::string("a window of \"") + c.screenLimit + "\"");
+        Type(screen->guiMapSizeXInput, "259");
+        InputFixture::MoveTo(5, 195);
+        Step();
+        OpenSimpleMessage("Message", "A window over the screen.", c.screenLimit);
 
-    InputFixture::MoveTo(px, py);
-    Steps(2);
-    EXPECT_FALSE(preset4->IsHovered());
-    EXPECT_EQ(preset4->GetState().ToUTF8(), "");
-    Click(px, py);
-    EXPECT_EQ(screen->guiMapSizeXInput->GetValue().ToUTF8(), "259") << "the preset took the click";
-    ClickStart();
-    EXPECT_EQ(Len(game->players), 0) << "Start took the click";
-    EXPECT_FALSE(screen->IsFading());
-    Click(int32_t(Race(2)->GetScreenX()) + 60, int32_t(Race(2)->GetScreenY()) + 5);
-    EXPECT_FALSE(Race(2)->IsOpen()) << "the drop-down took the click";
-    EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
+        InputFixture::MoveTo(px, py);
+        Steps(2);
+        EXPECT_EQ(preset4->IsHovered() != 0, !c.holds);
+        if (c.holds) {
+            EXPECT_EQ(preset4->GetState().ToUTF8(), "");
+        }
+        Click(px, py);
+        Step();
+        EXPECT_EQ(screen->guiMapSizeXInput->GetValue().ToUTF8(), c.holds ? "259" : "777");
+        EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
+        if (!c.holds) {
+            MessageWindowCollection->Reset();
+            continue;
+        }
+        ClickStart();
+        EXPECT_EQ(Len(game->players), 0) << "Start took the click";
+        EXPECT_FALSE(screen->IsFading());
+        Click(int32_t(Race(2)->GetScreenX()) + 60, int32_t(Race(2)->GetScreenY()) + 5);
+        EXPECT_FALSE(Race(2)->IsOpen()) << "the drop-down took the click";
+        EXPECT_EQ(Len(MessageWindowCollection->windows), 1);
 
-    Click(100, 100, 2);  // closes the message
-    ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
-    InputFixture::MoveTo(px, py);
-    Steps(2);
-    EXPECT_TRUE(preset4->IsHovered());
-    Click(px, py);
-    Step();
-    EXPECT_EQ(screen->guiMapSizeXInput->GetValue().ToUTF8(), "777");
+        Click(100, 100, 2);  // closes the message
+        ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
+        InputFixture::MoveTo(px, py);
+        Steps(2);
+        EXPECT_TRUE(preset4->IsHovered());
+        Click(px, py);
+        Step();
+        EXPECT_EQ(screen->guiMapSizeXInput->GetValue().ToUTF8(), "777");
+    }
 }
 
 TEST_F(SkirmishScreen, F8LoadsTheQuicksaveAndGoesToItsScreen) {

@@ -51,7 +51,7 @@ void TGameFrontEnd::OpenLevelStartWindow() { MessageWindowCollection->OpenLevelS
 
 void TGameFrontEnd::OpenGameWonWindow() {
     // A campaign map the human has just won is kept in the profile at once.
-    SaveCampaignProgressToProfile(1);
+    SaveCampaignProgressToProfile();
     MessageWindowCollection->OpenGameWonWindow(-1);
 }
 

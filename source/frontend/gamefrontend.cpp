@@ -117,8 +117,8 @@ String TGameFrontEnd::GetSavedFrontEndProblem(Object* saved, const String& scree
                     minimap->spaceViewportScaleX, minimap->spaceViewportScaleY}) {
         if (!Within(v, -PLACE_MAX, PLACE_MAX)) return "the HUD's minimap is out of place";
     }
-    // The panel's doors are drawn at whole pixels 19 times its opening away; any direction settles
-    // the opening at open or closed in one step.
+    // The panel's doors are drawn at whole pixels 19 times its opening away; the direction only
+    // moves the opening, which stops at open or closed.
     constexpr float OPENING_MAX = 1e8f;
     if (!Within(loadedHud->sliderOpenPercentage, -OPENING_MAX, OPENING_MAX) || !std::isfinite(loadedHud->rpCount)) {
         return "the HUD's panel is out of range";

@@ -36,8 +36,7 @@ void RenderBackgroundStar(TBackgroundStar* star, float ox, float oy) {
     if (!star->colors) star->InitColors();
     const int32_t n = Len(star->colors);
     if (n == 0) return;
-    int32_t index = star->animPos < n ? star->animPos : std::max(0, 2 * n - 1 - star->animPos);
-    if (index >= n) index = n - 1;
+    const int32_t index = star->animPos < n ? star->animPos : std::max(0, 2 * n - 1 - star->animPos);
     const float x = star->position->x + ox, y = star->position->y + oy;
 
     if (star->twinkleAnimTimer > 0) {

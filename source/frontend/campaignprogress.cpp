@@ -10,11 +10,10 @@ void TakeCampaignProgressFromProfile() {
     game->campaignMapsWonCount += game->campaignMapsWon->InsertMissing(*won);
 }
 
-int32_t SaveCampaignProgressToProfile(int32_t onlyWhenChanged) {
-    if (!GameConfig) return 0;
+int32_t SaveCampaignProgressToProfile() {
+    if (!GameConfig || !game) return 0;
     TPlayerProfile* profile = GameConfig->GetPlayerProfile();
-    const int32_t added = game ? profile->KeepCampaignMapsWon(game->campaignMapsWon) : 0;
-    if (onlyWhenChanged && added == 0) return 0;
+    if (profile->KeepCampaignMapsWon(game->campaignMapsWon) == 0) return 0;
     // Another copy of the game in the same folder may have saved progress of its own since this
     // one read the profile: what is stored is kept.
     String stored = TPlayerProfile::GetURI(profile->name);

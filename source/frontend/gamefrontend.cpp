@@ -51,7 +51,7 @@ void TGameFrontEnd::OpenLevelStartWindow() { MessageWindowCollection->OpenLevelS
 
 void TGameFrontEnd::OpenGameWonWindow() {
     // A campaign map the human has just won is kept in the profile at once.
-    SaveCampaignProgressToProfile(1);
+    SaveCampaignProgressToProfile();
     MessageWindowCollection->OpenGameWonWindow(-1);
 }
 
@@ -117,8 +117,10 @@ String TGameFrontEnd::GetSavedFrontEndProblem(Object* saved, const String& scree
                     minimap->spaceViewportScaleX, minimap->spaceViewportScaleY}) {
         if (!Within(v, -PLACE_MAX, PLACE_MAX)) return "the HUD's minimap is out of place";
     }
-    if (!Within(loadedHud->sliderOpenPercentage, 0, 1) || loadedHud->sliderDirection < -1 ||
-        loadedHud->sliderDirection > 1 || !std::isfinite(loadedHud->rpCount)) {
+    // The panel's doors are drawn at whole pixels 19 times its opening away; the direction only
+    // moves the opening, which stops at open or closed.
+    constexpr float OPENING_MAX = 1e8f;
+    if (!Within(loadedHud->sliderOpenPercentage, -OPENING_MAX, OPENING_MAX) || !std::isfinite(loadedHud->rpCount)) {
         return "the HUD's panel is out of range";
     }
     return String();

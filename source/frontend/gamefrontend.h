@@ -44,8 +44,9 @@ public:
     // Savegames keep the entities' world speed factors and last ID, and a loaded one sets them.
     TFrontEndSaveValues GetSaveValues() override;
     void SetSaveValues(const TFrontEndSaveValues& values) override;
-    // A loaded HUD must be whole (its minimap and the minimap's area there, the panel between closed
-    // and open, every number finite), and the saved screen the current one or one of the game's.
+    // A loaded HUD must be whole (its minimap and the minimap's area there, the panel's opening one
+    // whose doors can be placed, the research points a number), and the saved screen the current one
+    // or one of the game's.
     String GetSavedFrontEndProblem(Object* hud, const String& screenName) override;
 
     static void Describe(TTypeBuilder<TGameFrontEnd>&) {}

@@ -246,7 +246,6 @@ int32_t TMyApp::ExitAppRequested() {
 void TMyApp::ShutDown() {
     WriteLine("Storing configuration");
     GameConfig->SaveToFile("config/settings.xml");
-    SaveCampaignProgressToProfile(0);
 }
 
 String NextScreenshotName() {

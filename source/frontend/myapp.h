@@ -38,8 +38,8 @@ public:
     void Update() override;
     // The palette's frame flip, then the framework's render.
     void Render() override;
-    // Writes "Storing configuration", saves the configuration, then the player profile with the
-    // campaign maps won; the process goes on.
+    // Writes "Storing configuration" and saves the configuration (the player profile is saved when
+    // a map is won); the process goes on.
     void ShutDown() override;
     // Nothing.
     void RenderContent() override;

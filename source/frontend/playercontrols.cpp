@@ -79,10 +79,11 @@ void UpdatePlayerControls(TGame* game) {
         game->groupSelectionArea = nullptr;
     } else if (MOUSEMANAGER->isDown(1)) {
         if (!game->groupSelectionArea) {
-            // The rectangle begins where the button went down, wherever the mouse is by the first
-            // update that sees the button held.
+            // The rectangle begins where the button went down in the view, wherever the mouse is by
+            // the first update that sees the button held; a press elsewhere starts it where the
+            // mouse is once that is in the view.
             TVec2D* pressedAt = MOUSEMANAGER->GetHitPosition(1);
-            if (!pressedAt) pressedAt = screenPos;
+            if (!pressedAt || !inTheView(pressedAt)) pressedAt = screenPos;
             if (inTheView(pressedAt)) {
                 TVec2D* start = ScreenPosToLocal(space, pressedAt);
                 game->groupSelectionArea = new TRectangle(start->x, start->y, 1, 1);

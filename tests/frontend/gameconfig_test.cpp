@@ -11,6 +11,7 @@
 #include "framework/platform/stream.h"
 #include "source/frontend/campaignprogress.h"
 #include "source/frontend/gameconfig.h"
+#include "source/frontend/myapp.h"
 #include "source/sim/game.h"
 #include "tests/collector_root_support.h"
 
@@ -76,15 +77,12 @@ struct GameCopy {
     void Win(const char* guid) {
         Act([&] {
             game->SetCampaignMapWon(guid);
-            SaveCampaignProgressToProfile(1);
+            SaveCampaignProgressToProfile();
         });
     }
-    // The shutdown: the settings, then the profile.
+    // The application's shutdown.
     void Quit() {
-        Act([] {
-            GameConfig->SaveToFile("config/settings.xml");
-            SaveCampaignProgressToProfile(0);
-        });
+        Act([] { (new TMyApp())->ShutDown(); });
     }
 };
 
@@ -275,14 +273,45 @@ TEST_F(GameConfigTest, TwoGamesInOneFolderKeepEachOthersWonMaps) {
     EXPECT_EQ(next.config->playerProfile->currentLevelNumber, 2);
 }
 
-// Saving never lowers the stored level number or score: neither this game's own (a profile with
-// a level but no won maps, quit at once) nor those another game saved meanwhile.
-TEST_F(GameConfigTest, SavingTheProfileNeverLowersItsLevelOrScore) {
+// Quitting writes the settings but leaves the profile as it is stored: none is made in a fresh
+// folder, and one that another game saved meanwhile keeps its bytes.
+TEST_F(GameConfigTest, QuittingLeavesTheStoredProfileAsItIs) {
+    struct Case {
+        const char* own;     // the profile file when the game started; null: none
+        const char* stored;  // the profile file when the game quits (another game wrote it); null: none
+    };
+    const char* const ana3 = "<data><name value=\"Ana\" /><currentLevelNumber value=\"3\" /><score value=\"1200\" /></data>";
+    const char* const ana5 = "<data><name value=\"Ana\" /><currentLevelNumber value=\"5\" /><score value=\"900\" /></data>";
+    for (const Case& c : {Case{nullptr, nullptr}, Case{ana3, ana3}, Case{ana3, ana5}}) {
+        DeleteDir("config", true);
+        ASSERT_TRUE(CreateDir("config/profiles", true));
+        ASSERT_TRUE(SaveTextAtomically("config/settings.xml", "<data><currentProfile value=\"Ana\" /></data>"));
+        if (c.own) {
+            ASSERT_TRUE(SaveTextAtomically("config/profiles/ana.xml", c.own));
+        }
+        GameCopy copy;
+        if (c.stored) {
+            ASSERT_TRUE(SaveTextAtomically("config/profiles/ana.xml", c.stored));
+        }
+        copy.Quit();
+        const std::string label = std::string(c.own ? c.own : "none") + " then " + (c.stored ? c.stored : "none");
+        const String file = TPlayerProfile::GetURI(copy.config->GetPlayerName());
+        EXPECT_EQ(FileType(file), c.stored ? FILETYPE_FILE : FILETYPE_NONE) << label << ": " << file.ToUTF8();
+        if (c.stored) {
+            EXPECT_EQ(FileBytes(file), c.stored) << label;
+        }
+        EXPECT_NE(SavedKeys("config/settings.xml").find("currentProfile="), std::string::npos) << label;
+    }
+}
+
+// The save at a win never lowers the stored level number or score: neither this game's own (a
+// profile with a level but fewer won maps) nor those another game saved meanwhile.
+TEST_F(GameConfigTest, SavingTheProfileAtAWinNeverLowersItsLevelOrScore) {
     ASSERT_TRUE(CreateDir("config/profiles", true));
     ASSERT_TRUE(SaveTextAtomically("config/settings.xml", "<data><currentProfile value=\"Ana\" /></data>"));
     struct Case {
         int32_t ownLevel, ownScore;    // what this game read at its start
-        int32_t storedLevel, storedScore;  // what the file holds when it quits
+        int32_t storedLevel, storedScore;  // what the file holds when it wins
         int32_t level, score;
     };
     for (const Case& c : {Case{3, 1200, 3, 1200, 3, 1200}, Case{3, 1200, 5, 900, 5, 1200},
@@ -294,10 +323,13 @@ TEST_F(GameConfigTest, SavingTheProfileNeverLowersItsLevelOrScore) {
         ASSERT_TRUE(SaveTextAtomically("config/profiles/ana.xml", String(profile(c.ownLevel, c.ownScore))));
         GameCopy copy;
         ASSERT_TRUE(SaveTextAtomically("config/profiles/ana.xml", String(profile(c.storedLevel, c.storedScore))));
-        copy.Quit();
-        EXPECT_EQ(SavedKeys("config/profiles/ana.xml"), "currentLevelNumber=" + std::to_string(c.level) +
-                                                            ",name=Ana,score=" + std::to_string(c.score))
-            << c.ownLevel << "/" << c.ownScore << " against " << c.storedLevel << "/" << c.storedScore;
+        copy.Win("outpost");
+        auto* saved = (new TPlayerProfile())->LoadFromFile("config/profiles/ana.xml");
+        const std::string label = std::to_string(c.ownLevel) + "/" + std::to_string(c.ownScore) + " against " +
+                                  std::to_string(c.storedLevel) + "/" + std::to_string(c.storedScore);
+        EXPECT_EQ(saved->currentLevelNumber, c.level) << label;
+        EXPECT_EQ(saved->score, c.score) << label;
+        EXPECT_EQ(WonMaps(saved->campaignMapsWon).find("[outpost]"), 0u) << label;
     }
 }
 

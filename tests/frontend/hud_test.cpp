@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "framework/base/persistence/persist.h"
 #include "framework/base/time.h"
+#include "source/frontend/gamefrontend.h"
 #include "source/sim/game.h"
 #include "source/sim/gametime.h"
 #include "source/sim/planet.h"
@@ -322,6 +324,32 @@ TEST(HudSaved, FontInTheFileIsNotRead) {
     ASSERT_NE(loaded, nullptr) << text;
     EXPECT_EQ(loaded->font, nullptr);
     EXPECT_NE(loaded->minimap, nullptr);
+}
+
+// A saved HUD whose panel the drawing can place loads as it is, also outside its usual range (the
+// panel then settles at open or closed); an opening whose door travel is no whole number the
+// drawing takes, or research points that are no number, make the savegame refused.
+TEST(HudSaved, APanelTheDrawingCanPlaceLoadsAndOneItCannotIsRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float opening;
+        int32_t direction;
+        float rp;
+        bool refused;
+    } cases[] = {
+        {0.5f, 1, 2.5f, false},  {1.5f, 0, 0, false},    {-0.25f, -1, 0, false}, {0, 7, 0, false},
+        {0, -2147483647, 0, false}, {1e8f, 0, 0, false}, {1e30f, 0, 0, true},   {-1e30f, 0, 0, true},
+        {nan, 0, 0, true},       {0.5f, 0, inf, true},   {0.5f, 0, nan, true},
+    };
+    for (const auto& c : cases) {
+        auto* saved = new THud();
+        saved->sliderOpenPercentage = c.opening;
+        saved->sliderDirection = c.direction;
+        saved->rpCount = c.rp;
+        const std::string problem = (new TGameFrontEnd())->GetSavedFrontEndProblem(saved, "").ToUTF8();
+        EXPECT_EQ(!problem.empty(), c.refused)
+            << "opening " << c.opening << ", direction " << c.direction << ", research " << c.rp << ": " << problem;
+    }
 }
 
 TEST_F(HudTest, ClockBlinksYellowThenRedInTheLastTwoMinutes) {

@@ -12,6 +12,7 @@
 #include "framework/app/layer.h"
 #include "framework/platform/font.h"
 #include "framework/platform/image.h"
+#include "framework/platform/random.h"
 #include "framework/platform/renderer.h"
 #include "framework/platform/stream.h"
 #include "source/frontend/gamegui.h"
@@ -466,9 +467,30 @@ void WinTheFirstCampaignMap() {
     MessageWindowCollection->Reset();
 }
 
-// A campaign map won in one run is kept in the profile the settings name, written when it is won
-// and at shutdown, and the next start in the same folder unlocks the next map and offers to
-// continue.
+// Without a won map a run writes no profile: the settings name it at exit, but there is no file of
+// that name, so each start draws a name of its own.
+TEST_F(GameRunTest, ARunWithoutAWinWritesNoProfileAndEachStartDrawsItsName) {
+    WriteSmallWindowSettings(dir);
+    // Seeds of the process generator whose first draws give two different names.
+    const uint64_t seeds[] = {1, 2};
+    std::vector<std::string> names;
+    for (uint64_t seed : seeds) {
+        SeedProcessRandom(seed);
+        Run({}, 20, [&](int32_t n) {
+            if (n == 0) names.push_back(GameConfig->GetPlayerName().ToUTF8());
+        });
+        ASSERT_EQ(result, 0);
+        EXPECT_TRUE(Printed("Storing configuration"));
+        EXPECT_FALSE(fs::exists(dir / "config" / "profiles")) << "after the start with seed " << seed;
+    }
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[1], names[0]) << "the second start keeps the name of the first";
+    const std::string settings = ReadFile(dir / "config" / "settings.xml");
+    EXPECT_NE(settings.find("<currentProfile value=\"" + names[1] + "\""), std::string::npos) << settings;
+}
+
+// A campaign map won in one run is kept in the profile the settings name, written when it is won,
+// and the next start in the same folder unlocks the next map and offers to continue.
 TEST_F(GameRunTest, AWonCampaignMapOutlivesARestartThroughThePlayerProfile) {
     WriteSmallWindowSettings(dir);
     CampaignProgressSeen first, second;

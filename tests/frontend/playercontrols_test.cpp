@@ -136,6 +136,26 @@ TEST_F(PlayerControls, ARectangleReleasedOverTheHudIsFinishedBackInTheView) {
     EXPECT_EQ(Selection(), "1,2");
 }
 
+// A press over the HUD that is held into the view starts the rectangle where the mouse comes in.
+TEST_F(PlayerControls, ARectanglePressedOverTheHudStartsWhereTheMouseEntersTheView) {
+    InputFixture::MoveTo(300, 150);
+    InputFixture::PressButton(1, 300, 150);
+    Controls();
+    Controls();
+    EXPECT_EQ(game->groupSelectionArea, nullptr) << "not while the mouse is over the HUD";
+    InputFixture::MoveTo(ScreenX(20), ScreenY(20));
+    Controls();
+    ASSERT_NE(game->groupSelectionArea, nullptr);
+    EXPECT_EQ(game->groupSelectionArea->GetX(), 20);
+    EXPECT_EQ(game->groupSelectionArea->GetY(), 20);
+    InputFixture::MoveTo(ScreenX(120), ScreenY(130));
+    Controls();
+    InputFixture::ReleaseButton(1, ScreenX(120), ScreenY(130));
+    Controls();
+    EXPECT_EQ(game->groupSelectionArea, nullptr);
+    EXPECT_EQ(Selection(), "1,2");
+}
+
 TEST_F(PlayerControls, ClicksAndDragsMadeWithinOneUpdateCountWhereTheyWereMade) {
     // Everything of a case reaches the game before one update, as after a stall; then the game runs on.
     const auto at = [](TInputEvent::Kind kind, float x, float y) {

@@ -79,6 +79,32 @@ TEST_F(GameSprites, PicturesBecomePaletteColoursAndTheirTwoVariants) {
     EXPECT_EQ(Logged("reaches outside"), 1);
 }
 
+TEST_F(GameSprites, ConvertedImagesAndVariantsAreNewSingleFrameDynamicImages) {
+    const struct {
+        int32_t flags, frames;
+    } cases[] = {
+        {0, 1},
+        {FILTEREDIMAGE, 1},
+        {FILTEREDIMAGE | MIPMAPPEDIMAGE, 1},
+        {MASKEDIMAGE | FILTEREDIMAGE | MIPMAPPEDIMAGE, 2},
+    };
+    for (const auto& c : cases) {
+        TImage* source = TImage::Create(3, 2, c.frames, c.flags);
+        ASSERT_NE(source, nullptr);
+        TImage* converted = CreatePalettedImage(source);
+        TImage* first = nullptr;
+        TImage* second = nullptr;
+        CreatePalettedImageVariants(converted, first, second);
+        for (TImage* made : {converted, first, second}) {
+            ASSERT_NE(made, nullptr) << c.flags;
+            EXPECT_EQ(made->Flags(), DYNAMICIMAGE) << "source flags " << c.flags;
+            EXPECT_EQ(made->FrameCount(), 1) << c.flags;
+            EXPECT_EQ(made->Width(), 3) << c.flags;
+            EXPECT_EQ(made->Height(), 2) << c.flags;
+        }
+    }
+}
+
 TEST_F(GameSprites, PackImageFollowsTheFrameFlipWhileAlternating) {
     TGameSpritePack* pack = LoadPacks();
     ASSERT_NE(pack, nullptr);

@@ -98,6 +98,10 @@ void ReadMarkerLine(const TPixmap* p, bool horizontal, int32_t line, int32_t cou
     }
 }
 
+// The image a sprite draws from: its pack's GetImage(), which a pack may vary from frame to frame
+// (a paletted game pack hands out one of its variants); its pixels are read in the pack's image.
+TImage* DrawnImage(const TSprite* sprite) { return sprite->parent ? sprite->parent->GetImage() : nullptr; }
+
 }  // namespace
 
 void SetSpriteDrawSink(TSpriteDrawSink sink) { drawSink = sink ? sink : &RendererSink; }
@@ -238,7 +242,7 @@ TSprite* TSprite::InitFromConfig(TData* data) {
     if (offLeft != 0 || offRight != 0 || offTop != 0 || offBottom != 0)
         spriteOffset = (new TRectangle())->setTLBR(offTop, offLeft, offBottom, offRight);
 
-    TImage* packImage = pack->GetImage();
+    TImage* packImage = pack->image;
     float packW = packImage ? float(packImage->Width()) : 0.0f, packH = packImage ? float(packImage->Height()) : 0.0f;
     TRectangle spriteArea(data->GetFloat("x", 0), data->GetFloat("y", 0), data->GetFloat("w", packW),
                           data->GetFloat("h", packH));
@@ -318,7 +322,7 @@ TRectangle* TSprite::ReadNinePatchMarker(int32_t kind) {
     return result->setTLBR(top, left, bottom, right);
 }
 
-TImage* TSprite::PackImage() const { return parent ? parent->GetImage() : nullptr; }
+TImage* TSprite::PackImage() const { return parent ? parent->image : nullptr; }
 
 // --- TSprite: pixels ---------------------------------------------------------------------------
 
@@ -479,7 +483,7 @@ void TSprite::DrawResized(const TRectangle* target, const TRectangle* source, in
     std::vector<TSpritePiece> pieces = ResizedPieces(this, target, source, frame, wholeArea, clip, tileMode);
     if (pieces.empty()) return;
     TClipScope scope(clip);
-    DrawPieces(PackImage(), pieces);
+    DrawPieces(DrawnImage(this), pieces);
 }
 
 void TSprite::DrawClipped(const TRectangle* rect, const TVec2D* sourceOffset, int32_t frame) {
@@ -496,15 +500,15 @@ void TSprite::DrawInArea(float x, float y, const TRectangle* clip, int32_t) {
 }
 
 void TSprite::TileDrawHorizontal(float x, float y, float w, const TVec2D* alignment, float scale, int32_t frame) {
-    DrawPieces(PackImage(), HorizontalTilePieces(this, x, y, w, alignment, scale, frame));
+    DrawPieces(DrawnImage(this), HorizontalTilePieces(this, x, y, w, alignment, scale, frame));
 }
 
 void TSprite::TileDrawVertical(float x, float y, float h, const TVec2D*, float scale) {
-    DrawPieces(PackImage(), VerticalTilePieces(this, x, y, h, scale));
+    DrawPieces(DrawnImage(this), VerticalTilePieces(this, x, y, h, scale));
 }
 
 void TSprite::TileDraw(float x, float y, int32_t w, int32_t h, float scale) {
-    DrawPieces(PackImage(), TiledPieces(this, x, y, w, h, scale));
+    DrawPieces(DrawnImage(this), TiledPieces(this, x, y, w, h, scale));
 }
 
 void TSprite::Draw(float x, float y, int32_t frame, const TVec2D* alignment, float scale, int32_t wholeArea) {
@@ -513,7 +517,7 @@ void TSprite::Draw(float x, float y, int32_t frame, const TVec2D* alignment, flo
     if (scaled) state.SetScale(scale, scale);
     bool turned = rotated != 0;
     if (turned) state.SetRotation(-float(rotated));
-    DrawSpritePiece(PackImage(), DrawPiece(this, x, y, frame, alignment, scale, wholeArea));
+    DrawSpritePiece(DrawnImage(this), DrawPiece(this, x, y, frame, alignment, scale, wholeArea));
     if (scaled) state.SetScale(1, 1);
     if (turned) state.SetRotation(0);
 }

@@ -154,7 +154,8 @@ public:
     // Draws a frame (or the area) with its alignment point on (x, y), scaled, with the stored rotation undone.
     virtual void Draw(float x, float y, int32_t frame, const TVec2D* alignment, float scale, int32_t wholeArea);
 
-    // The pack image, null without a pack.
+    // The pack's image, whose pixels the sprite reads and changes; null without a pack. The sprite draws
+    // from the pack's GetImage().
     TImage* PackImage() const;
 
     static void Describe(TTypeBuilder<TSprite>& t);

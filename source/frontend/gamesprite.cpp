@@ -10,9 +10,8 @@ namespace {
 
 const char* const kPackFunction = "TRegistryGameSpriteLoader.LoadSpritePackFromConfig()";
 
-TImage* NewFrameLike(TImage* source) {
-    return TImage::Create(source->Width(), source->Height(), 1, source->Flags() & (FILTEREDIMAGE | MIPMAPPEDIMAGE));
-}
+// A new single-frame dynamic image of the source's size: no flag of the source is taken over.
+TImage* NewFrameLike(TImage* source) { return TImage::Create(source->Width(), source->Height(), 1, 0); }
 
 int32_t Packed(const TColor* c) { return ARGB_Color(ARGB_Alpha(c->ToInt()), c->r, c->g, c->b); }
 

@@ -27,10 +27,11 @@ public:
 };
 
 // Frame 0 of source reduced to the palette: visible pixels become their nearest entry's (averaged)
-// colour, opaque; transparent pixels stay. Into target, or a new single-frame image when null.
+// colour, opaque; transparent pixels stay. Into target, or a new single-frame dynamic image (no other
+// image flag) when null.
 TImage* CreatePalettedImage(TImage* source, TImage* target = nullptr);
 // The two variants of a converted image: mixed pixels in their first (variant1) or second (variant2)
-// base colour. A null variant is made as a new single-frame image of the source's size.
+// base colour. A null variant is made as a new single-frame dynamic image of the source's size.
 void CreatePalettedImageVariants(TImage* source, TImage*& variant1, TImage*& variant2);
 
 class TRegistryGameSpriteLoader : public TRegistrySpriteLoader {

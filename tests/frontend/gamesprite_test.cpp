@@ -79,6 +79,32 @@ TEST_F(GameSprites, PicturesBecomePaletteColoursAndTheirTwoVariants) {
     EXPECT_EQ(Logged("reaches outside"), 1);
 }
 
+TEST_F(GameSprites, ConvertedImagesAndVariantsAreNewSingleFrameDynamicImages) {
+    const struct {
+        int32_t flags, frames;
+    } cases[] = {
+        {0, 1},
+        {FILTEREDIMAGE, 1},
+        {FILTEREDIMAGE | MIPMAPPEDIMAGE, 1},
+        {MASKEDIMAGE | FILTEREDIMAGE | MIPMAPPEDIMAGE, 2},
+    };
+    for (const auto& c : cases) {
+        TImage* source = TImage::Create(3, 2, c.frames, c.flags);
+        ASSERT_NE(source, nullptr);
+        TImage* converted = CreatePalettedImage(source);
+        TImage* first = nullptr;
+        TImage* second = nullptr;
+        CreatePalettedImageVariants(converted, first, second);
+        for (TImage* made : {converted, first, second}) {
+            ASSERT_NE(made, nullptr) << c.flags;
+            EXPECT_EQ(made->Flags(), DYNAMICIMAGE) << "source flags " << c.flags;
+            EXPECT_EQ(made->FrameCount(), 1) << c.flags;
+            EXPECT_EQ(made->Width(), 3) << c.flags;
+            EXPECT_EQ(made->Height(), 2) << c.flags;
+        }
+    }
+}
+
 TEST_F(GameSprites, PackImageFollowsTheFrameFlipWhileAlternating) {
     TGameSpritePack* pack = LoadPacks();
     ASSERT_NE(pack, nullptr);
@@ -103,6 +129,42 @@ TEST_F(GameSprites, PackImageFollowsTheFrameFlipWhileAlternating) {
     bare->TSpritePack::Init(pack->image, "bare");
     TGameColorCollection::alternatePalettes = 1;
     EXPECT_EQ(bare->GetImage(), pack->image);
+}
+
+TEST_F(GameSprites, ChildrenAreCutAndRecolouredInTheConvertedImage) {
+    // Loaded as at start-up: the palette alternates and shows its odd frame, so the pack hands out
+    // its second variant while its children are made.
+    TGameColorCollection::alternatePalettes = 1;
+    TGameColorCollection::evenFrame = 0;
+    auto* reader = (new TRegistryLoader())->SetBaseURI(String(OSTRAVEL_TEST_DATA) + "/gamesprite/");
+    ASSERT_EQ(reader->LoadFromXML("recoloured.xml", 1), 1);
+    TGameSpritePack* pack = GetGameSpritePackFromRegistry("recoloured");
+    ASSERT_NE(pack, nullptr);
+    const struct {
+        const char* image;
+        TImage* pixels;
+        int32_t x;
+        uint32_t expected;
+    } cases[] = {
+        {"converted", pack->image, 0, 0xFFFF0000u},           // white multiplied by red
+        {"converted", pack->image, 1, 0xFF7F0000u},           // the grey mix multiplied by red
+        {"converted", pack->image, 3, 0xFF924A40u},           // outside the child
+        {"first variant", pack->baseImage1, 1, 0xFF000000u},  // the variants stay as made
+        {"second variant", pack->baseImage2, 0, 0xFFFFFFFFu},
+        {"second variant", pack->baseImage2, 1, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.pixels, nullptr) << c.image;
+        EXPECT_EQ(Pixel(c.pixels, c.x), c.expected) << c.image << " at " << c.x;
+    }
+    // With the alternation off the child draws its recoloured pixels from the converted image.
+    TGameColorCollection::alternatePalettes = 0;
+    TSprite* child = GetGameSpriteFromRegistry("red_two");
+    ASSERT_NE(child, nullptr);
+    SetSpriteDrawSink(&RecordImage);
+    drawnFrom = nullptr;
+    child->Draw(0, 0, -1, nullptr, 1.0f, 0);
+    EXPECT_EQ(drawnFrom, pack->image);
 }
 
 TEST_F(GameSprites, LoaderReportsAMissingUrlAndRegistersNothing) {

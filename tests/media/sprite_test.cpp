@@ -374,6 +374,38 @@ TEST_F(SpriteTest, ContentAndColourChangesStayInsideTheArea) {
     EXPECT_EQ(out->ReadPixel(6, 4), 0);
 }
 
+TEST_F(SpriteTest, ColourisingANinePatchKeepsItsMarkerFrameAndContentInPlace) {
+    // An 8 x 8 nine-patch: grey content, borders of 2 marked by two black pixels on the top row and
+    // on the left column; the bottom row and the right column stay unmarked.
+    TImage* sheet = Sheet(8, 8);
+    TPixmap* pixels = sheet->Lock(0, false, true);
+    for (int32_t x = 1; x < 7; ++x)
+        for (int32_t y = 1; y < 7; ++y) pixels->WritePixel(x, y, int32_t(0xFF808080));
+    for (int32_t i : {3, 4}) {
+        pixels->WritePixel(i, 0, int32_t(0xFF000000));
+        pixels->WritePixel(0, i, int32_t(0xFF000000));
+    }
+    auto* pack = (new TSpritePack())->Init(sheet, "pack");
+    TSprite* s = SpriteOn(pack, "frame", {0, 0, 8, 8});
+    ASSERT_EQ(s->EnableNinePatch(), 1);
+    const std::string borders = s->GetNinePatchBorderDimension()->ToString().ToUTF8();
+
+    TColor red(255, 0, 0);
+    s->Colorize(&red);
+    EXPECT_EQ(s->ReadNinePatchMarker(0)->ToString().ToUTF8(), borders) << "the markers stay where they were";
+    const struct {
+        int32_t x, y;
+        uint32_t expected;
+    } cases[] = {
+        {1, 1, 0xFF800000u},  // content next to the markers, recoloured in place
+        {6, 6, 0xFF800000u},  // content at the far corner
+        {1, 0, 0x00000000u},  // unmarked pixels of the marker frame
+        {7, 7, 0x00000000u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uint32_t(pixels->ReadPixel(c.x, c.y)), c.expected) << c.x << ", " << c.y;
+}
+
 TEST_F(SpriteTest, SavegamesKeepSpritesAndPacksButNotThePackImage) {
     auto* pack = (new TSpritePack())->Init(Sheet(16, 16), "pack");
     TRectangle offset;

@@ -199,6 +199,15 @@ TEST_F(SpriteLoader, CopyScriptsOnAPackWithoutSpritesAreSkippedWithAWarning) {
     EXPECT_EQ(Logged("WRN ", "\"COPYSPRITE\" from \"a\" to \"b\" skipped: the pack \"bare\" has no sprites."), 1);
     EXPECT_EQ(Logged("WRN ", "\"ADDCOPYSPRITE\" from \"a\" to \"c\" skipped: the pack \"bare\" has no sprites."), 1);
     EXPECT_EQ(GetRegistry()->Get("c"), nullptr);
+    // A pack with sprites answers a source name it lacks with its first sprite, "White".
+    TData* script = (new TData())->AddString("do", "ADDCOPYSPRITE")->AddString("src", "nosuch");
+    script->AddString("dest", "from_first")->AddNumber("r", 0)->AddNumber("g", 0)->AddNumber("b", 255);
+    Loader()->RunScriptData(script, GetSpritePackFromRegistry("sheet"));
+    TSprite* copy = Cast<TSprite>(GetRegistry()->Get("from_first"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->area->ToString().ToUTF8(), "xy=0, 0  wh=8, 8");
+    EXPECT_EQ(AreaPixels(copy)[0], 0xFF0000FFu) << "white recoloured blue";
+    EXPECT_EQ(Logged("WRN ", "skipped"), 2) << "only the empty pack skips";
 }
 
 TEST_F(SpriteLoader, AreasReachingOutsideThePackImageAreReported) {

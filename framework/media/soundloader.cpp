@@ -35,8 +35,7 @@ TData* TRegistrySoundLoader::GetConfigFromXML(TRegistryLoader* registryLoader, T
 }
 
 String TRegistrySoundLoader::GetNameFromConfig(TData* config) {
-    String soundName = config->GetString("name");
-    return soundName.IsEmpty() ? String("unknown sound") : soundName;
+    return config->GetString("name", "unknown sound");
 }
 
 Object* TRegistrySoundLoader::LoadFromConfig(TData* config, const String& resourceType) {

@@ -60,7 +60,15 @@ TEST(SoundLoader, HandlesSfxAndMusicInAnyCase) {
     EXPECT_EQ(TRegistryLoader::GetResourceLoader("MUSIC"), loader);
     EXPECT_EQ(loader->ToString().ToUTF8(), "TRegistrySOUNDLoader");
     EXPECT_EQ(loader->directLoading, 0);
-    EXPECT_EQ(loader->GetNameFromConfig(new TData()).ToUTF8(), "unknown sound");
+    // The name as given, also an empty one; only a missing name is "unknown sound".
+    struct Case {
+        TData* config;
+        const char* name;
+    };
+    const Case cases[] = {{new TData(), "unknown sound"},
+                          {(new TData())->AddString("name", ""), ""},
+                          {(new TData())->AddString("name", "Beep"), "Beep"}};
+    for (const Case& c : cases) EXPECT_EQ(loader->GetNameFromConfig(c.config).ToUTF8(), c.name);
     EXPECT_EQ(loader->LoadFromConfig((new TData())->AddString("url", "beep.wav"), "image"), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // Registry files hand "sfx" and "music" elements to the sound manager under their names and
-// playlists, refuse missing or broken files with one error line, and load included files on the
-// loading thread until every sound is registered.
+// playlists, refuse missing or broken effects with one error line, leave music files to be opened when
+// they play, and load included files on the loading thread until every sound is registered.
 #include "framework/media/soundloader.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +132,7 @@ TEST_F(SoundLoaderTest, MissingOrBrokenFilesAreLoggedAndSkipped) {
               "  <sfx name=\"ghost\" url=\"nothing.wav\"/>\n"
               "  <sfx name=\"broken\" url=\"broken.wav\"/>\n"
               "  <music name=\"lost\" url=\"nothing.ogg\" playonload=\"true\"/>\n"
+              "  <music name=\"later\" url=\"later.ogg\"/>\n"
               "  <sfx name=\"beep\" url=\"beep.wav\"/>\n"
               "</resources>\n");
     ASSERT_EQ(Load("registry.xml", 1), 1);
@@ -140,9 +141,15 @@ TEST_F(SoundLoaderTest, MissingOrBrokenFilesAreLoggedAndSkipped) {
     EXPECT_TRUE(Logged("File \"" + kDir + "nothing.ogg\" is missing or corrupt."));
     EXPECT_EQ(Sound("ghost"), nullptr);
     EXPECT_EQ(Sound("broken"), nullptr);
-    EXPECT_EQ(Sound("lost"), nullptr);
-    EXPECT_EQ(Playlist("MUSIC_default"), nullptr);
-    EXPECT_FALSE(manager->IsPlaying());  // a title that cannot be cued is never started
+    // Music files are opened only when they play: a missing one is stored, and played on load it is
+    // logged by the manager and leaves its playlist; nothing plays.
+    EXPECT_NE(Sound("lost"), nullptr);
+    EXPECT_NE(Sound("later"), nullptr);
+    EXPECT_FALSE(Logged("later.ogg"));
+    ASSERT_NE(Playlist("MUSIC_default"), nullptr);
+    EXPECT_FALSE(Holds(Playlist("MUSIC_default"), Sound("lost")));
+    EXPECT_TRUE(Holds(Playlist("MUSIC_default"), Sound("later")));
+    EXPECT_FALSE(manager->IsPlaying());
     EXPECT_NE(Sound("beep"), nullptr);   // the file goes on after a bad element
 
     bool failed = false;

@@ -412,6 +412,7 @@ TEST_F(BitmapFontTextTest, ABoldRunLoadsTheCharactersBeyond256OfTheBoldFont) {
     TBitmapFont* bold = GetBitmapFontManager()->Get("ext", 16, 1);
     EXPECT_NE(bold, ext);
     EXPECT_EQ(bold->MaxSigns, -1);
+    EXPECT_EQ(ext->MaxSigns, -1) << "the font the text is drawn with loads them as well";
 }
 
 TEST_F(BitmapFontTextTest, RenderTargetTakesImagesAndBuffersOnly) {

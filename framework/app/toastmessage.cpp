@@ -351,15 +351,21 @@ int32_t TToastMessage::Update() {
     float delta = GetDeltaTimer()->GetDelta();
     if (_lifeTime > 0) {
         _lifeTime -= delta;
-        if (_lifeTime <= 0) Close();
+        if (_lifeTime <= 0) {
+            // A toast still fading in cannot close yet: it closes as soon as it is open.
+            if (HasStatus(STATUS_CLOSED) && HasStatus(STATUS_ANIMATING)) _closeWhenOpen = 1;
+            Close();
+        }
     }
     if (HasStatus(STATUS_ANIMATING)) {
         _openCloseTimeGone += delta;
         if (_openCloseTimeGone > _openCloseDuration) {
             if (HasStatus(STATUS_CLOSED)) {
                 SetOpen();
-                // A lifetime that ran out while the toast was opening closes it now.
-                if (_lifeTimeStartValue > 0 && _lifeTime <= 0) Close();
+                if (_closeWhenOpen) {
+                    _closeWhenOpen = 0;
+                    Close();
+                }
             } else {
                 SetClosed();
                 return 1;

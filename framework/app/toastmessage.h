@@ -119,6 +119,7 @@ public:
     TVec2D* _textOffset = nullptr;      // inner margin: x left and right, y top
     TData* _data = nullptr;
     CloseFunction _onCloseFunction = nullptr;
+    int32_t _closeWhenOpen = 0;         // the lifetime ran out while the toast was fading in
 
     // Defaults every new toast takes; the game replaces them at start-up.
     static TVec2D* defaultDimension;
@@ -179,7 +180,8 @@ public:
             .Field("_lifeTimeBarBottomY", &TToastMessage::_lifeTimeBarBottomY)
             .Field("_textOffset", &TToastMessage::_textOffset)
             .Field("_data", &TToastMessage::_data)
-            .Internal("_onCloseFunction", &TToastMessage::_onCloseFunction);
+            .Internal("_onCloseFunction", &TToastMessage::_onCloseFunction)
+            .Field("_closeWhenOpen", &TToastMessage::_closeWhenOpen, "nopersist");
     }
 };
 

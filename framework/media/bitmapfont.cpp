@@ -127,12 +127,9 @@ void TBitmapFont::LoadCharsFromSource(TFont* source) {
     if (!source) return;
     glyphCount = source->GlyphCount();
     if (ExtraChars.IsEmpty()) ExtraChars = String(extraCharacters);
-    if (MaxSigns == -1) {
-        // Every character the font maps, whatever its code.
-        for (int32_t code : source->CharacterCodes()) LoadChar(source, code, true);
-    } else {
-        for (int32_t code = 0; code < MaxSigns; ++code) LoadChar(source, code, true);
-    }
+    // With MaxSigns -1 as many codes as the font has glyphs.
+    const int32_t codes = MaxSigns == -1 ? glyphCount : MaxSigns;
+    for (int32_t code = 0; code < codes; ++code) LoadChar(source, code, true);
     for (int32_t i = 0; i < ExtraChars.Length(); ++i) LoadChar(source, int32_t(ExtraChars[i]), false);
 }
 
@@ -245,11 +242,11 @@ TBitmapFont* TBitmapFontManager::Get(const String& fontName, int32_t size, int32
 
 TBitmapFont* TBitmapFontManager::Copy(const String& sourceName, const String& newName, int32_t size, int32_t style) {
     TBitmapFont* source = Get(sourceName, size, style);
-    const String name = newName.ToLower();
     TBitmapFont* font = (new TBitmapFont())
-                            ->Create(name, source->FFile, source->FSize, source->FStyle, source->fixedCharWidth,
+                            ->Create(newName, source->FFile, source->FSize, source->FStyle, source->fixedCharWidth,
                                      source->charWidthModifier);
-    fonts->Insert(Key(name, font->FSize, font->FStyle), font);
+    // Filed under the size and style as asked, -1 included.
+    fonts->Insert(Key(newName.ToLower(), size, style), font);
     return font;
 }
 

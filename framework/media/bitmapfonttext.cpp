@@ -456,11 +456,14 @@ TVec2D* TBitmapFont::__draw(const String& text, float x, float y, const TColor* 
                 c = BAR;
             }
             const int32_t code = int32_t(c);
-            // Only a font with more glyphs than the first 256 codes has more to load. It is the font the
-            // glyph is taken from that loads them, so that a bold or italic run draws them too.
-            if (code > 256 && font->MaxSigns == 256 && font->glyphCount > 256 &&
-                font->ExtraChars.Find(String::FromChar(c)) < 0)
-                font->LoadExtendedCharacters();
+            // Only a font with more glyphs than the first 256 codes has more to load. This font loads
+            // them, and so does the font the glyph is taken from, so that a bold or italic run draws
+            // them too.
+            if (code > 256) {
+                for (TBitmapFont* f : {this, font})
+                    if (f->MaxSigns == 256 && f->glyphCount > 256 && f->ExtraChars.Find(String::FromChar(c)) < 0)
+                        f->LoadExtendedCharacters();
+            }
             TBitmapFontChar* glyph = code < Len(font->chars) ? (*font->chars)[code] : nullptr;
             if (!glyph) {
                 if (c == TAB) penX = NextTabStop(penX, tabWidth);

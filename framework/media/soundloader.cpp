@@ -35,8 +35,7 @@ TData* TRegistrySoundLoader::GetConfigFromXML(TRegistryLoader* registryLoader, T
 }
 
 String TRegistrySoundLoader::GetNameFromConfig(TData* config) {
-    String soundName = config->GetString("name");
-    return soundName.IsEmpty() ? String("unknown sound") : soundName;
+    return config->GetString("name", "unknown sound");
 }
 
 Object* TRegistrySoundLoader::LoadFromConfig(TData* config, const String& resourceType) {
@@ -49,12 +48,8 @@ Object* TRegistrySoundLoader::LoadFromConfig(TData* config, const String& resour
     String type = resourceType.ToLower();
 
     if (type == "music") {
-        // The stream opens its file only when it starts playing, and a title that cannot be cued
-        // throws then: a file that does not open is refused here, like a broken effect.
-        if (AudioFileLengthMs(url) < 0) {
-            LogMissing(url);
-            return nullptr;
-        }
+        // The stream opens its file only when it starts playing; the sound manager logs and drops a
+        // title whose file does not open then.
         TKroAudioStream* stream = (new TKroAudioStreamOgg)->CreateWithFile(url, loop);
         GetSoundManager()->AddSound(soundName, stream, playlists);
         if (playOnLoad) GetSoundManager()->PlayMusic(soundName);

@@ -191,16 +191,15 @@ TAudioSample* TSoundManager::GetRandomSfxFromPlaylist(const String& playlist) {
 TKroAudioStream* TSoundManager::GetRandomMusicFromPlaylist(const String& playlist, TKroAudioStream* avoid) {
     auto* list = Cast<TList>(playlists->ValueForKey(String(PREFIX_MUSIC) + playlist.ToLower()));
     if (!list || list->IsEmpty()) return nullptr;
-    // Drawing among the other titles equals drawing again until one is not avoid, and cannot hang
-    // on a playlist that holds avoid several times and nothing else.
-    TList* others = list;
-    if (avoid && list->Count() >= 2) {
-        others = new TList;
-        for (Object* o : *list)
-            if (o != avoid) others->AddLast(o);
-        if (others->IsEmpty()) others = list;
-    }
-    return Cast<TKroAudioStream>(others->ValueAtIndex(Rand(0, others->Count() - 1)));
+    auto draw = [list] { return Cast<TKroAudioStream>(list->ValueAtIndex(Rand(0, list->Count() - 1))); };
+    if (!avoid || list->Count() < 2) return draw();
+    // A playlist that holds avoid several times and nothing else would be drawn from for ever.
+    bool another = false;
+    for (Object* o : *list) another = another || o != avoid;
+    if (!another) return avoid;
+    TKroAudioStream* title = draw();
+    while (title == avoid) title = draw();
+    return title;
 }
 
 void TSoundManager::RegisterSoundSource(TSoundSourceElement* element) {

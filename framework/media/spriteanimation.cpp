@@ -104,8 +104,8 @@ int32_t TSpriteFrameAnimation::Update(float deltaTime) {
     if (deltaTime < 0 || HasFlag(FLAG_IGNORE_DELTATIME_PARAM)) deltaTime = GetDeltaTime();
     if (frameTimer == 0) ResetFrameTimer();
     frameTimer -= deltaTime;
-    // Several rounds through the steps may pass in one update, but a round that gives back no time
-    // (steps of time 0, or variations that eat the times up) ends the update on a fresh timer.
+    // Several rounds through the steps may pass in one update. An endless animation whose round gives
+    // back no time (steps of time 0) would never leave the loop: it ends the update on a fresh timer.
     int32_t stepsThisRound = 0;
     float timerAtRoundStart = frameTimer;
     while (frameTimer <= 0) {
@@ -122,7 +122,7 @@ int32_t TSpriteFrameAnimation::Update(float deltaTime) {
             if (repeatTimes > std::numeric_limits<int32_t>::min()) repeatTimes -= 1;
         }
         frameTimer = overshoot + frameTimer;
-        if (++stepsThisRound < GetFrameCount()) continue;
+        if (repeatTimes >= 0 || ++stepsThisRound < GetFrameCount()) continue;
         if (frameTimer <= timerAtRoundStart) {
             ResetFrameTimer();
             break;

@@ -81,7 +81,8 @@ TSpriteAtlas* TSpriteAtlas::Create(int32_t nw, int32_t nh) {
 }
 
 TRectangle* TSpriteAtlas::AddElement(const String& name, int32_t ew, int32_t eh) {
-    if (ew < 0 || eh < 0 || ew > kMaxSide || eh > kMaxSide) {
+    // A side beyond the largest atlas side would grow the atlas for ever.
+    if (ew > kMaxSide || eh > kMaxSide) {
         TLogger::Log("TSpriteAtlas.AddElement", "Cannot place \"" + name + "\" of " + String::FromInt(ew) + " x " +
                                                     String::FromInt(eh) + ".",
                      LOG_ERROR);

@@ -42,8 +42,8 @@ public:
     static TSpriteAtlas* Create(int32_t w, int32_t h);
     // Places a w x h element, growing and repacking the atlas until it fits, and stores its
     // rectangle under name (an element of the same name is replaced in the map; its old place is
-    // not freed until the next repack). Null, with a log line and no change, for negative sizes
-    // or a side beyond the largest atlas side.
+    // not freed until the next repack). Null, with a log line and no change, for a side beyond the
+    // largest atlas side.
     virtual TRectangle* AddElement(const String& name, int32_t w, int32_t h);
     // Places every element again on a fresh tree of the current size, in ascending name order.
     virtual void Repack();

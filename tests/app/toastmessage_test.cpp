@@ -145,6 +145,22 @@ TEST_F(Toasts, ALifetimeShorterThanTheOpeningClosesOnceOpen) {
     EXPECT_EQ(toasts->ContainsMessage(t), 0);
 }
 
+// A lifetime that has run out counts no more: the toast shown again stays until it is clicked.
+TEST_F(Toasts, AToastOpenedAgainAfterItsLifetimeStaysOpen) {
+    TNoteToast* t = Toast(20);
+    t->SetLifeTime(1.0f);
+    toasts->AddMessage(t, "TOPLEFT");
+    ASSERT_NE(TicksUntil("toastmessage.onclose"), 0);
+    ASSERT_EQ(toasts->ContainsMessage(t), 0);
+    toasts->AddMessage(t, "TOPLEFT");
+    t->Open();
+    g_events.clear();
+    EXPECT_EQ(TicksUntil("toastmessage.onopen"), 8);
+    EXPECT_EQ(TicksUntil("toastmessage.onclose", 60), 0);
+    EXPECT_EQ(t->IsOpen(), 1);
+    EXPECT_EQ(toasts->ContainsMessage(t), 1);
+}
+
 TEST_F(Toasts, SpawnPointsStackDownOrUp) {
     TNoteToast *low = Toast(20), *high = Toast(30);
     toasts->AddMessage(low, "BOTTOMLEFT");

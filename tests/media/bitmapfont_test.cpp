@@ -183,6 +183,25 @@ TEST_F(BitmapFontTest, ExtendedCharactersLoadEveryGlyphCodeAndRebuildTheCharmap)
     ExpectCharmapHoldsGlyphs(font);
 }
 
+// The fixture maps codes up to U+017F but has 349 glyphs: the extended load takes the codes below 349.
+TEST_F(BitmapFontTest, ExtendedCharactersLoadTheCodesBelowTheGlyphCountAndRebuildTheCharmap) {
+    TBitmapFont* font = Make(String(std::string(OSTRAVEL_TEST_DATA) + "/fonts/DejaVuSansMono-latin.ttf"), 14, 0);
+    ASSERT_EQ(font->glyphCount, 349);
+    TImage* before = font->spriteSet->image;
+    struct Case {
+        int32_t code;
+        bool before, after;
+    };
+    const Case cases[] = {{'A', true, true},      {0xFF, true, true},     {0x100, false, true},
+                          {0x15C, false, true},   {0x15D, false, false},  {0x17F, false, false}};
+    for (const Case& c : cases) EXPECT_EQ(Char(font, c.code) != nullptr, c.before) << "before, code " << c.code;
+    font->LoadExtendedCharacters();
+    EXPECT_EQ(font->MaxSigns, -1);
+    EXPECT_NE(font->spriteSet->image, before);
+    for (const Case& c : cases) EXPECT_EQ(Char(font, c.code) != nullptr, c.after) << "after, code " << c.code;
+    ExpectCharmapHoldsGlyphs(font);
+}
+
 // Widens every glyph's advance by the configuration's "add" value.
 TBitmapFontChar* AddWidth(TBitmapFont*, int32_t, TBitmapFontChar* glyph, TData* config) {
     glyph->charWidth += config->GetFloat("add");
@@ -323,16 +342,34 @@ TEST_F(BitmapFontTest, DefaultFontIsTheSystemFontUntilAFontIsAdded) {
 TEST_F(BitmapFontTest, CopyAndAddFontRegisterOnlyTheExactKey) {
     TBitmapFontManager* manager = GetBitmapFontManager();
     TBitmapFont* source = manager->Add("source", testFont, 9, 1, 0, 6, 2.0f);
-    TBitmapFont* copy = manager->Copy("source", "Twin", -1, -1);
-    EXPECT_NE(copy, source);
-    EXPECT_EQ(copy->FName, "twin");
-    EXPECT_EQ(copy->FSize, 9);
-    EXPECT_EQ(copy->FStyle, 1);
-    EXPECT_EQ(copy->fixedCharWidth, 6);
-    EXPECT_EQ(copy->charWidthModifier, 2.0f);
-    EXPECT_EQ(manager->fonts->ValueForKey("twin_9_1"), copy);
-    EXPECT_FALSE(manager->fonts->Contains("twin"));
-    EXPECT_FALSE(manager->fonts->Contains("twin_-1_1"));
+    // The copy is made from the font the size and style find, and filed under them as they were asked.
+    struct Case {
+        const char* newName;
+        int32_t size, style;
+        const char* key;
+        int32_t fontSize, fixed;
+        float factor;
+        std::vector<const char*> notFiled;
+    };
+    // Size 20 is a variant the manager makes from the file, with the plain advances.
+    const Case cases[] = {
+        {"Twin", -1, -1, "twin_-1_-1", 9, 6, 2.0f, {"twin", "twin_9_1", "twin_-1_1", "Twin_-1_-1"}},
+        {"cp", 9, 1, "cp_9_1", 9, 6, 2.0f, {"cp", "cp_-1_1"}},
+        {"big", 20, 1, "big_20_1", 20, -1, 1.0f, {"big", "big_-1_1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TBitmapFont* copy = manager->Copy("source", c.newName, c.size, c.style);
+        EXPECT_NE(copy, source);
+        EXPECT_EQ(copy->FName.ToUTF8(), c.newName);
+        EXPECT_EQ(copy->FFile, testFont);
+        EXPECT_EQ(copy->FSize, c.fontSize);
+        EXPECT_EQ(copy->FStyle, 1);
+        EXPECT_EQ(copy->fixedCharWidth, c.fixed);
+        EXPECT_EQ(copy->charWidthModifier, c.factor);
+        EXPECT_EQ(manager->fonts->ValueForKey(c.key), copy);
+        for (const char* key : c.notFiled) EXPECT_FALSE(manager->fonts->Contains(key)) << key;
+    }
 
     TBitmapFont* own = (new TBitmapFont())->Create("Sprites", "missing.png", 5, 0);
     EXPECT_EQ(manager->AddFont(own), nullptr);

@@ -1,6 +1,6 @@
 // Registry files hand "sfx" and "music" elements to the sound manager under their names and
-// playlists, refuse missing or broken files with one error line, and load included files on the
-// loading thread until every sound is registered.
+// playlists, refuse missing or broken effects with one error line, leave music files to be opened when
+// they play, and load included files on the loading thread until every sound is registered.
 #include "framework/media/soundloader.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,15 @@ TEST(SoundLoader, HandlesSfxAndMusicInAnyCase) {
     EXPECT_EQ(TRegistryLoader::GetResourceLoader("MUSIC"), loader);
     EXPECT_EQ(loader->ToString().ToUTF8(), "TRegistrySOUNDLoader");
     EXPECT_EQ(loader->directLoading, 0);
-    EXPECT_EQ(loader->GetNameFromConfig(new TData()).ToUTF8(), "unknown sound");
+    // The name as given, also an empty one; only a missing name is "unknown sound".
+    struct Case {
+        TData* config;
+        const char* name;
+    };
+    const Case cases[] = {{new TData(), "unknown sound"},
+                          {(new TData())->AddString("name", ""), ""},
+                          {(new TData())->AddString("name", "Beep"), "Beep"}};
+    for (const Case& c : cases) EXPECT_EQ(loader->GetNameFromConfig(c.config).ToUTF8(), c.name);
     EXPECT_EQ(loader->LoadFromConfig((new TData())->AddString("url", "beep.wav"), "image"), nullptr);
 }
 
@@ -124,6 +132,7 @@ TEST_F(SoundLoaderTest, MissingOrBrokenFilesAreLoggedAndSkipped) {
               "  <sfx name=\"ghost\" url=\"nothing.wav\"/>\n"
               "  <sfx name=\"broken\" url=\"broken.wav\"/>\n"
               "  <music name=\"lost\" url=\"nothing.ogg\" playonload=\"true\"/>\n"
+              "  <music name=\"later\" url=\"later.ogg\"/>\n"
               "  <sfx name=\"beep\" url=\"beep.wav\"/>\n"
               "</resources>\n");
     ASSERT_EQ(Load("registry.xml", 1), 1);
@@ -132,9 +141,15 @@ TEST_F(SoundLoaderTest, MissingOrBrokenFilesAreLoggedAndSkipped) {
     EXPECT_TRUE(Logged("File \"" + kDir + "nothing.ogg\" is missing or corrupt."));
     EXPECT_EQ(Sound("ghost"), nullptr);
     EXPECT_EQ(Sound("broken"), nullptr);
-    EXPECT_EQ(Sound("lost"), nullptr);
-    EXPECT_EQ(Playlist("MUSIC_default"), nullptr);
-    EXPECT_FALSE(manager->IsPlaying());  // a title that cannot be cued is never started
+    // Music files are opened only when they play: a missing one is stored, and played on load it is
+    // logged by the manager and leaves its playlist; nothing plays.
+    EXPECT_NE(Sound("lost"), nullptr);
+    EXPECT_NE(Sound("later"), nullptr);
+    EXPECT_FALSE(Logged("later.ogg"));
+    ASSERT_NE(Playlist("MUSIC_default"), nullptr);
+    EXPECT_FALSE(Holds(Playlist("MUSIC_default"), Sound("lost")));
+    EXPECT_TRUE(Holds(Playlist("MUSIC_default"), Sound("later")));
+    EXPECT_FALSE(manager->IsPlaying());
     EXPECT_NE(Sound("beep"), nullptr);   // the file goes on after a bad element
 
     bool failed = false;

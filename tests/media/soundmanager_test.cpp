@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/media/soundmanager.h"
+#include "framework/platform/random.h"
 #include "soundtest_util.h"
 
 using soundtest::Logged;
@@ -194,6 +195,29 @@ TEST_F(SoundTest, SoundsAreKeptByNameAndPlaylist) {
     manager->AddSoundToPlaylist("twice", "song", title);
     manager->AddSoundToPlaylist("twice", "song", title);
     EXPECT_EQ(manager->GetRandomMusicFromPlaylist("twice", title), title);
+}
+
+// A title to avoid is drawn again from the whole playlist until another comes up: the same draws of
+// the process-wide generator as a plain loop over the list, so the pick and the next number match.
+TEST_F(SoundTest, DrawingAnotherTitleThanTheAvoidedOneDrawsAgainFromTheWholePlaylist) {
+    std::vector<TKroAudioStream*> titles;
+    for (const char* file : {"d0.wav", "d1.wav", "d2.wav", "d3.wav"}) {
+        titles.push_back(Title(file, 100, false));
+        manager->AddSound(file, titles.back(), "draws");
+    }
+    for (TKroAudioStream* avoid : {titles[0], titles[2]}) {
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(seed);
+            SeedProcessRandom(seed);
+            TKroAudioStream* expected = nullptr;
+            do expected = titles[size_t(Rand(0, 3))];
+            while (expected == avoid);
+            const int32_t expectedNext = Rand(0, 1000000);
+            SeedProcessRandom(seed);
+            EXPECT_EQ(manager->GetRandomMusicFromPlaylist("draws", avoid), expected);
+            EXPECT_EQ(Rand(0, 1000000), expectedNext);
+        }
+    }
 }
 
 TEST_F(SoundTest, APlaylistStartsAtOnceAndCrossFadesToAnotherTitle) {

@@ -57,9 +57,9 @@ TEST(SpriteFrameAnimation, OneUpdateMayPassSeveralSteps) {
     EXPECT_NEAR(a->frameTimer, 0.05f, 1e-5f) << "the overshoot is taken from the next step";
 }
 
-// Steps without time must not hold an update for ever: each update goes once around at most, and
-// endless animations keep counting their runs down.
-TEST(SpriteFrameAnimation, StepsWithoutTimeGoOnceAroundPerUpdate) {
+// An endless animation whose rounds of steps give back no time would hold an update for ever: it goes
+// once around per update and keeps counting its runs down.
+TEST(SpriteFrameAnimation, EndlessStepsWithoutTimeGoOnceAroundPerUpdate) {
     struct Case {
         const char* name;
         TSpriteFrameAnimation* animation;
@@ -68,6 +68,10 @@ TEST(SpriteFrameAnimation, StepsWithoutTimeGoOnceAroundPerUpdate) {
         {"made with time 0", TSpriteFrameAnimation::CreateSimple("z", 2, 0, -1, 0, 0)},
         {"data without times", (new TSpriteFrameAnimation())->InitFromData((new TData())->AddString("frames", "0::1"))},
         {"three steps", TSpriteFrameAnimation::CreateSimple("z", 3, 0, -1, 0, 0)},
+        {"a round that gives back less than nothing",
+         TSpriteFrameAnimation::Create("z", TArray<TArray<int32_t>*>::Of({TArray<int32_t>::Of({0, -200}),
+                                                                          TArray<int32_t>::Of({1, 100})}),
+                                       -1, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,12 +83,31 @@ TEST(SpriteFrameAnimation, StepsWithoutTimeGoOnceAroundPerUpdate) {
             EXPECT_EQ(a->isPaused(), 0);
         }
     }
-    // With repeats left the zero-time animation still runs them out one update at a time and stops.
-    TSpriteFrameAnimation* twice = TSpriteFrameAnimation::CreateSimple("z", 2, 0, 1, 0, 0);
-    twice->Update(0.033f);
-    EXPECT_EQ(twice->isPaused(), 0);
-    twice->Update(0.033f);
-    EXPECT_EQ(twice->isFinished(), 1);
+}
+
+// Steps without time pass like any other: with runs left they all pass in one update, which ends on
+// the last step, paused.
+TEST(SpriteFrameAnimation, StepsWithoutTimeRunOutTheirRepeatsInOneUpdate) {
+    struct Case {
+        const char* name;
+        int32_t frames, repeatTimes;
+    };
+    const Case cases[] = {{"three steps, two more runs", 3, 2}, {"two steps, one more run", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSpriteFrameAnimation* a = TSpriteFrameAnimation::CreateSimple("z", c.frames, 0, c.repeatTimes, 0, 0);
+        a->Update(0.1f);
+        EXPECT_EQ(a->GetCurrentFrame(), c.frames - 1);
+        EXPECT_EQ(a->repeatTimes, 0);
+        EXPECT_EQ(a->isFinished(), 1);
+    }
+    // A step without time between timed ones passes within the update, several rounds over.
+    TSpriteFrameAnimation* mixed = TSpriteFrameAnimation::Create(
+        "m", TArray<TArray<int32_t>*>::Of({TArray<int32_t>::Of({0, 0}), TArray<int32_t>::Of({1, 100})}), -1, 0, 0);
+    mixed->Update(0.35f);
+    EXPECT_EQ(mixed->GetCurrentFrame(), 1);
+    EXPECT_EQ(mixed->repeatTimes, -4);
+    EXPECT_NEAR(mixed->frameTimer, 0.05f, 1e-5f);
 }
 
 TEST(SpriteFrameAnimation, EndlessRepeatsNeverCountPastTheSmallestNumber) {

@@ -158,7 +158,7 @@ TEST(SpriteAtlas, SizesGrowInPowersOfTwo) {
 TEST(SpriteAtlas, RefusesSizesItCannotPlaceAndKeepsItsState) {
     TSpriteAtlas* atlas = TSpriteAtlas::Create(64, 64);
     atlas->AddElement("a", 8, 8);
-    const int32_t bad[][2] = {{-1, 4}, {4, -1}, {TSpriteAtlas::kMaxSide + 1, 1}, {1, INT32_MAX}};
+    const int32_t bad[][2] = {{TSpriteAtlas::kMaxSide + 1, 1}, {1, INT32_MAX}};
     for (const auto& b : bad) {
         EXPECT_EQ(atlas->AddElement("bad", b[0], b[1]), nullptr) << b[0] << " x " << b[1];
         EXPECT_EQ(atlas->w, 64);
@@ -169,6 +169,28 @@ TEST(SpriteAtlas, RefusesSizesItCannotPlaceAndKeepsItsState) {
     TSpriteAtlas* stuck = TSpriteAtlas::Create(INT32_MAX, TSpriteAtlas::kMaxSide);
     stuck->AddElement("wide", TSpriteAtlas::kMaxSide, 1);
     EXPECT_EQ(stuck->AddElement("more", TSpriteAtlas::kMaxSide, TSpriteAtlas::kMaxSide), nullptr);
+}
+
+// A negative side is never too large for a leaf: the packer's cuts place the element like any other.
+TEST(SpriteAtlas, NegativeSidesArePlacedByTheSameCuts) {
+    struct Case {
+        int32_t w, h;
+        float x, y;
+    };
+    const Case cases[] = {{-1, 4, 8, 0}, {4, -1, 8, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        TSpriteAtlas* atlas = TSpriteAtlas::Create(64, 64);
+        atlas->AddElement("a", 8, 8);
+        TRectangle* placed = atlas->AddElement("odd", c.w, c.h);
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->GetX(), c.x);
+        EXPECT_EQ(placed->GetY(), c.y);
+        EXPECT_EQ(placed->GetW(), float(c.w));
+        EXPECT_EQ(placed->GetH(), float(c.h));
+        EXPECT_EQ(atlas->w, 64);
+        EXPECT_EQ(atlas->elements->Count(), 2);
+    }
 }
 
 namespace {

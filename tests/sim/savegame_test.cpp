@@ -684,8 +684,9 @@ TEST_F(SaveGameTest, ADamagedSummaryIsNoSummary) {
 }
 
 // An interrupted save leaves its temporary file beside the slot, a whole savegame: the next save
-// of that slot removes those of its own, the start-up those of every slot. The file of a save in
-// progress in another running game, and every other file, stays.
+// of that slot removes those of its own, the start-up those of every slot. Only names the game's
+// writer makes go (a savegame's name, ".tmp" and a process number as the writer writes it): the
+// file of a save in progress in another running game, and every other file, stays.
 TEST_F(SaveGameTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
     HeadlessMatch match(SmallMatch());
     match.Tick();
@@ -701,7 +702,8 @@ TEST_F(SaveGameTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
         bool keptByStartup;
     } cases[] = {
         {"quicksave.xml.tmp" + gone, false, false},
-        {"quicksave.xml.tmp4294967296", false, false},  // no process has that number
+        {"quicksave.xml.tmp4294967296", true, true},  // beyond the process numbers the writer writes
+        {"quicksave.xml.tmp0" + gone, true, true},
         {"slot1.xml.tmp" + gone, true, false},
         {"quicksave.xml.tmp" + running, true, true},
         {"quicksave.xml.tmp", true, true},
@@ -709,6 +711,9 @@ TEST_F(SaveGameTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
         {"quicksave.xml.bak", true, true},
         {".tmp" + gone, true, true},
         {"notes.txt", true, true},
+        {"notes.tmp4000000000", true, true},
+        {"notes.tmp" + gone, true, true},
+        {"notes.txt.tmp" + gone, true, true},
     };
     ASSERT_TRUE(CreateDir("savegames"));
     for (const auto& c : cases) WriteBytes("savegames/" + c.name, "<bmo />");

@@ -92,8 +92,8 @@ TEST_F(GameSetUp, CampaignStartPopulationsFollowTheOwnersDifficulty) {
     } cases[] = {{1, 10, 5},    {16, 10, 5},  {17, 10, 6},   {33, 10, 6},   {34, 10, 7},   {50, 10, 7},
                  {51, 10, 8},   {66, 10, 8},  {67, 10, 9},   {83, 10, 9},   {84, 10, 10},  {100, 10, 10},
                  {199, 10, 10}, {200, 10, 11}, {299, 10, 11}, {300, 10, 12},
-                 // An owned planet keeps one inhabitant whatever its owner's difficulty.
-                 {1, 3, 1},     {1, 5, 1},    {50, 2, 1}};
+                 // Taken down to no inhabitants, but never below.
+                 {1, 5, 0},     {1, 6, 1},    {1, 3, 0},     {50, 2, 0}};
     for (const auto& c : cases) {
         game->Reset();
         TMapData* map = TestGame::Map({TestGame::Player(1, "human"), TestGame::Player(2, "ai", c.difficulty)},

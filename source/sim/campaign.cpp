@@ -292,8 +292,9 @@ String GetMapProblem(TMapData* map) {
     if (players > 6) return String::FromInt(players) + " players, at most 6 can play";
     for (int32_t n = 1; n <= players; ++n) {
         TData* config = (*map->playerConfigs)[n - 1];
+        // A player without a race plays race 0; a race written outside 0..7 has no colour.
         int32_t race = config ? config->GetInt("race", 0) : 0;
-        if (race < 1 || race > 7) return "player " + String::FromInt(n) + " has race " + String::FromInt(race) + ", not 1..7";
+        if (race < 0 || race > 7) return "player " + String::FromInt(n) + " has race " + String::FromInt(race) + ", not 1..7";
     }
     for (int32_t i = 0; i < Len(map->planetConfigs); ++i) {
         TData* config = (*map->planetConfigs)[i];

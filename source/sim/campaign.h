@@ -97,8 +97,9 @@ public:
     static void Describe(TTypeBuilder<TCampaignCollection>& t);
 };
 
-// Why the map cannot be played, or empty when it can: more than six players, a player without a
-// race or with one outside 1..7, or a planet whose owner is not one of the players (or nobody).
+// Why the map cannot be played, or empty when it can: more than six players, a player with a race
+// outside 1..7 (one without a race plays race 0), or a planet whose owner is not one of the players
+// (or nobody).
 String GetMapProblem(TMapData* map);
 // 1 when GetMapProblem finds nothing.
 int32_t IsMapPlayable(TMapData* map);

@@ -6,6 +6,7 @@
 #include "framework/base/logger.h"
 #include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
+#include "source/sim/game.h"
 
 TCampaignCollection* TCampaignCollection::_instance = nullptr;
 
@@ -62,6 +63,12 @@ int32_t BoundedValue(TXmlNode* node, const String& name, int32_t absent, int64_t
     LogValue(mapGUID, String(name) + " " + String::FromLong(value) + " is out of range, " + String::FromInt(bounded) +
                           " is used.");
     return bounded;
+}
+
+// The largest percentage of the default size that the set-up turns into no more than
+// TMapData::SIZE_PIXELS_MAX map pixels (the whole part of byDefault * percent / 100).
+int64_t RelativeSizeMax(int32_t byDefault) {
+    return (int64_t(TMapData::SIZE_PIXELS_MAX + 1) * 100 - 1) / std::max(1, byDefault);
 }
 
 TMapEvent* LoadMapEvent(TXmlNode* node, const String& mapGUID) {
@@ -250,9 +257,10 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
     map->time = TXmlHelper::FindValueInt(config, "time", -1);
     map->width = BoundedValue(config, "width", -1, INT32_MIN, TMapData::SIZE_PIXELS_MAX, map->guid);
     map->height = BoundedValue(config, "height", -1, INT32_MIN, TMapData::SIZE_PIXELS_MAX, map->guid);
-    const int32_t relativeMax = TMapData::SIZE_RELATIVE_MAX;
-    map->width_relative = BoundedValue(config, "width_relative", -1, INT32_MIN, relativeMax, map->guid);
-    map->height_relative = BoundedValue(config, "height_relative", -1, INT32_MIN, relativeMax, map->guid);
+    map->width_relative = BoundedValue(config, "width_relative", -1, INT32_MIN,
+                                       RelativeSizeMax(TGame::defaultMapSizeX), map->guid);
+    map->height_relative = BoundedValue(config, "height_relative", -1, INT32_MIN,
+                                        RelativeSizeMax(TGame::defaultMapSizeY), map->guid);
     map->galaxyName = TXmlHelper::FindValue(config, "galaxy_name");
     map->randomSeed = TXmlHelper::FindValueInt(config, "random_seed", -1);
     map->rebelsTime = TXmlHelper::FindValueInt(config, "rebels_time", -1);
@@ -284,8 +292,9 @@ String GetMapProblem(TMapData* map) {
     if (players > 6) return String::FromInt(players) + " players, at most 6 can play";
     for (int32_t n = 1; n <= players; ++n) {
         TData* config = (*map->playerConfigs)[n - 1];
+        // A player without a race plays race 0; a race written outside 0..7 has no colour.
         int32_t race = config ? config->GetInt("race", 0) : 0;
-        if (race < 1 || race > 7) return "player " + String::FromInt(n) + " has race " + String::FromInt(race) + ", not 1..7";
+        if (race < 0 || race > 7) return "player " + String::FromInt(n) + " has race " + String::FromInt(race) + ", not 1..7";
     }
     for (int32_t i = 0; i < Len(map->planetConfigs); ++i) {
         TData* config = (*map->planetConfigs)[i];

@@ -1,7 +1,7 @@
 // Campaigns and their maps, read once from the XML campaign files directly in a directory: per map
 // its size, seed, galaxy name, time limit, rebel settings, player and planet configurations as
 // TData, story messages and scripted events. Names in the files compare without regard to case.
-// Depends on xmlhelper.h, directorytree.h, localization.h, data.h and mapevents.h.
+// Depends on xmlhelper.h, directorytree.h, localization.h, data.h, mapevents.h and planet.h.
 #pragma once
 #include <cstdint>
 
@@ -12,17 +12,24 @@
 #include "framework/platform/reflection.h"
 #include "framework/platform/string.h"
 #include "source/sim/mapevents.h"
+#include "source/sim/planet.h"
 
 class TMapData : public Object {
 public:
-    // Limits of the values that size a launch of ships or the map; a file's value beyond them is
-    // logged and cut to them when the map is read. A savegame holds no more than a map gives.
-    static constexpr int32_t SUPPORT_AMOUNT_MAX = 1000;  // ships of one support event
-    static constexpr int32_t POPULATION_MAX = 10000;     // inhabitants of a planet at the start
+    // Limits of the values a map file gives: a value beyond them is logged and cut to them when
+    // the map is read; every other value is stored as read. Beyond them a match could not be saved
+    // and loaded back, since the savegame reader takes no more (savegamecheck.cpp), or a support
+    // would launch more ships than the rules count in flight (2^31 of them would not fit in memory).
+    static constexpr int32_t SUPPORT_AMOUNT_MAX = TPlanet::COUNT_MAX;  // ships of one support event
+    // Inhabitants of a planet at the start: the hardest owner (difficulty 300) adds 2 at the set-up.
+    static constexpr int32_t POPULATION_MAX = TPlanet::POPULATION_MAX - 2;
     static constexpr int32_t MISSILES_MAX = 1000000;     // missiles or missile slots of a planet
-    static constexpr int32_t SIZE_PIXELS_MAX = 100000;   // map width or height in map pixels
-    static constexpr int32_t SIZE_RELATIVE_MAX = 1000;   // percent of the default map size
-    static constexpr int32_t PLANETS_MAX = 999;          // planets of a map
+    // Map width or height in map pixels: a planet at the edge, what is made around it and the
+    // ships of a support coming in from beyond the edge stay within the positions a savegame holds.
+    static constexpr int32_t SIZE_PIXELS_MAX = 499999;
+    // Planets of a map: a player's population statistic, the sum over its planets, stays within
+    // the statistics' range when every planet holds the most inhabitants a planet grows to.
+    static constexpr int32_t PLANETS_MAX = 1000;
 
     String guid;                                          // the map's id within its campaign
     String campaignGUID;                                  // the id of the campaign that holds it
@@ -90,8 +97,9 @@ public:
     static void Describe(TTypeBuilder<TCampaignCollection>& t);
 };
 
-// Why the map cannot be played, or empty when it can: more than six players, a player without a
-// race or with one outside 1..7, or a planet whose owner is not one of the players (or nobody).
+// Why the map cannot be played, or empty when it can: more than six players, a player with a race
+// outside 1..7 (one without a race plays race 0), or a planet whose owner is not one of the players
+// (or nobody).
 String GetMapProblem(TMapData* map);
 // 1 when GetMapProblem finds nothing.
 int32_t IsMapPlayable(TMapData* map);

@@ -57,20 +57,29 @@ struct CraftIDCounters {
     }
 };
 
-// The number of the process whose interrupted save left the file: the name is "<file>.tmp" and
-// digits (any file when file is empty); -1 for any other name.
+// The number of the process whose interrupted save left the file, for the names the writer makes
+// beside a savegame: the savegame's file name (file; any "<name>.xml" when file is empty), ".tmp"
+// and the process number as the writer writes it, a positive 32-bit number without leading
+// zeros. -1 for any other name.
 int64_t TempFileProcess(const std::string& name, const std::string& file) {
     size_t at = name.rfind(".tmp");
-    if (at == std::string::npos || at == 0 || (!file.empty() && name.compare(0, at, file) != 0)) return -1;
+    if (at == std::string::npos) return -1;
+    const std::string target = name.substr(0, at);
+    const std::string ending = ".xml";
+    bool savegame = file.empty() ? target.size() > ending.size() && target.ends_with(ending) : target == file;
     std::string digits = name.substr(at + 4);
-    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
-    return std::stoll(digits);
+    if (!savegame || digits.empty() || digits.size() > 10 || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    int64_t pid = std::stoll(digits);
+    return pid <= INT32_MAX ? pid : -1;
 }
 
 // Whether another process of that number runs, which may be writing its file now. This process
 // is not saving while it looks for what earlier saves left.
 bool OtherProcessRuns(int64_t pid) {
-    if (pid <= 0 || pid > INT32_MAX || pid == int64_t(getpid())) return false;
+    if (pid == int64_t(getpid())) return false;
     return kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 

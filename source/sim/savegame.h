@@ -82,10 +82,11 @@ public:
     // Writes the running match to path, creating missing directories; the previous file stays
     // whole until the new one is written. 1 on success, 0 (with a log line) when it failed.
     static int32_t Save(const String& path);
-    // Removes the temporary files that interrupted saves left in dir: "<fileName>.tmp" and the
-    // number of a process that no longer runs (of any file name when fileName is empty); the file
-    // of a save in progress in another running game stays. Each save does it for its own file,
-    // the start-up for the whole savegame folder.
+    // Removes the temporary files that interrupted saves left in dir, named as the writer names
+    // them: "<fileName>.tmp" and the number of a process that no longer runs (of any savegame
+    // "<name>.xml" when fileName is empty); the file of a save in progress in another running game,
+    // and every other file, stays. Each save does it for its own file, the start-up for the whole
+    // savegame folder.
     static void RemoveStaleTempFiles(const String& dir, const String& fileName);
     // "savegames/slot2.xml" and "dir/slot2.xml" give "slot2".
     static String GetSavegameName(const String& path);

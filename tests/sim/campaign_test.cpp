@@ -269,86 +269,126 @@ TEST(MapData, AddEventAppendsInOrder) {
     EXPECT_EQ((*map->events)[1], b);
 }
 
-TEST(CampaignLimits, ValuesThatSizeLaunchesOrTheMapAreCutToTheirLimitsWithALogLine) {
+// Writes the text to the file and reads it as a campaign file, with the log's console captured.
+TCampaignCollection* ReadCampaignFile(const std::string& file, const std::string& xml) {
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return nullptr;
+    std::fwrite(xml.data(), 1, xml.size(), out);
+    std::fclose(out);
+    TLogger::SetConsoleWriter(&CaptureConsole);
+    auto* read = new TCampaignCollection();
+    read->LoadCampaigns(String(file.c_str()));
+    TLogger::SetConsoleWriter(nullptr);
+    std::remove(file.c_str());
+    return read;
+}
+
+// Large values are stored as read. Only a value whose match could not be saved and loaded back, or
+// that launches more ships than the rules count, is cut, with a log line: the savegame reader
+// takes no planet with more inhabitants or missiles, no map wider or higher, and no more ships in
+// flight than these limits (the start population leaves room for the 2 that the hardest owner adds).
+TEST(CampaignLimits, ValuesAreStoredAsReadUnlessTheirMatchCouldNotBeSavedWithALogLine) {
     g_console.clear();
     TLogger::SetConsoleWriter(&CaptureConsole);
     auto* extreme = new TCampaignCollection();
     extreme->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/extreme/huge.xml");
     TLogger::SetConsoleWriter(nullptr);
+    TCampaignCollection* large = ReadCampaignFile(
+        "large_values.xml",
+        "<campaigns><campaign id=\"c\"><map id=\"large\"><events>"
+        "<event type=\"support\" game_time=\"1\" player=\"1\" amount=\"5000\" />"
+        "<event type=\"support\" game_time=\"2\" player=\"1\" amount=\"1000000\" />"
+        "<event type=\"support\" game_time=\"3\" player=\"1\" amount=\"1000001\" />"
+        "</events><config width=\"499999\" height=\"500000\" width_relative=\"193050\" height_relative=\"270271\" />"
+        "<planets><planet population=\"20000\" /><planet population=\"999998\" /><planet population=\"999999\" />"
+        "</planets></map><map id=\"relative\"><config width_relative=\"193051\" height_relative=\"270270\" />"
+        "</map></campaign></campaigns>");
     TMapData* huge = extreme->GetCampaignMapByGUIDs("extreme", "huge");
     TMapData* fair = extreme->GetCampaignMapByGUIDs("extreme", "fair");
-    ASSERT_TRUE(huge && fair);
+    TMapData* big = large ? large->GetCampaignMapByGUIDs("c", "large") : nullptr;
+    TMapData* relative = large ? large->GetCampaignMapByGUIDs("c", "relative") : nullptr;
+    ASSERT_TRUE(huge && fair && big && relative);
     ASSERT_EQ(Len(huge->events), 3);
     ASSERT_EQ(Len(huge->planetConfigs), 6);
     ASSERT_EQ(Len(fair->planetConfigs), 2);
+    ASSERT_EQ(Len(big->events), 3);
+    ASSERT_EQ(Len(big->planetConfigs), 3);
     const struct {
         const char* what;
         int64_t read;
         int64_t expected;
-        const char* logged;  // null: in range, nothing logged
+        const char* logged;  // null: stored as read, nothing logged
         const char* map = "huge";
     } cases[] = {
-        {"support of 2^31 - 1", (*huge->events)[0]->amount, 1000, "amount 2147483647 is out of range, 1000"},
-        {"support beyond the int range", (*huge->events)[1]->amount, 1000, "amount 99999999999 is out of range"},
-        {"support at the limit", (*huge->events)[2]->amount, 1000, nullptr},
+        {"support of 2^31 - 1", (*huge->events)[0]->amount, 1000000, "amount 2147483647 is out of range, 1000000"},
+        {"support beyond the int range", (*huge->events)[1]->amount, 1000000, "amount 99999999999 is out of range"},
+        {"support of 1000", (*huge->events)[2]->amount, 1000, nullptr},
+        {"support of 5000", (*big->events)[0]->amount, 5000, nullptr, "large"},
+        {"support at the limit", (*big->events)[1]->amount, 1000000, nullptr, "large"},
+        {"support beyond the limit", (*big->events)[2]->amount, 1000000, "amount 1000001 is out of range, 1000000",
+         "large"},
         {"support below 0 (sends none)", (*fair->events)[0]->amount, -5, nullptr},
-        {"width_relative 2^31 - 1", huge->width_relative, 1000, "width_relative 2147483647 is out of range, 1000"},
-        {"height_relative 4000", huge->height_relative, 1000, "height_relative 4000 is out of range, 1000"},
-        {"width_relative at the limit", fair->width_relative, 1000, nullptr},
+        {"width_relative 2^31 - 1", huge->width_relative, 193050, "width_relative 2147483647 is out of range, 193050"},
+        {"height_relative 4000", huge->height_relative, 4000, nullptr},
+        {"width_relative 1000", fair->width_relative, 1000, nullptr},
         {"height_relative -2^31 (the default size)", fair->height_relative, INT32_MIN, nullptr},
-        {"width 100001", fair->width, TMapData::SIZE_PIXELS_MAX, "width 100001 is out of range, 100000", "fair"},
-        {"height at the limit", fair->height, TMapData::SIZE_PIXELS_MAX, nullptr, "fair"},
-        {"missiles 2^31 - 1", (*fair->planetConfigs)[0]->GetInt("missiles"), TMapData::MISSILES_MAX,
+        {"width_relative at the limit", big->width_relative, 193050, nullptr, "large"},
+        {"height_relative beyond the limit", big->height_relative, 270270,
+         "height_relative 270271 is out of range, 270270", "large"},
+        {"width_relative beyond the limit", relative->width_relative, 193050,
+         "width_relative 193051 is out of range, 193050", "relative"},
+        {"height_relative at the limit", relative->height_relative, 270270, nullptr, "relative"},
+        {"width 100001", fair->width, 100001, nullptr, "fair"},
+        {"height 100000", fair->height, 100000, nullptr, "fair"},
+        {"width at the limit", big->width, 499999, nullptr, "large"},
+        {"height beyond the limit", big->height, 499999, "height 500000 is out of range, 499999", "large"},
+        {"missiles 2^31 - 1", (*fair->planetConfigs)[0]->GetInt("missiles"), 1000000,
          "missiles 2147483647 of planet 1 is out of range, 1000000", "fair"},
         {"missileLimit -3", (*fair->planetConfigs)[0]->GetInt("missileLimit"), 0,
          "missileLimit -3 of planet 1 is out of range, 0", "fair"},
-        {"missiles at the limit", (*fair->planetConfigs)[1]->GetInt("missiles"), TMapData::MISSILES_MAX, nullptr,
-         "fair"},
+        {"missiles at the limit", (*fair->planetConfigs)[1]->GetInt("missiles"), 1000000, nullptr, "fair"},
         {"a missile limit in range", (*fair->planetConfigs)[1]->GetInt("missileLimit"), 50, nullptr, "fair"},
-        {"population 2^31 - 1", (*huge->planetConfigs)[0]->GetInt("population"), 10000,
-         "population 2147483647 of planet 1 is out of range, 10000"},
+        {"population 2^31 - 1", (*huge->planetConfigs)[0]->GetInt("population"), 999998,
+         "population 2147483647 of planet 1 is out of range, 999998"},
         {"population -2^31", (*huge->planetConfigs)[1]->GetInt("population"), 0,
          "population -2147483648 of planet 2 is out of range, 0"},
-        {"population 10001", (*huge->planetConfigs)[2]->GetInt("population"), 10000, "population 10001 of planet 3"},
-        {"population at the limit", (*huge->planetConfigs)[3]->GetInt("population"), 10000, nullptr},
+        {"population 10001", (*huge->planetConfigs)[2]->GetInt("population"), 10001, nullptr},
+        {"population 10000", (*huge->planetConfigs)[3]->GetInt("population"), 10000, nullptr},
         {"population drawn", (*huge->planetConfigs)[4]->GetInt("population"), -1, nullptr},
         {"population -2", (*huge->planetConfigs)[5]->GetInt("population"), 0, "population -2 of planet 6"},
+        {"population 20000", (*big->planetConfigs)[0]->GetInt("population"), 20000, nullptr, "large"},
+        {"population at the limit", (*big->planetConfigs)[1]->GetInt("population"), 999998, nullptr, "large"},
+        {"population beyond the limit", (*big->planetConfigs)[2]->GetInt("population"), 999998,
+         "population 999999 of planet 3 is out of range, 999998", "large"},
     };
     auto logged = [](const std::string& text) {
         return std::any_of(g_console.begin(), g_console.end(),
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
     };
+    size_t cut = 0;
     for (const auto& c : cases) {
         EXPECT_EQ(c.read, c.expected) << c.what;
         if (c.logged) {
+            ++cut;
             EXPECT_TRUE(logged(std::string("Map \"") + c.map + "\": " + c.logged)) << c.what;
         }
     }
-    EXPECT_EQ(g_console.size(), 11u);  // one line per value out of range, none for the others
+    EXPECT_EQ(g_console.size(), cut);  // one line per value cut, none for the others
 }
 
-TEST(CampaignLimits, AMapReadsAtMostItsLimitOfPlanets) {
-    const std::string file = "many_planets.xml";
-    {
-        std::string xml = "<campaigns><campaign id=\"c\"><map id=\"many\"><planets>";
-        for (int32_t i = 0; i < TMapData::PLANETS_MAX + 2; ++i) xml += "<planet x=\"20\" y=\"20\" />";
-        xml += "</planets></map></campaign></campaigns>";
-        FILE* out = std::fopen(file.c_str(), "wb");
-        ASSERT_TRUE(out);
-        std::fwrite(xml.data(), 1, xml.size(), out);
-        std::fclose(out);
-    }
+// A player's population statistic is the sum over its planets, and the savegame reader takes none
+// above 10^9: 1000 planets of the most inhabitants a planet holds (10^6) reach it.
+TEST(CampaignLimits, AMapReadsAtMostTheThousandPlanetsASavegameHolds) {
+    std::string xml = "<campaigns><campaign id=\"c\"><map id=\"many\"><planets>";
+    for (int32_t i = 0; i < 1002; ++i) xml += "<planet x=\"20\" y=\"20\" />";
+    xml += "</planets></map></campaign></campaigns>";
     g_console.clear();
-    TLogger::SetConsoleWriter(&CaptureConsole);
-    auto* many = new TCampaignCollection();
-    many->LoadCampaigns(String(file.c_str()));
-    TLogger::SetConsoleWriter(nullptr);
-    std::remove(file.c_str());
-    TMapData* map = many->GetCampaignMapByGUIDs("c", "many");
+    TCampaignCollection* many = ReadCampaignFile("many_planets.xml", xml);
+    TMapData* map = many ? many->GetCampaignMapByGUIDs("c", "many") : nullptr;
     ASSERT_TRUE(map);
-    EXPECT_EQ(Len(map->planetConfigs), TMapData::PLANETS_MAX);
+    EXPECT_EQ(Len(map->planetConfigs), 1000);
     ASSERT_EQ(g_console.size(), 1u);
-    EXPECT_NE(g_console[0].find("1001 planet elements, the first 999 are used"), std::string::npos) << g_console[0];
+    EXPECT_NE(g_console[0].find("1002 planet elements, the first 1000 are used"), std::string::npos) << g_console[0];
 }
 
 // The campaign files the game ships, as it reads them.

@@ -92,8 +92,8 @@ TEST_F(GameSetUp, CampaignStartPopulationsFollowTheOwnersDifficulty) {
     } cases[] = {{1, 10, 5},    {16, 10, 5},  {17, 10, 6},   {33, 10, 6},   {34, 10, 7},   {50, 10, 7},
                  {51, 10, 8},   {66, 10, 8},  {67, 10, 9},   {83, 10, 9},   {84, 10, 10},  {100, 10, 10},
                  {199, 10, 10}, {200, 10, 11}, {299, 10, 11}, {300, 10, 12},
-                 // An owned planet keeps one inhabitant whatever its owner's difficulty.
-                 {1, 3, 1},     {1, 5, 1},    {50, 2, 1}};
+                 // Taken down to no inhabitants, but never below.
+                 {1, 5, 0},     {1, 6, 1},    {1, 3, 0},     {50, 2, 0}};
     for (const auto& c : cases) {
         game->Reset();
         TMapData* map = TestGame::Map({TestGame::Player(1, "human"), TestGame::Player(2, "ai", c.difficulty)},
@@ -243,12 +243,11 @@ TEST_F(GameSetUp, MapsThatCannotBePlayedAreRefusedWithALogLine) {
     const struct {
         const char* name;
         int32_t playerCount;
-        int32_t race2;    // race of player 2 (0: none given)
+        int32_t race2;    // race of player 2
         int32_t owner;    // owner of the second planet
         const char* reason;
     } cases[] = {
         {"seven players", 7, 2, 2, "7 players"},
-        {"no race", 2, 0, 2, "player 2 has race 0"},
         {"race 8", 2, 8, 2, "player 2 has race 8"},
         {"race -1", 2, -1, 2, "player 2 has race -1"},
         {"owner above the players", 2, 2, 3, "planet 2 has owner 3 of 2 players"},
@@ -258,9 +257,7 @@ TEST_F(GameSetUp, MapsThatCannotBePlayedAreRefusedWithALogLine) {
         TestGame::log.clear();
         TMapData* map = TestGame::Map({}, {TestGame::Planet(20, 20, 1), TestGame::Planet(100, 100, c.owner)});
         map->playerConfigs = players(c.playerCount);
-        auto* second = new TData();
-        if (c.race2 != 0) second->AddNumber("race", c.race2);
-        (*map->playerConfigs)[1] = second;
+        (*map->playerConfigs)[1] = (new TData())->AddNumber("race", c.race2);
         EXPECT_FALSE(IsMapPlayable(map)) << c.name;
         TSpace* before = space;
         EXPECT_EQ(game->InitNewMapGame(map), 0) << c.name;
@@ -275,6 +272,15 @@ TEST_F(GameSetUp, MapsThatCannotBePlayedAreRefusedWithALogLine) {
     (*six->playerConfigs)[5] = TestGame::Player(7);
     EXPECT_TRUE(IsMapPlayable(six));
     EXPECT_EQ(game->InitNewMapGame(six), 1);
+    // A player without a race plays race 0: no name, the colour of nobody, no race modifiers.
+    TMapData* raceless = TestGame::Map({TestGame::Player(1, "human"), TestGame::Player(0)},
+                                       {TestGame::Planet(20, 20, 1), TestGame::Planet(100, 100, 2)});
+    EXPECT_TRUE(IsMapPlayable(raceless));
+    ASSERT_EQ(game->InitNewMapGame(raceless), 1);
+    EXPECT_EQ(game->GetPlayer(2)->raceID, 0);
+    EXPECT_EQ(game->GetPlayer(2)->name.ToUTF8(), "");
+    EXPECT_EQ((*game->playerColors)[2], (*game->racesColors)[0]);
+    EXPECT_EQ(game->GetPlayer(2)->raceShipSpeedMod, (new TPlayer(9))->raceShipSpeedMod);
 }
 
 TEST_F(GameSetUp, AnUnplayableMapInACampaignFileIsLoggedWhenLoaded) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "framework/base/events.h"
@@ -303,29 +304,49 @@ TEST_F(Match, ReinforcementsEnterAtTheNearestEdge) {
     EXPECT_EQ(space->GetShipCount(2), 3);
 }
 
-TEST_F(Match, AMapOfHugeValuesSendsItsSupportAtTheLimitAndPlaysOn) {
+TEST_F(Match, AMapOfLargeValuesPlaysThemAsWritten) {
+    const std::string file = "large_values.xml";
+    const std::string xml =
+        "<campaigns><campaign id=\"c\"><map id=\"large\"><events>"
+        "<event type=\"support\" game_time=\"1\" player=\"1\" amount=\"5000\" />"
+        "<event type=\"support\" game_time=\"2\" player=\"2\" amount=\"3000\" />"
+        "</events><config height_relative=\"4000\" random_seed=\"7\" />"
+        "<players><player race=\"1\" control=\"human\" /><player race=\"2\" control=\"cpu\" /></players>"
+        "<planets><planet x=\"40\" y=\"90\" owner=\"1\" population=\"20000\" />"
+        "<planet x=\"220\" y=\"95\" owner=\"2\" population=\"10\" /><planet x=\"130\" y=\"40\" population=\"10001\" />"
+        "</planets></map></campaign></campaigns>";
+    FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fwrite(xml.data(), 1, xml.size(), out);
+    std::fclose(out);
     auto* campaigns = new TCampaignCollection();
-    campaigns->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/extreme/huge.xml");
-    TMapData* map = campaigns->GetCampaignMapByGUIDs("extreme", "huge");
+    campaigns->LoadCampaigns(String(file.c_str()));
+    std::remove(file.c_str());
+    TMapData* map = campaigns->GetCampaignMapByGUIDs("c", "large");
     ASSERT_TRUE(map);
     game->Reset();
     ASSERT_EQ(game->InitNewMapGame(map), 1);
     game->Start();
-    EXPECT_EQ(space->width, 2590);
-    EXPECT_EQ(space->GetPlanet(1)->population, TMapData::POPULATION_MAX);
-    EXPECT_EQ(space->GetPlanet(2)->population, 1);  // an owned planet keeps its owner's inhabitant
-    auto reinforcements = [] {
+    EXPECT_EQ(space->height, 7400);
+    EXPECT_EQ(space->GetPlanet(1)->population, 20000);  // the human's difficulty (100) leaves it
+    EXPECT_EQ(space->GetPlanet(3)->population, 10001);
+    auto reinforcements = [](int32_t owner) {
         int32_t n = 0;
-        for (auto& [id, o] : *space->ships) n += Cast<TShip>(o)->sourcePlanetID == -1 ? 1 : 0;
+        for (auto& [id, o] : *space->ships) {
+            auto* ship = Cast<TShip>(o);
+            n += ship->sourcePlanetID == -1 && ship->ownerID == owner ? 1 : 0;
+        }
         return n;
     };
     const struct {
         int64_t clock;
-        int32_t ships;
-    } steps[] = {{999, 0}, {1000, 1000}, {2000, 2000}, {3000, 3000}};
+        int32_t human;
+        int32_t computer;
+    } steps[] = {{999, 0, 0}, {1000, 5000, 0}, {2000, 5000, 3000}};
     for (const auto& step : steps) {
         match.TickAt(step.clock);
-        EXPECT_EQ(reinforcements(), step.ships) << "at " << step.clock << " ms";
+        EXPECT_EQ(reinforcements(1), step.human) << "at " << step.clock << " ms";
+        EXPECT_EQ(reinforcements(2), step.computer) << "at " << step.clock << " ms";
     }
     match.Tick(300);
     EXPECT_EQ(game->mapEvents->Count(), 0);

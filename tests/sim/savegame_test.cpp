@@ -574,8 +574,8 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
         {"a star that flashes every -2^31 seconds", "TBackgroundStar", "twinkleInterval", "-2147483648", true,
          "TBackgroundStar", "twinkleTimer", "0.5"},
         {"a star that flashes every second", "TBackgroundStar", "twinkleInterval", "1", false},
-        {"a support of 1,000,000 ships", "TMapEvent", "amount", "1000000", true},
-        {"a support of as many ships as a map sends", "TMapEvent", "amount", "1000", false},
+        {"a support of more ships than a map sends", "TMapEvent", "amount", "1000001", true},
+        {"a support of 5,000 ships, as a map may send", "TMapEvent", "amount", "5000", false},
         {"a support of fewer than none, as a map may give", "TMapEvent", "amount", "-5", false},
         {"a launch order of 1,000,000 ships at once", "TSpawnShipsCommand", "amount", "1000000", true,
          "TSpawnShipsCommand", "spawnInterval", "0"},
@@ -596,7 +596,7 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
         // within the coordinates the check takes.
         {"a planet at x 1,000,000", "TVec2D", "x", "1000000", true},
         {"a planet at y -1,000,000", "TVec2D", "y", "-1000000", true},
-        {"a planet at x 100,000, as far as a map reaches", "TVec2D", "x", "100000", false},
+        {"a planet at x 499,999, as far as a map reaches", "TVec2D", "x", "499999", false},
         // The ships in flight are counted from the ships the file holds.
         {"ships in flight counted as none, at 100 times the game speed", "TSpace", "_shipsAlive", "0 0 0 0 0 0 0 0",
          false, "TSaveGame", "_GameTimeSpeedFactor", "100"},
@@ -634,6 +634,41 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
 // A space of more planets than a map holds is refused: a player's population statistic is the sum
 // over its planets, and 1001 planets of as many inhabitants as the check takes would make it pass
 // what the check takes after the first step, so that no later save of the match would load.
+// The map reader keeps what a map gives within what a savegame holds: a match of a map at those
+// limits (the hardest owner adding 2 to the start population) is saved and loaded back whole.
+TEST_F(SaveGameTest, AMatchOfAMapAtItsLimitsLoadsBack) {
+    HeadlessMatch match(SmallMatch());
+    WriteBytes("limits.xml",
+               "<campaigns><campaign id=\"c\"><map id=\"limits\"><events>"
+               "<event type=\"support\" game_time=\"100\" player=\"2\" amount=\"1000000\" /></events>"
+               "<config width=\"499999\" height=\"185\" random_seed=\"5\" />"
+               "<players><player race=\"1\" control=\"human\" /><player race=\"2\" difficulty=\"300\" /></players>"
+               "<planets><planet x=\"40\" y=\"90\" owner=\"1\" />"
+               "<planet x=\"499000\" y=\"95\" owner=\"2\" population=\"999998\" missiles=\"1000000\" "
+               "missileLimit=\"1000000\" /></planets></map></campaign></campaigns>");
+    auto* campaigns = new TCampaignCollection();
+    campaigns->LoadCampaigns("limits.xml");
+    TMapData* map = campaigns->GetCampaignMapByGUIDs("c", "limits");
+    ASSERT_TRUE(map);
+    game->Reset();
+    ASSERT_EQ(game->InitNewMapGame(map), 1);
+    game->Start();
+    ASSERT_EQ(space->GetPlanet(2)->population, 1000000);
+    ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+    TSpace* saved = space;
+    testing::internal::CaptureStdout();
+    TSaveGame* loaded = TSaveGame::Load("savegames/quicksave.xml");
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(loaded, nullptr) << (g_log.size() > 1 ? g_log[g_log.size() - 2] : std::string());  // the reason
+    ASSERT_NE(space, saved);
+    EXPECT_EQ(space->width, 499999);
+    EXPECT_EQ(space->GetPlanet(2)->population, 1000000);
+    EXPECT_EQ(space->GetPlanet(2)->missiles, 1000000);
+    EXPECT_EQ(space->GetPlanet(2)->missilesLimit, 1000000);
+    ASSERT_EQ(game->mapEvents->Count(), 1);
+    EXPECT_EQ(Cast<TMapEvent>(game->mapEvents->ValueForKey(100000))->amount, 1000000);
+}
+
 TEST_F(SaveGameTest, ASpaceOfMorePlanetsThanAMapHoldsIsRefused) {
     HeadlessMatchSetup setup = SmallMatch();
     setup.width = 9999;
@@ -649,8 +684,8 @@ TEST_F(SaveGameTest, ASpaceOfMorePlanetsThanAMapHoldsIsRefused) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(TSaveGame::Load("savegames/quicksave.xml"), nullptr);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(LoggedCount("space.planets length is 1001, not 0 to 999."), 1);
-    before.ExpectUnchanged("1001 planets");
+    EXPECT_EQ(LoggedCount("space.planets length is 1002, not 0 to 1000."), 1);
+    before.ExpectUnchanged("1002 planets");
 }
 
 // A summary that does not read whole is none: the load window lists the slot as unused, and the
@@ -684,8 +719,9 @@ TEST_F(SaveGameTest, ADamagedSummaryIsNoSummary) {
 }
 
 // An interrupted save leaves its temporary file beside the slot, a whole savegame: the next save
-// of that slot removes those of its own, the start-up those of every slot. The file of a save in
-// progress in another running game, and every other file, stays.
+// of that slot removes those of its own, the start-up those of every slot. Only names the game's
+// writer makes go (a savegame's name, ".tmp" and a process number as the writer writes it): the
+// file of a save in progress in another running game, and every other file, stays.
 TEST_F(SaveGameTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
     HeadlessMatch match(SmallMatch());
     match.Tick();
@@ -701,7 +737,8 @@ TEST_F(SaveGameTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
         bool keptByStartup;
     } cases[] = {
         {"quicksave.xml.tmp" + gone, false, false},
-        {"quicksave.xml.tmp4294967296", false, false},  // no process has that number
+        {"quicksave.xml.tmp4294967296", true, true},  // beyond the process numbers the writer writes
+        {"quicksave.xml.tmp0" + gone, true, true},
         {"slot1.xml.tmp" + gone, true, false},
         {"quicksave.xml.tmp" + running, true, true},
         {"quicksave.xml.tmp", true, true},
@@ -709,6 +746,9 @@ TEST_F(SaveGameTest, TemporaryFilesOfInterruptedSavesAreRemoved) {
         {"quicksave.xml.bak", true, true},
         {".tmp" + gone, true, true},
         {"notes.txt", true, true},
+        {"notes.tmp4000000000", true, true},
+        {"notes.tmp" + gone, true, true},
+        {"notes.txt.tmp" + gone, true, true},
     };
     ASSERT_TRUE(CreateDir("savegames"));
     for (const auto& c : cases) WriteBytes("savegames/" + c.name, "<bmo />");

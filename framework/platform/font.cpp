@@ -207,26 +207,6 @@ int32_t TFont::GlyphIndex(int32_t code) const {
     return index == 0 ? -1 : int32_t(index);
 }
 
-GcVector<int32_t> TFont::CharacterCodes() const {
-    GcVector<int32_t> codes;
-    if (!_face) {
-        for (int32_t code = FALLBACK_FIRST; code < FALLBACK_FIRST + FALLBACK_COUNT; ++code) codes.push_back(code);
-        return codes;
-    }
-    std::vector<int32_t> found;  // filled under the lock, which must not see collected allocations
-    {
-        std::lock_guard<std::mutex> lock(freetypeLock);
-        PrepareLibrary();
-        FT_UInt index = 0;
-        for (FT_ULong code = FT_Get_First_Char(_face->face, &index); index != 0;
-             code = FT_Get_Next_Char(_face->face, code, &index)) {
-            if (code <= FT_ULong(INT32_MAX)) found.push_back(int32_t(code));
-        }
-    }
-    codes.assign(found.begin(), found.end());
-    return codes;
-}
-
 TFontGlyph* TFont::Glyph(int32_t index) {
     if (index < 0 || index >= _glyphCount) return nullptr;
     TFontGlyph*& cell = _glyphs[size_t(index)];

@@ -45,9 +45,6 @@ public:
     int32_t GlyphCount() const { return _glyphCount; }
     // The glyph index of a character code; -1 when the font has no glyph for it.
     int32_t GlyphIndex(int32_t code) const;
-    // Every character code the font maps to a glyph, ascending (FreeType's character map walk; the
-    // fallback font: 32 to 127).
-    GcVector<int32_t> CharacterCodes() const;
     // The glyph, rasterised on first request and kept; null for an index outside 0 .. GlyphCount() - 1
     // or a glyph that does not rasterise (logged).
     TFontGlyph* Glyph(int32_t index);

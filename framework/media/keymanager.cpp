@@ -48,11 +48,11 @@ void TKeyManager::Update() {
             status &= ~kBlocked;
             if (status == kHit) status = kNormal;  // a hit that was blocked is not reported late
         }
-        // The hit counter catches a press released before this update saw it held. Presses while
-        // the key is blocked are swallowed with the block.
+        // Only the down state counts: a key pressed and released between two updates is not seen
+        // here (typed text reaches the text fields through the keystroke queue).
         switch (status) {
             case kNormal:
-                if (KeyHit(key) > 0 || KeyDown(key)) status = kHit;
+                if (KeyDown(key)) status = kHit;
                 break;
             case kHit:
                 status = KeyDown(key) ? kDown : kUp;
@@ -64,7 +64,6 @@ void TKeyManager::Update() {
                 status = kNormal;
                 break;
             default:
-                if (status & kBlocked) KeyHit(key);
                 break;
         }
     }

@@ -92,10 +92,6 @@ int32_t TMouseManager::isDown(int32_t button) {
 
 int32_t TMouseManager::isUp(int32_t button) { return (*_keyStatus)[button] == kUp; }
 
-int32_t TMouseManager::HasMoved() { return lastPos->x != currentPos->x || lastPos->y != currentPos->y; }
-
-float TMouseManager::GetMovedDistance() { return lastPos->DistanceTo(currentPos); }
-
 TVec2D* TMouseManager::GetClickPosition(int32_t button) { return (*_clickPosition)[button]; }
 TVec2D* TMouseManager::GetHitPosition(int32_t button) { return (*_hitPosition)[button]; }
 TVec2D* TMouseManager::GetReleasePosition(int32_t button) { return (*_releasePosition)[button]; }
@@ -246,9 +242,9 @@ void TMouseManager::Update() {
         }
     }
 
-    lastPos = currentPos;
     currentPos = new TVec2D(x, y);
     for (int32_t b = 1; b < kCells; ++b) UpdateKey(b);
+    lastPos = new TVec2D(x, y);
     InputStepSeen();
 }
 

@@ -11,7 +11,7 @@
 
 class TMouseManager : public Object {
 public:
-    TVec2D* lastPos = nullptr;     // the position of the previous snapshot
+    TVec2D* lastPos = nullptr;     // the position stored at the end of the last Update
     TVec2D* currentPos = nullptr;  // the position of this snapshot
     float x = 0, y = 0;            // the position of this snapshot
     int32_t lastScrollWheel = 0;   // the platform's wheel counter when it last changed
@@ -71,10 +71,6 @@ public:
     virtual int32_t isDown(int32_t button);
     // Status 4.
     virtual int32_t isUp(int32_t button);
-    // Whether the position differs from the previous snapshot's.
-    virtual int32_t HasMoved();
-    // Distance between the previous snapshot's position and this one's.
-    virtual float GetMovedDistance();
     // Where the first click of the running series happened, or null.
     virtual TVec2D* GetClickPosition(int32_t button);
     // Where the latest hit of the running series happened, or null.

@@ -1,4 +1,4 @@
-// The keyboard snapshot on a hand-driven clock: statuses per update, presses shorter than an update,
+// The keyboard snapshot on a hand-driven clock: statuses per update read from the keys' down state,
 // blocking keys for a time, resetting a key and focus loss.
 #include "framework/media/keymanager.h"
 
@@ -51,16 +51,19 @@ TEST_F(KeyManagerTest, StatusTraces) {
     struct Case { const char* name; const char* script; const char* trace; };
     const Case cases[] = {
         {"held for three updates", "p - - r - -", "1 2 2 4 0 0"},
-        {"press and release between two updates", "b - - -", "1 4 0 0"},
-        {"two short presses between the same two updates", "bb - - -", "1 4 0 0"},
-        {"pressed again in the update that saw the release", "p r b - - -", "1 4 0 1 4 0"},
+        // Only the down state counts: a key that is up again by the next update was never seen.
+        {"press and release between two updates", "b - - -", "0 0 0 0"},
+        {"two short presses between the same two updates", "bb - - -", "0 0 0 0"},
+        {"pressed again in the update that saw the release", "p r b - - -", "1 4 0 0 0 0"},
+        {"released and pressed again while held", "p - rp - - r - - - -", "1 2 2 2 2 4 0 0 0 0"},
+        {"pressed again after the release and held", "p r p - r -", "1 4 0 1 4 0"},
         // Blocked in the update of its hit: held on it reads hit again after 200 ms.
         {"blocked at the hit and held", "pB - - - - - r -", "9 9 9 9 1 2 4 0"},
         // Released within the block: normal from the block's end, no up in between.
         {"blocked at the hit, released early", "pB r - - - -", "9 9 9 9 0 0"},
         // Blocked while down, released during the block: up once after the block.
         {"blocked while down", "p B r - - - - -", "1 10 10 10 10 4 0 0"},
-                {"pressed during a block", "pB r b - - - -", "9 9 9 9 0 0 0"},
+        {"pressed during a block", "pB r b - - - -", "9 9 9 9 0 0 0"},
         {"reset while held", "px - - - r - -", "4 0 1 2 4 0 0"},
     };
     for (const Case& c : cases) {

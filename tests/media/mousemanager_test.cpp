@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "tests/collector_root_support.h"
@@ -191,8 +190,6 @@ TEST_F(MouseManagerTest, PositionsOfTheSnapshotHitsAndClicks) {
     InputFixture::PressButton(1, 30, 40);
     InputFixture::MoveTo(33, 44);
     Tick();
-    EXPECT_TRUE(mouse->HasMoved());
-    EXPECT_FLOAT_EQ(mouse->GetMovedDistance(), std::hypot(20.0f, 20.0f)) << "from (10, 20) to (30, 40)";
     ASSERT_NE(mouse->GetHitPosition(1), nullptr);
     EXPECT_EQ(mouse->GetHitPosition(1)->x, 30.0f) << "the hit is where the button went down";
     EXPECT_EQ(mouse->GetHitPosition(1)->y, 40.0f);
@@ -203,7 +200,6 @@ TEST_F(MouseManagerTest, PositionsOfTheSnapshotHitsAndClicks) {
     EXPECT_TRUE(mouse->isDown(1)) << "held where the release says it went";
     Tick();
     Tick();
-    EXPECT_FALSE(mouse->HasMoved());
     ASSERT_TRUE(mouse->isClicked(1));
     EXPECT_EQ(mouse->GetClickPosition(1)->x, 50.0f);
     EXPECT_EQ(mouse->GetClickPosition(1)->y, 60.0f);
@@ -215,6 +211,18 @@ TEST_F(MouseManagerTest, PositionsOfTheSnapshotHitsAndClicks) {
     Tick();
     ASSERT_TRUE(mouse->isClicked(1));
     EXPECT_EQ(mouse->GetClickPosition(1), firstClick) << "the series keeps its first click position";
+}
+
+TEST_F(MouseManagerTest, LastPositionIsTheSnapshotsOwnAtTheEndOfEachUpdate) {
+    const struct {
+        int32_t x, y;
+    } moves[] = {{10, 20}, {30, 40}, {30, 40}, {-5, 7}};
+    for (const auto& m : moves) {
+        InputFixture::MoveTo(m.x, m.y);
+        Tick();
+        EXPECT_EQ(mouse->lastPos->x, float(m.x)) << "after the move to " << m.x << ", " << m.y;
+        EXPECT_EQ(mouse->lastPos->y, float(m.y)) << "after the move to " << m.x << ", " << m.y;
+    }
 }
 
 TEST_F(MouseManagerTest, AClickIsWhereItWasMadeHoweverSoonTheMouseMovesOn) {

@@ -48,22 +48,29 @@ void TKeyManager::Update() {
             status &= ~kBlocked;
             if (status == kHit) status = kNormal;  // a hit that was blocked is not reported late
         }
-        // Only the down state counts: a key pressed and released between two updates is not seen
-        // here (typed text reaches the text fields through the keystroke queue).
+        // The down state rules. The hit counter only catches a tap that went down and up again
+        // between two updates, which the down state never shows; a press counted while the key
+        // was held (released and pressed again between two updates) is dropped, so that it never
+        // turns into a hit after the release. Presses while the key is blocked are swallowed with
+        // the block.
         switch (status) {
             case kNormal:
-                if (KeyDown(key)) status = kHit;
+                if (KeyHit(key) > 0 || KeyDown(key)) status = kHit;
                 break;
             case kHit:
-                status = KeyDown(key) ? kDown : kUp;
-                break;
             case kDown:
-                if (!KeyDown(key)) status = kUp;
+                if (KeyDown(key)) {
+                    KeyHit(key);
+                    status = kDown;
+                } else {
+                    status = kUp;
+                }
                 break;
             case kUp:
                 status = kNormal;
                 break;
             default:
+                if (status & kBlocked) KeyHit(key);
                 break;
         }
     }

@@ -9,32 +9,29 @@
 
 namespace {
 
-TEST(InputSnapshot, InputBetweenTwoSnapshotsReachesBothManagersInItsOrder) {
+TEST(InputSnapshot, PressesBetweenTwoSnapshotsReachBothManagers) {
     InputFixture input;
     TMouseManager* savedMouse = MOUSEMANAGER;
     TKeyManager* savedKeys = KEYMANAGER;
     MOUSEMANAGER = new TMouseManager();
     KEYMANAGER = new TKeyManager();
 
-    // The button's press and release between two snapshots is seen, a key's is not: the keyboard
-    // sees a key only by its down state.
     input.clock.Advance(33);
-    InputFixture::Press(9);
-    InputFixture::Release(9);
     InputFixture::Press(13);
+    InputFixture::Release(13);
     InputFixture::PressButton(1, 5, 6);
     InputFixture::ReleaseButton(1, 5, 6);
     InputFixture::Press(27);
+    InputFixture::Release(27);
     TakeInputSnapshot();
     EXPECT_TRUE(MOUSEMANAGER->isHit(1));
     EXPECT_TRUE(KEYMANAGER->isHit(13));
-    EXPECT_TRUE(KEYMANAGER->isNormal(9));
     EXPECT_EQ(MOUSEMANAGER->GetX(), 5.0f);
     EXPECT_TRUE(KEYMANAGER->isNormal(27)) << "a key pressed after the click waits for it";
     input.clock.Advance(33);
     TakeInputSnapshot();
     EXPECT_TRUE(MOUSEMANAGER->isUp(1));
-    EXPECT_TRUE(KEYMANAGER->isDown(13));
+    EXPECT_TRUE(KEYMANAGER->isUp(13));
     EXPECT_TRUE(KEYMANAGER->isNormal(27)) << "... and for its release";
     input.clock.Advance(33);
     TakeInputSnapshot();

@@ -1,4 +1,4 @@
-// The keyboard snapshot on a hand-driven clock: statuses per update read from the keys' down state,
+// The keyboard snapshot on a hand-driven clock: statuses per update, presses shorter than an update,
 // blocking keys for a time, resetting a key and focus loss.
 #include "framework/media/keymanager.h"
 
@@ -51,11 +51,13 @@ TEST_F(KeyManagerTest, StatusTraces) {
     struct Case { const char* name; const char* script; const char* trace; };
     const Case cases[] = {
         {"held for three updates", "p - - r - -", "1 2 2 4 0 0"},
-        // Only the down state counts: a key that is up again by the next update was never seen.
-        {"press and release between two updates", "b - - -", "0 0 0 0"},
-        {"two short presses between the same two updates", "bb - - -", "0 0 0 0"},
-        {"pressed again in the update that saw the release", "p r b - - -", "1 4 0 0 0 0"},
+        // A tap between two updates counts once, however short.
+        {"press and release between two updates", "b - - -", "1 4 0 0"},
+        {"two short presses between the same two updates", "bb - - -", "1 4 0 0"},
+        {"pressed again in the update that saw the release", "p r b - - -", "1 4 0 1 4 0"},
+        // A press made while the key is held is not seen, then or after the release.
         {"released and pressed again while held", "p - rp - - r - - - -", "1 2 2 2 2 4 0 0 0 0"},
+        {"released and pressed again in the update of its hit", "p rp - r - - -", "1 2 2 4 0 0 0"},
         {"pressed again after the release and held", "p r p - r -", "1 4 0 1 4 0"},
         // Blocked in the update of its hit: held on it reads hit again after 200 ms.
         {"blocked at the hit and held", "pB - - - - - r -", "9 9 9 9 1 2 4 0"},

@@ -19,6 +19,17 @@ namespace {
 
 class MatchWindowsTest : public MatchWindowTest {
 protected:
+    // A fresh match of players 1 and 2 on the in-game screen, among traced stand-ins for the screens
+    // the windows fade to, with no window open.
+    void PlayOnTracedScreens() {
+        Fresh();
+        GetScreenManager();
+        for (const char* name : {"ingame", "mainmenu", "campaignmenu"})
+            GetScreenManager()->Set(new TTraceScreen(name, &trace));
+        GetScreenManager()->SetCurrent(GetScreenManager()->Get("ingame"));
+        MessageWindowCollection->Reset();
+        Play({1, 2});
+    }
     TMessageWindow_LevelStart* OpenLevelStart() {
         MessageWindowCollection->OpenLevelStartWindow();
         return Top<TMessageWindow_LevelStart>();
@@ -238,13 +249,7 @@ TEST_F(MatchWindowsTest, BackToMainMenuByButtonEscapeOrRightClick) {
     for (bool won : {true, false}) {
         for (How how : {BUTTON, ESCAPE, RIGHT_CLICK}) {
             SCOPED_TRACE(std::string(won ? "won, " : "lost, ") + std::to_string(how));
-            Fresh();
-            GetScreenManager();
-            for (const char* name : {"ingame", "mainmenu", "campaignmenu"})
-                GetScreenManager()->Set(new TTraceScreen(name, &trace));
-            GetScreenManager()->SetCurrent(GetScreenManager()->Get("ingame"));
-            MessageWindowCollection->Reset();
-            Play({1, 2});
+            PlayOnTracedScreens();
             game->SetPaused(1);
             TGameGUIButton* done = nullptr;
             if (won) {
@@ -284,13 +289,7 @@ TEST_F(MatchWindowsTest, EscapeOrARightClickWithAWindowOverTheWonOrLostWindow) {
     for (bool won : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(won ? "won, " : "lost, ") + c.over + (c.escape ? ", Escape" : ", right click"));
-            Fresh();
-            GetScreenManager();
-            for (const char* name : {"ingame", "mainmenu", "campaignmenu"})
-                GetScreenManager()->Set(new TTraceScreen(name, &trace));
-            GetScreenManager()->SetCurrent(GetScreenManager()->Get("ingame"));
-            MessageWindowCollection->Reset();
-            Play({1, 2});
+            PlayOnTracedScreens();
             MessageWindowCollection->Reset();  // the level start
             if (won) MessageWindowCollection->OpenGameWonWindow(-1);
             else MessageWindowCollection->OpenGameLostWindow(-1);

@@ -323,12 +323,7 @@ TEST_F(GameStatsWindowTest, DoneRightClickOrEscapeCloseAndMayLeaveForTheMainMenu
     for (int32_t exitOnClose : {0, 1}) {
         for (How how : {DONE, RIGHT_CLICK, ESCAPE}) {
             SCOPED_TRACE(std::to_string(exitOnClose) + ", " + std::to_string(how));
-            Fresh();
-            for (const char* name : {"ingame", "mainmenu", "campaignmenu"})
-                GetScreenManager()->Set(new TTraceScreen(name, &trace));
-            GetScreenManager()->SetCurrent(GetScreenManager()->Get("ingame"));
-            MessageWindowCollection->Reset();
-            Play({1, 2});
+            PlayOnTracedScreens();
             TMessageWindow_GameStats* window = OpenStats(exitOnClose);
             WindowStep();
             if (how == DONE) ClickOn(window->buttonDone);

@@ -25,9 +25,7 @@ protected:
         GameWindowTest::SetUp();
         if (IsSkipped()) return;
         match = new TestGame();
-        TScreenManager* screens = GetScreenManager();
-        for (const char* name : {"ingame", "mainmenu", "campaignmenu"}) screens->Set(new TTraceScreen(name, &trace));
-        screens->SetCurrent(screens->Get("ingame"));
+        TraceScreens();
         GUIManager->List->Clear();
         GUIManager->_ignoreMouse = 0;
         GUIManager->StartUpdates();
@@ -40,6 +38,19 @@ protected:
         GameWindowTest::TearDown();
     }
 
+    // Traced stand-ins for the screens the windows fade to; the in-game one is current.
+    void TraceScreens() {
+        TScreenManager* screens = GetScreenManager();
+        for (const char* name : {"ingame", "mainmenu", "campaignmenu"}) screens->Set(new TTraceScreen(name, &trace));
+        screens->SetCurrent(screens->Get("ingame"));
+    }
+    // A fresh match of players 1 and 2 on the traced in-game screen, with no window open.
+    void PlayOnTracedScreens() {
+        Fresh();
+        TraceScreens();
+        MessageWindowCollection->Reset();
+        Play({1, 2});
+    }
     // A campaign map of the races (player 1, the first race, is the human), one planet each and
     // an unowned one, set up and started; the game runs.
     void Play(std::initializer_list<int32_t> races) {

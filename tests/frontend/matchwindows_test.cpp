@@ -19,17 +19,6 @@ namespace {
 
 class MatchWindowsTest : public MatchWindowTest {
 protected:
-    // A fresh match of players 1 and 2 on the in-game screen, among traced stand-ins for the screens
-    // the windows fade to, with no window open.
-    void PlayOnTracedScreens() {
-        Fresh();
-        GetScreenManager();
-        for (const char* name : {"ingame", "mainmenu", "campaignmenu"})
-            GetScreenManager()->Set(new TTraceScreen(name, &trace));
-        GetScreenManager()->SetCurrent(GetScreenManager()->Get("ingame"));
-        MessageWindowCollection->Reset();
-        Play({1, 2});
-    }
     TMessageWindow_LevelStart* OpenLevelStart() {
         MessageWindowCollection->OpenLevelStartWindow();
         return Top<TMessageWindow_LevelStart>();

@@ -30,8 +30,8 @@ public:
     // Status exactly 4 (released in this update, not blocked).
     virtual int32_t isUp(int32_t key);
     // Takes the snapshot: pumps the window events, handles a suspension once, ends expired blocks
-    // and advances keys 1 to 255 from their down state, so a key pressed and released between two
-    // updates is not seen.
+    // and advances keys 1 to 255 from their down state; a key pressed and released between two
+    // updates still reads as one hit, a press made while the key is held is not seen.
     virtual void Update();
     // The raw status including the blocked bit.
     virtual int32_t getStatus(int32_t key);

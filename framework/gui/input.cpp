@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/base/registry.h"
 #include "framework/base/time.h"
 #include "framework/gui/guitext.h"
 #include "framework/media/bitmapfont.h"
@@ -67,7 +66,7 @@ void TGUIinput::SetOverlayPosition(const String& position) {
 TSprite* TGUIinput::GetOverlaySprite() {
     if (overlaySprite) return overlaySprite;
     if (overlaySpriteName.IsEmpty()) return nullptr;
-    return Cast<TSprite>(GetRegistry()->Get(overlaySpriteName, nullptr, "sprite"));
+    return GuiGetSprite(overlaySpriteName);
 }
 
 void TGUIinput::SetOverlay(Object* spriteOrName, const String& text) {

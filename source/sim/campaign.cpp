@@ -294,7 +294,7 @@ String GetMapProblem(TMapData* map) {
         TData* config = (*map->playerConfigs)[n - 1];
         // A player without a race plays race 0; a race written outside 0..7 has no colour.
         int32_t race = config ? config->GetInt("race", 0) : 0;
-        if (race < 0 || race > 7) return "player " + String::FromInt(n) + " has race " + String::FromInt(race) + ", not 1..7";
+        if (race < 0 || race > 7) return "player " + String::FromInt(n) + " has race " + String::FromInt(race) + ", not 0..7";
     }
     for (int32_t i = 0; i < Len(map->planetConfigs); ++i) {
         TData* config = (*map->planetConfigs)[i];

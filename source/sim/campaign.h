@@ -98,7 +98,7 @@ public:
 };
 
 // Why the map cannot be played, or empty when it can: more than six players, a player with a race
-// outside 1..7 (one without a race plays race 0), or a planet whose owner is not one of the players
+// outside 0..7 (one without a race plays race 0), or a planet whose owner is not one of the players
 // (or nobody).
 String GetMapProblem(TMapData* map);
 // 1 when GetMapProblem finds nothing.

@@ -181,6 +181,7 @@ void TMyApp::Update() {
     GUIManager->StartUpdates();
     TToastMessageCollection::GetInstance()->Update();
     GetSoundManager()->Update();
+    _screenOfUpdate = GetScreenManager()->GetCurrent();
     TGraphicalApp::Update();
     // The keyboard snapshot takes the platform's hit counter, so the render cannot read the hit
     // from the polled input any more: it is kept for the next render here.
@@ -239,6 +240,9 @@ int32_t TMyApp::ExitAppRequested() {
     TScreenManager* screens = GetScreenManager();
     TScreen* current = screens->GetCurrent();
     if (current != screens->GetExit()) return 0;
+    // The menu became current in this update, when the fade-out of the screen before it ended: the
+    // Escape was that screen's, which uses it itself but is not updated again after its fade.
+    if (current != _screenOfUpdate) return 0;
     TScreenFader* fader = current ? current->GetFadingEffect() : nullptr;
     return fader && fader->fadeOut ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "framework/app/graphicalapp.h"
+#include "framework/app/screen.h"
 #include "framework/platform/string.h"
 
 class TGameSpritePack;
@@ -28,6 +29,7 @@ public:
     int32_t windowH = 400;
     int32_t (*_customPrepareFunction)() = nullptr;  // called at the end of Prepare
     int32_t _screenshotRequested = 0;  // F12 was hit since the last render
+    TScreen* _screenOfUpdate = nullptr;  // the current screen when the running update began
 
     // Arguments, settings, designed resolution, window size, sound, window, loop rates, assets,
     // then the prepare hook. The settings file read after the arguments gives the renderer that
@@ -47,8 +49,9 @@ public:
     void RenderHUD() override;
     // "FPS: ", "UPS: " and "L: " in white in the current image font.
     void RenderDebug() override;
-    // Escape ends the program only on the exit screen (the main menu) while it is not fading out:
-    // the other screens use Escape themselves, and a press during a screen change reaches none.
+    // Escape ends the program only on the exit screen (the main menu) while it is not fading out,
+    // and not in the update in which the menu became current: the other screens use Escape
+    // themselves, and a press during a screen change reaches none.
     int32_t ExitAppRequested() override;
 
     // Volumes and mutes from the configuration; the "default" playlist unless music is muted or
@@ -68,7 +71,8 @@ public:
             .Field("windowW", &TMyApp::windowW)
             .Field("windowH", &TMyApp::windowH)
             .Internal("_customPrepareFunction", &TMyApp::_customPrepareFunction)
-            .Field("_screenshotRequested", &TMyApp::_screenshotRequested, "nosave");
+            .Field("_screenshotRequested", &TMyApp::_screenshotRequested, "nosave")
+            .Field("_screenOfUpdate", &TMyApp::_screenOfUpdate, "nosave");
     }
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/app/entity.h"
+#include "framework/base/deltatimer.h"
 #include "framework/base/events.h"
 #include "framework/base/seededrandom.h"
 #include "framework/media/soundmanager.h"
@@ -105,13 +106,13 @@ protected:
     }
 
     // Runs the game; the frames' actions happen just before their flips, the stand-ins are
-    // registered before the first flip (the game's own in-game screen stays with realInGame).
-    // Escape at escapeAt.
-    void RunMenu(int32_t escapeAt, bool realInGame = false) {
-        Run({}, escapeAt, [&, realInGame](int32_t n) {
+    // registered before the first flip (the game's own screens named in real stay). Escape at
+    // escapeAt.
+    void RunMenu(int32_t escapeAt, std::set<std::string> real = {}) {
+        Run({}, escapeAt, [&, real](int32_t n) {
             if (n == 0) {
                 for (const char* name : {"campaignmenu", "skirmishmenu", "ingame"}) {
-                    if (realInGame && std::string(name) == "ingame") continue;
+                    if (real.count(name)) continue;
                     standIns[name] = new TStandInScreen(name);
                     GetScreenManager()->Set(standIns[name]);
                 }
@@ -397,6 +398,50 @@ TEST_F(MainMenuRun, EscapeDuringTheFadeToAnotherScreenOrOnItDoesNotEndTheProgram
     EXPECT_EQ(screenAfter, "skirmishmenu");
 }
 
+// The skirmish screen uses Escape to fade back to the menu. An Escape seen in the very update in
+// which that fade ends was meant for the skirmish screen: the menu that fades in stays. Escape on
+// the menu once it shows still ends the program.
+TEST_F(MainMenuRun, EscapeInTheUpdateTheFadeBackToTheMenuEndsKeepsTheMenu) {
+    enum Phase { OnSkirmish, FadingBack, MenuFadingIn, MenuShown, Done };
+    Phase phase = OnSkirmish;
+    int32_t releaseAt = -1, secondEscapeAt = -1;
+    std::string screenAfterSecond;
+    ClickButton(kSettled, "skirmish");
+    for (int32_t n = kSettled + 4; n < kSettled + 150; ++n)
+        at.emplace(n, [&, n] {
+            if (n == releaseAt) Release(27);
+            TScreen* current = GetScreenManager()->GetCurrent();
+            TScreenFader* fader = current ? current->GetFadingEffect() : nullptr;
+            const std::string name = CurrentScreen();
+            if (phase == OnSkirmish && name == "skirmishmenu" && !fader) {
+                Press(27);
+                releaseAt = n + 3;
+                phase = FadingBack;
+            } else if (phase == FadingBack && name == "skirmishmenu" && fader && fader->fadeOut && n > releaseAt &&
+                       fader->timeGone + GetDeltaTimer()->GetDelta() > fader->duration) {
+                // The next update ends the fade-out and sees this Escape.
+                Press(27);
+                releaseAt = n + 3;
+                secondEscapeAt = n;
+                phase = MenuFadingIn;
+            } else if (phase == MenuFadingIn && n == secondEscapeAt + 1) {
+                screenAfterSecond = name;
+            } else if (phase == MenuFadingIn && n > releaseAt && name == "mainmenu" && !fader) {
+                phase = MenuShown;
+            } else if (phase == MenuShown) {
+                Press(27);
+                releaseAt = n + 3;
+                phase = Done;
+            }
+        });
+    EndAt(kSettled + 150);
+    RunMenu(1000, {"skirmishmenu"});
+    ASSERT_NE(secondEscapeAt, -1) << "the skirmish screen never faded back";
+    EXPECT_EQ(screenAfterSecond, "mainmenu") << "the fade did not end in the update of the second Escape";
+    EXPECT_EQ(phase, Done) << "the Escape as the fade ended quit the game (" << frames << " frames)";
+    EXPECT_LT(frames, kSettled + 150) << "Escape on the shown menu did not end the program";
+}
+
 TEST_F(MainMenuRun, F8WithoutAQuicksaveLogsTheMissingFileClosesTheWindowAndStays) {
     int32_t windowsBefore = -1, windowsAfter = -1;
     std::string screenAfter;
@@ -622,7 +667,7 @@ TEST_F(MainMenuRun, WithoutASoundDeviceSoundIsSwitchedOffAndAMatchWithSoundsRuns
         });
     at.emplace(kSettled + 200, [&] { effectPlayed = SimpleSoundSource->GetChannelForSfx("ship_start") != nullptr; });
     EndAt(kSettled + 201);
-    RunMenu(1000, true);
+    RunMenu(1000, {"ingame"});
     for (size_t i = 0; i < saved.size(); ++i) {
         if (saved[i]) setenv(env[i].name, saved[i]->c_str(), 1);
         else unsetenv(env[i].name);
@@ -686,7 +731,7 @@ TEST_F(MainMenuRun, QuicksaveHoldsTheVersionBuildDateAndEntityValuesAndQuickload
         TEntity::globalWorldSpeedFactorMod = 1.0f;
     });
     EndAt(kSettled + 46);
-    RunMenu(1000, true);
+    RunMenu(1000, {"ingame"});
 
     const std::string date = LoadText("source/version.txt").Trim().ToUTF8();
     ASSERT_NE(summary, nullptr) << xml.substr(0, 600);

@@ -36,7 +36,7 @@ GcVector<String> SplitLines(const String& text) {
 TColor* CurrentColor() { return (new TColor())->get(); }
 
 float NextTabStop(float penX, int32_t tabWidth) {
-    if (tabWidth <= 0) return penX;
+    if (tabWidth == 0) return penX;  // no stops to move to
     return float((int32_t(penX / float(tabWidth)) + 1) * tabWidth);
 }
 

@@ -266,7 +266,8 @@ TSprite* TSprite::InitFromConfig(TData* data) {
 
 void TSprite::SetImageContent(TImage* image, const TColor* color) {
     TImage* packImage = PackImage();
-    if (!packImage || !image) return;
+    if (!packImage) return;
+    // A missing picture draws nothing, but the area is still cleared.
     ClearImageData();
     // Without a colour the image goes in as it is.
     Object* content = color ? static_cast<Object*>(ColorizeImageCopy(image, color, 0, 0, 0, 1, 0, 0)) : image;

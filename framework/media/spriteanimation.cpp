@@ -153,9 +153,9 @@ void TSpriteFrameAnimation::SetCurrentImageFrame(int32_t frame) {
 int32_t TSpriteFrameAnimation::GetCurrentFrame() { return currentFrame; }
 
 void TSpriteFrameAnimation::SetCurrentFrame(int32_t frame) {
-    // Without image frames there is no step to go to.
-    if (GetFrameCount() == 0) return;
     currentFrame = std::max(0, std::min(frame, GetFrameCount() - 1));
+    // Without image frames there is no image frame to show.
+    if (GetFrameCount() == 0) return;
     SetCurrentImageFrame((*frames)[currentFrame]);
     if (Len(spriteNames) > currentFrame) SetCurrentSpriteName((*spriteNames)[currentFrame]);
 }

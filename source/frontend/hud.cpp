@@ -134,8 +134,8 @@ void THud::GetMenuButtonRect(int32_t index, int32_t& x, int32_t& y, int32_t& w, 
 
 String THud::ClockText(int64_t gameMillisecs, int32_t timeLimitSeconds) {
     int64_t s = gameMillisecs / 1000;
-    // Once the limit has passed the time left would turn negative: the clock stays at 00:00.
-    if (timeLimitSeconds > 0) s = std::max<int64_t>(0, int64_t(timeLimitSeconds) - s);
+    // Past the limit the time left is negative.
+    if (timeLimitSeconds > 0) s = int64_t(timeLimitSeconds) - s;
     return TwoDigits(s / 60) + ":" + TwoDigits(s % 60);
 }
 
@@ -332,7 +332,7 @@ void THud::Render() {
         const String text = ClockText(GameTime::gameMillisecs, limit);
         TBaseColour colour = WHITE;
         if (limit > 0) {
-            const int64_t left = std::max<int64_t>(0, int64_t(limit) - GameTime::gameMillisecs / 1000);
+            const int64_t left = int64_t(limit) - GameTime::gameMillisecs / 1000;
             const bool blinkOn = (Time::GetAppTimeGone() / 500) % 2 == 0;
             if (left < 60 && blinkOn) colour = RED;
             if (left >= 60 && left < 120 && blinkOn) colour = YELLOW;

@@ -59,7 +59,6 @@ void TMinimap::Render() {
             DrawRect(area->GetX() + planet->position->x * scaleX, area->GetY() + planet->position->y * scaleY, 1, 1);
         }
     }
-    GetDrawState().SetColor(255, 255, 255);
     if (spaceViewportScaleX < 1 || spaceViewportScaleY < 1) RenderViewportRect();
 }
 

@@ -109,7 +109,7 @@ void RenderPlanet(TPlanet* planet, float ox, float oy) {
     if (planet->ownerID > 0 && game) {
         if (TPlayer* owner = game->GetPlayer(planet->ownerID)) race = owner->raceID;
     }
-    if (race == TGame::RACE_REBELS || race < 0) race = 0;
+    if (race == TGame::RACE_REBELS) race = 0;
     TSprite* sprite = GetGameSpriteFromRegistry("planet." + String::FromInt(race));
     if (!sprite) return;
     sprite->Draw(float(int32_t(planet->position->x)) + ox, float(int32_t(planet->position->y)) + oy, -1,

@@ -302,8 +302,9 @@ TEST(HudClock, MinutesAndSecondsOfTheTimeGoneOrLeft) {
     } cases[] = {
         {0, -1, "00:00"},          {307999, -1, "05:07"},      {3600000, 0, "60:00"},
         {6000000, -1, "100:00"},   {0, 300, "05:00"},          {999, 300, "05:00"},
-        {1000, 300, "04:59"},      {300000, 300, "00:00"},     {301000, 300, "00:00"},
-        {900000, 300, "00:00"},
+        {1000, 300, "04:59"},      {300000, 300, "00:00"},
+        // Past the limit (a human who lost by it plays on) the time left runs below zero.
+        {301000, 300, "00:-1"},    {361000, 300, "-1:-1"},     {900000, 300, "-10:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(THud::ClockText(c.ms, c.limit).ToUTF8(), c.text) << c.ms << " ms, limit " << c.limit;

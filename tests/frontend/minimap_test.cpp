@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/platform/drawstate.h"
+#include "source/sim/gamecolor.h"
 #include "tests/frontend/match_support.h"
 
 namespace {
@@ -81,6 +83,25 @@ TEST_F(Minimap, PlanetsArePixelsInTheirOwnersColour) {
     EXPECT_EQ(Hex(PixelAt(277, 26)), Hex(Rgb((*game->playerColors)[1])));
     EXPECT_EQ(Hex(PixelAt(287, 21)), Hex(Rgb((*game->playerColors)[2])));
     EXPECT_EQ(Hex(PixelAt(297, 36)), Hex(Rgb((*game->playerColors)[0])));
+}
+
+TEST_F(Minimap, OnlyTheOutlineLeavesTheDrawingColourWhite) {
+    // The last planet is unowned, drawn in (11, 11, 11); the outline, when there is one, comes after it.
+    struct Case {
+        int32_t width, height;
+        int32_t r, g, b;
+    };
+    for (const Case& c : {Case{259, 185, 11, 11, 11}, Case{518, 370, 255, 255, 255}}) {
+        Play({TestGame::Player(3, "human")}, {TestGame::Planet(100, 100, 1), TestGame::Planet(200, 150, 0)}, c.width,
+             c.height);
+        (*game->playerColors)[0] = TGameColor::Create(11, 11, 11);
+        Draw();
+        int32_t r = -1, g = -1, b = -1;
+        GetDrawState().GetColor(r, g, b);
+        EXPECT_EQ(r, c.r) << c.width;
+        EXPECT_EQ(g, c.g) << c.width;
+        EXPECT_EQ(b, c.b) << c.width;
+    }
 }
 
 TEST_F(Minimap, AViewSizedMapHasNoOutline) {

@@ -57,6 +57,20 @@ TEST_F(SpaceView, PlanetsShowTheirOwnersRaceAndRebelsTheNeutralImage) {
     }
 }
 
+TEST_F(SpaceView, AnOwnerOfARaceOutsideTheRangeIsDrawnWithThatRacesImage) {
+    // A race a set-up refuses can still come from a savegame; its image name is looked up as it is.
+    TPixmap* pixels = TPixmap::Create(11, 11, PF_RGBA8888);
+    pixels->ClearPixels(int32_t(0xFF0000FFu));
+    GetRegistry()->Set("planet.-1", (new TSprite())->InitFromImage(TImage::FromPixmap(pixels, 0), "planet.-1", 0));
+    Play({TestGame::Player(3, "human"), TestGame::Player(5)},
+         {TestGame::Planet(40, 40, 1), TestGame::Planet(100, 40, 2)});
+    game->GetPlayer(2)->raceID = -1;
+    space->backgroundStars = TArray<TBackgroundStar*>::Create(0);
+    Draw();
+    TPlanet* p = space->GetPlanet(2);
+    EXPECT_EQ(Hex(PixelAt(ScreenX(p->position->x), ScreenY(p->position->y) + 3)), Hex(Rgb(0, 0, 255)));
+}
+
 TEST_F(SpaceView, ShipsAndMissilesAreSinglePixelsInTheirOwnersColour) {
     Play({TestGame::Player(3, "human"), TestGame::Player(5)}, {TestGame::Planet(40, 40, 1), TestGame::Planet(200, 150, 2)},
          518, 370);

@@ -130,6 +130,17 @@ TEST_F(BitmapFontTextTest, ColourCommandsAlphaIsUsedAsGiven) {
     EXPECT_EQ(GetDrawState().GetAlpha(), 1.0f) << "the drawing state is restored";
 }
 
+TEST_F(BitmapFontTextTest, ATabMovesToTheNextMultipleOfTheTabWidth) {
+    const int32_t plain = InkOf(Drawn("b", 20)).left;
+    const struct {
+        int32_t tabWidth, shift;
+    } cases[] = {{15, 15}, {4, 4}, {-8, -8}, {0, 0}};  // without a width the tab stays where it is
+    for (const auto& c : cases) {
+        font->tabWidth = c.tabWidth;
+        EXPECT_EQ(InkOf(Drawn("\tb", 20)).left - plain, c.shift) << "tab width " << c.tabWidth;
+    }
+}
+
 TEST_F(BitmapFontTextTest, MarkUpIsConsumedAndEscapedBarsAreDrawn) {
     const struct {
         const char* text;

@@ -372,6 +372,17 @@ TEST_F(SpriteTest, ContentAndColourChangesStayInsideTheArea) {
     EXPECT_EQ(uint32_t(out->ReadPixel(6, 5)), 0xFF800000u) << "(6 - 2 + 2, 6 - 2 + 1)";
     EXPECT_EQ(out->ReadPixel(5, 5), 0);
     EXPECT_EQ(out->ReadPixel(6, 4), 0);
+
+    // A missing picture draws nothing, but the area is cleared and the texture renewed all the same.
+    generation = sheet->Frame(0)->Generation();
+    s->SetImageContent(nullptr, &red);
+    EXPECT_EQ(pixels->ReadPixel(2, 1), 0);
+    EXPECT_EQ(uint32_t(pixels->ReadPixel(1, 1)), 0xFFFFFFFFu);
+    EXPECT_NE(sheet->Frame(0)->Generation(), generation);
+    // A sprite whose pack has no image at all has nothing to clear or mark.
+    TSprite* orphan = SpriteOn((new TSpritePack())->Init(nullptr, "empty"), "orphan", {0, 0, 4, 4});
+    orphan->SetImageContent(content, &red);
+    orphan->SetImageContent(nullptr, &red);
 }
 
 TEST_F(SpriteTest, ColourisingANinePatchKeepsItsMarkerFrameAndContentInPlace) {

@@ -129,7 +129,10 @@ TEST(SpriteFrameAnimation, SingleFramesAndEmptyAnimationsNeverChange) {
 
     TSpriteFrameAnimation* none = TSpriteFrameAnimation::CreateSimple("none", 0, 100, 0, 0, 0);
     EXPECT_EQ(none->GetFrameCount(), 0);
+    // The step is still limited and stored; only the image frame has nothing to show.
+    none->currentFrame = 4;
     none->SetCurrentFrame(2);
+    EXPECT_EQ(none->GetCurrentFrame(), 0);
     none->Reset();
     none->Update(1.0f);
     EXPECT_EQ(none->GetCurrentFrame(), 0);

@@ -603,9 +603,7 @@ TRectangle* TGUIobject::GetScreenRect() {
             std::puts("NO SELF RECT");
             return nullptr;
         }
-        // The screen size, so that widgets measuring themselves (the check box and its caption)
-        // are hit where they are drawn; for other widgets it is the rectangle's own size.
-        return new TRectangle(rect->GetX(), rect->GetY(), GetScreenWidth(), GetScreenHeight());
+        return rect->Copy();
     }
     TRectangle* parentRect = _parent->GetScreenRect();
     if (!parentRect) return new TRectangle(0, 0, -1, -1);

@@ -781,7 +781,7 @@ void TGUIobject::Describe(TTypeBuilder<TGUIobject>& t) {
         .Field("_limitToState", &TGUIobject::_limitToState)
         .Field("_registeredEventListener", &TGUIobject::_registeredEventListener)
         .Field("handle", &TGUIobject::handle)
-        .Field("_pressSeenDown", &TGUIobject::_pressSeenDown, "nopersist")
+        .Field("_tapHit", &TGUIobject::_tapHit, "nopersist")
         .Internal("_customDraw", &TGUIobject::_customDraw)
         .Internal("_customDrawBackground", &TGUIobject::_customDrawBackground)
         .Internal("_customDrawContent", &TGUIobject::_customDrawContent)

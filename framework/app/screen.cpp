@@ -33,18 +33,26 @@ private:
 
 TScreenManager* TScreenManager::_instance = nullptr;
 
-TScreenManager* TScreenManager::Create() {
+TScreenManager::TScreenManager() {
     if (_instance) Throw("Multiple TScreenManager not allowed");
-    _instance = new TScreenManager();
-    return _instance;
+    _instance = this;
 }
 
-TScreenManager* TScreenManager::GetInstance() { return _instance ? _instance : Create(); }
+template <> Object* ConstructInstanceAt<TScreenManager>(void* p) {
+    TScreenManager* kept = TScreenManager::_instance;
+    TScreenManager::_instance = nullptr;
+    Object* made = ::new (p) TScreenManager;
+    TScreenManager::_instance = kept;
+    return made;
+}
+
+TScreenManager* TScreenManager::GetInstance() { return _instance ? _instance : new TScreenManager(); }
 
 TScreenManager* GetScreenManager() { return TScreenManager::GetInstance(); }
 
 void TScreenManager::Set(TScreen* screen, const String& name) {
-    if (!screen) return;
+    // A null screen without a name has no name to be stored under.
+    if (!screen && name.IsEmpty()) return;
     screens->Insert((name.IsEmpty() ? screen->name : name).ToUpper(), screen);
 }
 
@@ -85,8 +93,8 @@ TRectangle* TScreenFader::GetArea() {
 void TScreenFader::SetArea(TRectangle* area) { _area = area; }
 
 float TScreenFader::GetProgress() {
-    // A fade without duration is over at once (and 0 / 0 would reach the alpha as NaN).
-    if (duration == 0) return 1;
+    // 0 / 0 would reach the alpha as NaN: a fade without duration that has not begun is over.
+    if (duration == 0 && timeGone == 0) return 1;
     float p = timeGone / duration;
     if (p < 0) return 0;
     if (p > 1) return 1;

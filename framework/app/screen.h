@@ -24,9 +24,8 @@ public:
 
     static TScreenManager* _instance;
 
-    // A new manager, which becomes the instance; throws "Multiple TScreenManager not allowed" when
-    // there is one already.
-    static TScreenManager* Create();
+    // Becomes the instance; throws "Multiple TScreenManager not allowed" when there is one already.
+    TScreenManager();
     // The manager, made on first use.
     static TScreenManager* GetInstance();
     // Stores the screen under the upper-cased name (empty: its own name), replacing one stored there.
@@ -48,11 +47,10 @@ public:
             .Field("nextScreen", &TScreenManager::nextScreen)
             .Field("exitScreen", &TScreenManager::exitScreen);
     }
-
-private:
-    // Only through Create, so that nothing makes a second manager behind the instance's back.
-    TScreenManager() = default;
 };
+
+// The layout check builds managers in place; they never become the instance.
+template <> Object* ConstructInstanceAt<TScreenManager>(void* p);
 
 // The screen manager (TScreenManager::GetInstance).
 TScreenManager* GetScreenManager();
@@ -74,7 +72,7 @@ public:
     // The area, made on first use as the graphics manager's whole drawing area.
     virtual TRectangle* GetArea();
     virtual void SetArea(TRectangle* area);
-    // timeGone / duration within 0 to 1; 1 for a duration of 0 or less.
+    // timeGone / duration within 0 to 1; 1 while both are 0.
     virtual float GetProgress();
     // One update step while active: once the time is strictly past the duration, stops and tells the
     // current screen that its fade-out or fade-in has ended.

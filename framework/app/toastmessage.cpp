@@ -313,7 +313,8 @@ float TToastMessage::GetLifeTimeProgress() {
 }
 
 float TToastMessage::GetOpeningClosingProgress() {
-    if (_openCloseDuration <= 0) return 1;
+    // 0 / 0 would reach the alpha as NaN: a fade without duration that has not begun is over.
+    if (_openCloseDuration == 0 && _openCloseTimeGone == 0) return 1;
     float p = _openCloseTimeGone / _openCloseDuration;
     if (p < 0) return 0;
     if (p > 1) return 1;

@@ -121,6 +121,11 @@ float TGUICheckBox::GetScreenHeight() {
     return std::max(box, caption->rect->GetY() + caption->GetValueDimension()->y);
 }
 
+TRectangle* TGUICheckBox::GetScreenRect() {
+    if (_parent || !rect) return TGUIButton::GetScreenRect();
+    return new TRectangle(GetScreenX(), GetScreenY(), GetScreenWidth(), GetScreenHeight());
+}
+
 int32_t TGUICheckBox::onStatusAppearanceChange() {
     TGUIButton::onStatusAppearanceChange();
     if (checkboxDimensionAutocalculated) checkboxDimension = nullptr;

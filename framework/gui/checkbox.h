@@ -49,6 +49,9 @@ public:
     int32_t SetCaption(const String& text, TColor* color = nullptr) override;
     float GetScreenWidth() override;
     float GetScreenHeight() override;
+    // Without a parent, the box and its caption text at the rectangle's position, so that the
+    // caption is hit where it is drawn; otherwise as for every widget.
+    TRectangle* GetScreenRect() override;
     int32_t onStatusAppearanceChange() override;
     int32_t RepositionCaption() override;
     void DrawContent() override;

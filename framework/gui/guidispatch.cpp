@@ -41,6 +41,8 @@ int32_t TGUIobject::Update() {
     }
     TGUIManager* m = GUIManager;
     TMouseManager* mouse = MOUSEMANAGER;
+    // A press seen down, or a new press, is no tap of an earlier hit here.
+    if (mouse->isDown(1) || mouse->isHit(1)) _tapHit = 0;
     if (m->_ignoreMouse) return 0;
     TArray<int32_t>& down = *m->UpdateState_mouseButtonDown;
     TArray<int32_t>& hit = *m->UpdateState_mouseButtonHit;
@@ -84,7 +86,6 @@ int32_t TGUIobject::Update() {
             if (!mouseIsDown) {
                 if (hasOption(GUIFLAG_FOCUS_ON_CLICK)) m->SetFocus(this);
                 mouseIsDown = new TVec2D(mx, my);
-                _pressSeenDown = 1;
             }
             down[1] = 0;
             hit[1] = 0;
@@ -126,7 +127,7 @@ int32_t TGUIobject::Update() {
                         TEventBase* e = Event("guiobject.OnHit", CoordData(mx, my)->AddNumber("button", 1), this);
                         onHit(e);
                         e->Trigger();
-                        _pressSeenDown = 0;
+                        _tapHit = 1;
                         taken = true;
                     }
                     if (clickedNow || clicks > 0) {
@@ -138,9 +139,9 @@ int32_t TGUIobject::Update() {
                                 Event("guiobject.OnClick", CoordData(mx, my)->AddNumber("button", 1), this);
                             onClick(e);
                             e->Trigger();
-                            // A tap (press and release between two updates) was never down here.
-                            if (!_pressSeenDown && hasOption(GUIFLAG_FOCUS_ON_CLICK)) m->SetFocus(this);
-                            _pressSeenDown = 0;
+                            // A tap was never down: its hit here stands for the mouse-down.
+                            if (_tapHit && hasOption(GUIFLAG_FOCUS_ON_CLICK)) m->SetFocus(this);
+                            _tapHit = 0;
                         }
                         if (clicks > 0) {
                             if (mouse->isDoubleClicked(1, 1)) {

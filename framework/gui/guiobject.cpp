@@ -603,9 +603,7 @@ TRectangle* TGUIobject::GetScreenRect() {
             std::puts("NO SELF RECT");
             return nullptr;
         }
-        // The screen size, so that widgets measuring themselves (the check box and its caption)
-        // are hit where they are drawn; for other widgets it is the rectangle's own size.
-        return new TRectangle(rect->GetX(), rect->GetY(), GetScreenWidth(), GetScreenHeight());
+        return rect->Copy();
     }
     TRectangle* parentRect = _parent->GetScreenRect();
     if (!parentRect) return new TRectangle(0, 0, -1, -1);
@@ -783,7 +781,7 @@ void TGUIobject::Describe(TTypeBuilder<TGUIobject>& t) {
         .Field("_limitToState", &TGUIobject::_limitToState)
         .Field("_registeredEventListener", &TGUIobject::_registeredEventListener)
         .Field("handle", &TGUIobject::handle)
-        .Field("_pressSeenDown", &TGUIobject::_pressSeenDown, "nopersist")
+        .Field("_tapHit", &TGUIobject::_tapHit, "nopersist")
         .Internal("_customDraw", &TGUIobject::_customDraw)
         .Internal("_customDrawBackground", &TGUIobject::_customDrawBackground)
         .Internal("_customDrawContent", &TGUIobject::_customDrawContent)

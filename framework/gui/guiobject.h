@@ -166,8 +166,9 @@ public:
     String _limitToState;
     TArray<TLink*>* _registeredEventListener = nullptr;
     TVec2D* handle = nullptr;
-    // Set when a left press was taken down on this widget; a click without it (a tap) asks for focus.
-    int32_t _pressSeenDown = 0;
+    // Set by a left hit taken here and cleared once the button is seen down or hit again: a tap,
+    // pressed and released before any update saw the button down, asks for the focus at its click.
+    int32_t _tapHit = 0;
     TGUIDrawHook _customDraw = nullptr;
     TGUIDrawHook _customDrawBackground = nullptr;
     TGUIDrawHook _customDrawContent = nullptr;

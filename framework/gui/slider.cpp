@@ -66,10 +66,8 @@ double TGUISlider::GetLimitMinValue() { return limitValue ? limitMinValue : minV
 double TGUISlider::GetCurrentValue() { return GetValue().ToDouble(); }
 
 float TGUISlider::GetRelativeValue() {
-    double range = maxValue - minValue;
-    if (range == 0) return 0;
-    double f = GetCurrentValue() / range;
-    if (!(f > 0)) return 0;  // also NaN
+    double f = GetCurrentValue() / (maxValue - minValue);
+    if (!(f > 0)) return 0;  // also 0 over an empty range (NaN)
     return float(std::min(1.0, f));
 }
 

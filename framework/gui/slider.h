@@ -51,7 +51,7 @@ public:
     virtual double GetLimitMaxValue();
     virtual double GetLimitMinValue();
     virtual double GetCurrentValue();
-    // Value / (max - min) within [0, 1], measured from 0; 0 for an empty range.
+    // Value / (max - min) within [0, 1], measured from 0; 0 for 0 over an empty range.
     virtual float GetRelativeValue();
     // Sets (max - min) x f; returns the value.
     virtual double SetRelativeValue(float f);

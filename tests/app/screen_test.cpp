@@ -99,6 +99,11 @@ TEST_F(Screens, NamesIgnoreCaseAndTheFirstCurrentScreenIsTheExit) {
     EXPECT_EQ(m->Get("game"), game);
     EXPECT_EQ(m->Get("ingame"), nullptr);
     EXPECT_EQ(menu->ToString().ToUTF8(), "TScreen:mainmenu");
+    m->Set(nullptr, "game");
+    EXPECT_EQ(m->Get("GAME"), nullptr) << "a null screen replaces the entry of its name";
+    m->Set(nullptr);
+    EXPECT_EQ(m->Get("mainmenu"), menu) << "a null screen without a name has no key";
+    m->Set(game, "Game");
 
     m->SetCurrent(nullptr);
     EXPECT_EQ(m->GetExit(), nullptr);
@@ -111,14 +116,39 @@ TEST_F(Screens, NamesIgnoreCaseAndTheFirstCurrentScreenIsTheExit) {
     EXPECT_EQ(m->GetCurrent(), game);
 }
 
-TEST_F(Screens, ASecondManagerIsRefused) {
-    GetScreenManager();
-    try {
-        TScreenManager::Create();
-        ADD_FAILURE() << "no throw";
-    } catch (Object* e) {
-        EXPECT_EQ(String::FromObject(e).ToUTF8(), "Multiple TScreenManager not allowed");
+TEST_F(Screens, ASecondManagerIsRefusedHoweverItIsMade) {
+    TTypeId* type = TTypeId::ForName("TScreenManager");
+    ASSERT_NE(type, nullptr);
+    auto* made = Cast<TScreenManager>(type->NewObject());
+    ASSERT_NE(made, nullptr) << "the type registry creates the first manager";
+    EXPECT_EQ(GetScreenManager(), made);
+
+    const struct {
+        const char* how;
+        Object* (*make)(TTypeId*);
+    } ways[] = {
+        {"constructor", [](TTypeId*) -> Object* { return new TScreenManager(); }},
+        {"type registry", [](TTypeId* t) { return t->NewObject(); }},
+    };
+    for (const auto& w : ways) {
+        try {
+            w.make(type);
+            ADD_FAILURE() << w.how << ": no throw";
+        } catch (Object* e) {
+            EXPECT_EQ(String::FromObject(e).ToUTF8(), "Multiple TScreenManager not allowed") << w.how;
+        }
+        EXPECT_EQ(GetScreenManager(), made) << w.how;
     }
+}
+
+// The start-up's layout check builds managers in place; none of them becomes the instance.
+TEST_F(Screens, TheLayoutCheckLeavesTheManagerAlone) {
+    TTypeId* type = TTypeId::ForName("TScreenManager");
+    EXPECT_TRUE(type->CheckLayout().empty());
+    EXPECT_EQ(TScreenManager::_instance, nullptr);
+    TScreenManager* m = GetScreenManager();
+    EXPECT_TRUE(type->CheckLayout().empty());
+    EXPECT_EQ(TScreenManager::_instance, m);
 }
 
 TEST_F(Screens, BackGoesToTheNamedScreenOrTheExitScreen) {
@@ -183,12 +213,20 @@ TEST_F(Screens, AFaderStartsOnceAndEndsStrictlyAfterItsDuration) {
     EXPECT_FLOAT_EQ(f->GetProgress(), 0.5f);
     f->timeGone = 0.3f;
     EXPECT_FLOAT_EQ(f->GetProgress(), 1);
-    f->duration = 0;
-    f->timeGone = 0;
-    EXPECT_FLOAT_EQ(f->GetProgress(), 1) << "no duration: finished, not 0 / 0";
-    f->duration = -0.5f;
-    f->timeGone = 0.1f;
-    EXPECT_FLOAT_EQ(f->GetProgress(), 0) << "a negative duration: the quotient, clamped";
+    const struct {
+        float duration, timeGone, progress;
+        const char* what;
+    } cases[] = {
+        {0, 0, 1, "no duration and no time: finished, not 0 / 0"},
+        {0, -0.1f, 0, "no duration, time before the start: the quotient, clamped"},
+        {0, 0.1f, 1, "no duration, time gone: the quotient, clamped"},
+        {-0.5f, 0.1f, 0, "a negative duration: the quotient, clamped"},
+    };
+    for (const auto& c : cases) {
+        f->duration = c.duration;
+        f->timeGone = c.timeGone;
+        EXPECT_FLOAT_EQ(f->GetProgress(), c.progress) << c.what;
+    }
     f->Stop();
     EXPECT_EQ(f->active, 0);
 }

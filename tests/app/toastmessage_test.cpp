@@ -107,6 +107,26 @@ TEST_F(Toasts, ANewToastFadesInLinearlyAndOpensInTheEighthUpdate) {
     GetDrawState().SetAlpha(1);
 }
 
+TEST_F(Toasts, TheOpeningProgressIsTheTimeOverTheDurationClamped) {
+    const struct {
+        float duration, timeGone, progress;
+        const char* what;
+    } cases[] = {
+        {0.25f, 0.1f, 0.4f, "half way"},
+        {0.25f, 0.5f, 1, "past the end"},
+        {0, 0, 1, "no duration and no time: open, not 0 / 0"},
+        {0, -0.1f, 0, "no duration, time before the start"},
+        {0, 0.1f, 1, "no duration, time gone"},
+        {-0.25f, 0.1f, 0, "a negative duration"},
+    };
+    for (const auto& c : cases) {
+        TNoteToast* t = Toast(20);
+        t->_openCloseDuration = c.duration;
+        t->_openCloseTimeGone = c.timeGone;
+        EXPECT_FLOAT_EQ(t->GetOpeningClosingProgress(), c.progress) << c.what;
+    }
+}
+
 int32_t g_closeFunctionSawItThere = -1;
 int32_t NoteClose(TToastMessage* t) {
     g_closeFunctionSawItThere = GetToastMessageCollection()->ContainsMessage(t);

@@ -241,6 +241,58 @@ TEST_F(DispatchTest, ATapFocusesAndAClickOnEmptySpaceUnfocuses) {
     EXPECT_EQ(input->removeFocusCalls, 1);
 }
 
+// A widget asks for the focus when the left button is down on it and no press on it was under way;
+// a tap, never seen down, asks where it hit. A click whose press this widget never saw (its mouse
+// handling was off meanwhile) leaves the focus where it was.
+TEST_F(DispatchTest, AClickFocusesWhereThePressWasSeen) {
+    // Widget A at the left holds the focus, B at the right. One token of input an update: "b"
+    // presses on B, "e" on empty space, "B" moves onto B, "r" releases where the mouse is, "-"
+    // nothing; "i" makes the widgets skip their mouse handling in that update.
+    const struct {
+        const char* name;
+        const char* script;
+        const char* focus;  // "A" or "B"
+    } cases[] = {
+        {"a tap on B between two updates", "br - - - - - - - - - -", "B"},
+        {"held on B", "b - - - r - - - - - - - - - -", "B"},
+        {"held on empty space, then held over B and released there", "e - - - Br - - - - - - - - - -", "B"},
+        {"pressed and released on B unseen, clicked seen", "bi -i -i -i ri - - - - - - - - - -", "A"},
+        {"a tap on B unseen, clicked seen", "bri -i - - - - - - - - -", "A"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto* a = (new TTestWidget())->Create(10, 10, 30, 30);
+        auto* b = (new TTestWidget())->Create(50, 10, 30, 30);
+        GUIManager->SetFocus(a);
+        int32_t at = 20;
+        bool ignore = false;
+        InputFixture::MoveTo(at, 20);
+        RunScript(
+            c.script,
+            [&](const std::string& token) {
+                ignore = false;
+                for (char t : token) {
+                    if (t == 'b') InputFixture::PressButton(1, at = 60, 20);
+                    if (t == 'e') InputFixture::PressButton(1, at = 150, 20);
+                    if (t == 'B') InputFixture::MoveTo(at = 60, 20);
+                    if (t == 'r') InputFixture::ReleaseButton(1, at, 20);
+                    if (t == 'i') ignore = true;
+                }
+            },
+            [&] {
+                input.clock.Advance(33);
+                MOUSEMANAGER->Update();
+                KEYMANAGER->Update();
+                GUIManager->StartUpdates();
+                if (ignore) GUIManager->_ignoreMouse = 1;
+                GUIManager->Update(guiState, -1000, -1000, 3);
+                GUIManager->EndUpdates();
+            },
+            [] { return std::string(); });
+        EXPECT_EQ(GUIManager->GetFocus(), std::string(c.focus) == "A" ? a : b) << c.name;
+    }
+}
+
 // A left click taken by a widget that does not take the focus leaves it with another widget; a long
 // click is that widget's right click, and the mouse's left click it leaves unclaimed removes it.
 TEST_F(DispatchTest, AClickTakenByAWidgetKeepsTheFocusOfAnother) {

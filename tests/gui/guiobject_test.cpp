@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gui/scrollablepanel.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
@@ -141,6 +142,19 @@ TEST_F(GuiObjectTest, ScreenRectanglesAreClippedByTheParent) {
     EXPECT_FALSE(outside->containsXY(305, 55)) << "the parent does not hold the point";
     EXPECT_TRUE(partly->containsXY(145, 85));
     EXPECT_FALSE(partly->containsXY(150, 85)) << "right edge outside";
+}
+
+// A widget that measures its screen size otherwise (the scrollable panel's visible window) is still
+// hit over its whole rectangle when it has no parent.
+TEST_F(GuiObjectTest, ATopLevelWidgetsScreenRectangleIsACopyOfItsRectangle) {
+    TVec2D pos(10, 10), dim(200, 100);
+    auto* panel = (new TGUIScrollablePanel())->Create(&pos, &dim);
+    ASSERT_EQ(panel->GetScreenWidth(), 50);
+    TRectangle* r = panel->GetScreenRect();
+    EXPECT_EQ(r->ToString().ToUTF8(), TRectangle(10, 10, 200, 100).ToString().ToUTF8());
+    EXPECT_NE(r, panel->rect);
+    EXPECT_TRUE(panel->containsXY(100, 80));
+    EXPECT_FALSE(panel->containsXY(210, 80)) << "right edge outside";
 }
 
 TEST_F(GuiObjectTest, StateLimitsSelectTheHandledWidgets) {

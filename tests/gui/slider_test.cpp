@@ -57,6 +57,25 @@ TEST_F(SliderTest, ValuesAreClampedSnappedAndLimited) {
     }
 }
 
+// The value over the range, measured from 0 and clamped; only 0 over an empty range has no quotient.
+TEST_F(SliderTest, TheRelativeValueIsTheValueOverTheRangeClamped) {
+    const struct {
+        double lo, hi;
+        const char* text;
+        float relative;
+    } cases[] = {
+        {0, 100, "25", 0.25f},
+        {0, 0, "5", 0},    // 0 / 0
+        {5, 5, "5", 1},    // 5 / 0
+        {-5, -5, "0", 0},  // -5 / 0
+    };
+    for (const auto& c : cases) {
+        TGUISlider* s = Make(c.lo, c.hi, 0);
+        s->SetValue(c.text);
+        EXPECT_FLOAT_EQ(s->GetRelativeValue(), c.relative) << c.lo << "-" << c.hi << " " << c.text;
+    }
+}
+
 TEST_F(SliderTest, ValueTextFollowsTheValueType) {
     TGUISlider* s = Make(0, 100, 0);
     s->SetValue("12.5");

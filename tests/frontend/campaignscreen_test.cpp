@@ -340,6 +340,48 @@ TEST_F(CampaignScreen, TryingAgainAMapWhosePlanetsNoLongerFitComesBackHereWithAM
     EXPECT_EQ(Len(game->players), Len(outpost->playerConfigs));
 }
 
+// "Try again" on a map the set-up now refuses (its file gave the human race 9 after the match was
+// saved): the player is back on this screen with a message saying why.
+TEST_F(CampaignScreen, TryingAgainAMapTheSetUpNowRefusesComesBackHereWithAMessageSayingWhy) {
+    inGame = (new TScreen_InGame())->Init("ingame");
+    GetScreenManager()->Set(inGame);
+    GetCampaignCollection()->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/races/races.xml");
+    TMapData* map = GetCampaignCollection()->GetCampaignMapByGUIDs("races", "seventh");
+    ASSERT_TRUE(map);
+    screen->selectedCampaignGUID = "races";
+    screen->selectedMapGUID = "seventh";
+    screen->StartGame();
+    FinishFade();
+    ASSERT_EQ(Current().ToUTF8(), "ingame");
+    Key(27);  // past the level start
+    Steps(10);
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
+
+    (*map->playerConfigs)[0]->AddString("race", "9");
+    game->SetPlayerLost(1);
+    auto* lost = dynamic_cast<TMessageWindow_GameLost*>((*MessageWindowCollection->windows)[0]);
+    ASSERT_NE(lost, nullptr);
+    TRectangle* retry = lost->buttonRetry->GetScreenRect();
+    const int32_t x = int32_t(retry->GetX() + retry->GetW() / 2), y = int32_t(retry->GetY() + retry->GetH() / 2);
+    InputFixture::MoveTo(x, y);
+    InputFixture::PressButton(1, x, y);
+    Step();
+    InputFixture::ReleaseButton(1, x, y);
+    for (int32_t i = 0; i < 20; ++i) {
+        Step();
+        Clear();
+        GetScreenManager()->GetCurrent()->Render();
+    }
+
+    EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
+    EXPECT_FALSE(screen->IsFading());
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    auto* message = dynamic_cast<TMessageWindow_SimpleMessage*>((*MessageWindowCollection->windows)[0]);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->screenLimit, "campaignmenu");
+    EXPECT_EQ(message->text.ToUTF8(), "This map cannot be played: player 1 has race 9, not 0..7.");
+}
+
 TEST_F(CampaignScreen, TheMapShownIsDescribedByItsOwnTextOrElseItsCampaignsWithItsSize) {
     Win(0);
     const struct {

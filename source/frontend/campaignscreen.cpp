@@ -15,6 +15,7 @@
 #include "source/frontend/hud.h"
 #include "source/frontend/loadsavewindow.h"
 #include "source/frontend/messagewindow.h"
+#include "source/frontend/simplemessage.h"
 #include "source/frontend/skirmishscreen.h"
 #include "source/sim/campaign.h"
 #include "source/sim/game.h"
@@ -102,9 +103,12 @@ void TScreen_CampaignMenu::StartGame() {
     else hud = new THud();
     game->Reset();
     game->SetPaused(1);
-    // The set-up has logged why a map cannot be played; the list stays.
+    // A map the set-up refuses is not started: the player is told why and the list stays.
     try {
-        if (!game->InitNewMapGame(map)) return;
+        if (!game->InitNewMapGame(map)) {
+            OpenSimpleMessage("Campaigns", "This map cannot be played: " + GetMapProblem(map) + ".", SCREEN_NAME);
+            return;
+        }
     } catch (Object* thrown) {
         ReportFailedSetUp("TScreen_CampaignMenu.StartGame", thrown, SCREEN_NAME, "Campaigns",
                           "The planets of this map do not fit on it. The map cannot be played.");

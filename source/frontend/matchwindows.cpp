@@ -11,7 +11,9 @@
 #include "framework/media/sprite.h"
 #include "framework/platform/startup.h"
 #include "source/frontend/gamesprite.h"
+#include "source/frontend/simplemessage.h"
 #include "source/frontend/skirmishscreen.h"
+#include "source/sim/campaign.h"
 #include "source/sim/game.h"
 #include "source/sim/gamecolor.h"
 #include "source/sim/player.h"
@@ -118,15 +120,23 @@ int32_t PlayerCount() { return game ? Len(game->players) : 0; }
 
 // Sets the campaign map up again. Its random planets are laid out anew and may find no room this
 // time: then nothing of the half-built match is kept and the player is back on the campaign
-// screen with a message.
+// screen with a message. So too when the set-up refuses the map (its file changed since the
+// match was saved): the message says why.
 void RestartCampaignMap() {
     if (!game) return;
+    TMapData* map = GetCampaignCollection()->GetCampaignMapByGUIDs(game->campaignGUID, game->mapGUID);
     try {
         game->RestartGame();
     } catch (Object* thrown) {
         ReportFailedSetUp("TMessageWindow_GameLost.Update", thrown, "campaignmenu", "Campaigns",
                           "The planets of this map found no room this time. Choose the map again for a new "
                           "layout.");
+        FadeTo("campaignmenu");
+        return;
+    }
+    const String problem = map ? GetMapProblem(map) : String();
+    if (!problem.IsEmpty()) {
+        OpenSimpleMessage("Campaigns", "This map cannot be played: " + problem + ".", "campaignmenu");
         FadeTo("campaignmenu");
     }
 }

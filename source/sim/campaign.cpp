@@ -107,13 +107,13 @@ TArray<TData*>* LoadConfigs(TXmlNode* mapNode, const String& listName, const Str
     return out;
 }
 
-// A planet's value of the key within 0..highest; kept (a population of -1: drawn at the start) stays.
-void BoundPlanetValue(TData* planet, const String& key, int64_t highest, int64_t kept, int32_t number,
+// A planet's value of the key within lowest..highest.
+void BoundPlanetValue(TData* planet, const String& key, int64_t lowest, int64_t highest, int32_t number,
                       const String& mapGUID) {
     if (!planet->Has(key)) return;
     int64_t value = planet->GetString(key).ToLong();
-    if (value == kept || (value >= 0 && value <= highest)) return;
-    int64_t bounded = std::clamp<int64_t>(value, 0, highest);
+    if (value >= lowest && value <= highest) return;
+    int64_t bounded = std::clamp<int64_t>(value, lowest, highest);
     LogValue(mapGUID, key + " " + String::FromLong(value) + " of planet " + String::FromInt(number) +
                           " is out of range, " + String::FromLong(bounded) + " is used.");
     planet->AddString(key, String::FromLong(bounded));
@@ -275,9 +275,10 @@ TMapData* TCampaignCollection::LoadMapData(TXmlNode* node, TXmlHelper*, int32_t 
         TMapData::PLANETS_MAX, map->guid);
     for (int32_t i = 0; i < Len(map->planetConfigs); ++i) {
         TData* planet = (*map->planetConfigs)[i];
-        BoundPlanetValue(planet, "population", TMapData::POPULATION_MAX, -1, i + 1, map->guid);
-        BoundPlanetValue(planet, "missiles", TMapData::MISSILES_MAX, 0, i + 1, map->guid);
-        BoundPlanetValue(planet, "missileLimit", TMapData::MISSILES_MAX, 0, i + 1, map->guid);
+        // A population of -1 is drawn at the start; any other stays as written.
+        BoundPlanetValue(planet, "population", TMapData::POPULATION_MIN, TMapData::POPULATION_MAX, i + 1, map->guid);
+        BoundPlanetValue(planet, "missiles", 0, TMapData::MISSILES_MAX, i + 1, map->guid);
+        BoundPlanetValue(planet, "missileLimit", 0, TMapData::MISSILES_MAX, i + 1, map->guid);
     }
     return map;
 }

@@ -23,6 +23,11 @@ public:
     static constexpr int32_t SUPPORT_AMOUNT_MAX = TPlanet::COUNT_MAX;  // ships of one support event
     // Inhabitants of a planet at the start: the hardest owner (difficulty 300) adds 2 at the set-up.
     static constexpr int32_t POPULATION_MAX = TPlanet::POPULATION_MAX - 2;
+    // The fewest: a planet below none is taken by the next ship, and an owned one earns negative
+    // research points, ten times more for every 230 inhabitants it lacks. From 1000 below none (and
+    // the 5 the easiest owner takes off at the set-up) one earning is some -2,300 points; some
+    // 9,000 below none it would pass what a float holds, and the match would no longer load.
+    static constexpr int32_t POPULATION_MIN = -1000;
     static constexpr int32_t MISSILES_MAX = 1000000;     // missiles or missile slots of a planet
     // Map width or height in map pixels: a planet at the edge, what is made around it and the
     // ships of a support coming in from beyond the edge stay within the positions a savegame holds.

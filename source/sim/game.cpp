@@ -217,9 +217,6 @@ int32_t TGame::InitNewMapGame(TMapData* map) {
         float d = float(owner->difficulty);
         planet->population -= std::max(0, DoubleToInt(double((1.0f - d * 0.01f) * 6.0f)));
         planet->population += std::min(3, std::max(0, DoubleToInt(double(d * 0.01f)) - 1));
-        // A planet has no fewer than no inhabitants: a low start population and an easy owner
-        // would leave it below 0, which no rule undoes and no savegame holds.
-        planet->population = std::max(0, planet->population);
     }
 
     SeedRand(ClockSeed());

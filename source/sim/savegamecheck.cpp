@@ -32,6 +32,9 @@ namespace {
 // What the rules only count up stops at the limit checked here. The ships in flight are counted
 // from the ships when the file is read.
 constexpr int64_t POPULATION_MAX = TPlanet::POPULATION_MAX;  // inhabitants of a planet
+// A planet starts below none no further than a map gives and the easiest owner takes off (5), and
+// no rule takes it lower.
+constexpr int64_t POPULATION_MIN = TMapData::POPULATION_MIN - 5;
 constexpr int64_t COUNT_MAX = TPlanet::COUNT_MAX;   // crafts on the way or in flight, research points of a planet
 constexpr int64_t STATISTIC_MAX = TGameStats::COUNTER_MAX;  // a statistics counter over a whole match
 constexpr int64_t COORDINATE_MAX = 1000000;    // any position, offset, size or rectangle, pixels
@@ -54,6 +57,10 @@ constexpr int64_t TECH_LEVEL_MAX = 10;
 constexpr int32_t STAR_RAMP_COLORS = 5;
 // A player's population statistic is the sum over the planets.
 static_assert(int64_t(TMapData::PLANETS_MAX) * POPULATION_MAX <= STATISTIC_MAX);
+constexpr int64_t POPULATION_STATISTIC_MIN = int64_t(TMapData::PLANETS_MAX) * POPULATION_MIN;
+// A planet below none earns research points below none (a few thousand an earning at the fewest
+// inhabitants) until its owner collects them.
+constexpr double PLANET_RESEARCH_MIN = -double(COUNT_MAX);
 
 // A number as short as it reads ("1e+30", "20").
 String Short(double v) {
@@ -176,7 +183,7 @@ private:
                Whole(brain->expansiveness, CHARACTER_MIN, CHARACTER_MAX, at, "AI.expansiveness") &&
                Real(brain->distanceAttractionMod, 0, MODIFIER_MAX, at, "AI.distanceAttractionMod") &&
                Real(brain->populationAttractionMod, 0, MODIFIER_MAX, at, "AI.populationAttractionMod") &&
-               Whole(brain->_averagePlanetPopulation, 0, POPULATION_MAX, at, "AI._averagePlanetPopulation");
+               Whole(brain->_averagePlanetPopulation, POPULATION_MIN, POPULATION_MAX, at, "AI._averagePlanetPopulation");
     }
 
     // The computer players' references into the space, once its planets are known.
@@ -254,7 +261,7 @@ private:
     bool Stats(TGameStats* s, const String& at) {
         // The share of a map without planets is not a number.
         if (!std::isnan(s->domination) && !Real(s->domination, 0, 1, at, "domination")) return false;
-        return Whole(s->population, 0, STATISTIC_MAX, at, "population") &&
+        return Whole(s->population, POPULATION_STATISTIC_MIN, STATISTIC_MAX, at, "population") &&
                Whole(s->planetsOwned, 0, STATISTIC_MAX, at, "planetsOwned") &&
                Whole(s->planetsWon, 0, STATISTIC_MAX, at, "planetsWon") &&
                Whole(s->planetsLost, 0, STATISTIC_MAX, at, "planetsLost") &&
@@ -310,14 +317,14 @@ private:
             !Real(p->position->x, -PLANET_PLACE_MAX, PLANET_PLACE_MAX, at, "position") ||
             !Real(p->position->y, -PLANET_PLACE_MAX, PLANET_PLACE_MAX, at, "position") ||
             !Rectangle(p->area, at, "area") || !Whole(p->size, 0, COORDINATE_MAX, at, "size") ||
-            !Real(p->researchPoints, 0, COUNT_MAX, at, "researchPoints") ||
-            !Real(p->lastResearchPoints, 0, COUNT_MAX, at, "lastResearchPoints") ||
+            !Real(p->researchPoints, PLANET_RESEARCH_MIN, COUNT_MAX, at, "researchPoints") ||
+            !Real(p->lastResearchPoints, PLANET_RESEARCH_MIN, COUNT_MAX, at, "lastResearchPoints") ||
             !Timer(p->nextResearchTimer, at, "nextResearchTimer") ||
             !Timer(p->nextMissileRefillTimer, at, "nextMissileRefillTimer") ||
             !Timer(p->nextPopulationGrowthTimer, at, "nextPopulationGrowthTimer") ||
             !Whole(p->missiles, 0, TMapData::MISSILES_MAX, at, "missiles") ||
             !Whole(p->missilesLimit, 0, TMapData::MISSILES_MAX, at, "missilesLimit") ||
-            !Whole(p->population, 0, POPULATION_MAX, at, "population") ||
+            !Whole(p->population, POPULATION_MIN, POPULATION_MAX, at, "population") ||
             !Real(p->populationGrowthRate, -MODIFIER_MAX, MODIFIER_MAX, at, "populationGrowthRate") ||
             !Counters(p->incomingShips, at, "incomingShips") || !Counters(p->incomingMissiles, at, "incomingMissiles")) {
             return false;

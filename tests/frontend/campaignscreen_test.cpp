@@ -243,6 +243,37 @@ TEST_F(CampaignScreen, AMapItsPlanetsDoNotFitOnKeepsTheScreenWithAMessage) {
     EXPECT_EQ(Current().ToUTF8(), "ingame");
 }
 
+// A map the set-up refuses (a race beyond the last one with a colour) starts nothing: a message on
+// this screen says why, and the list stays. A map of the last race with a colour starts.
+TEST_F(CampaignScreen, AMapTheSetUpRefusesKeepsTheScreenWithAMessageSayingWhy) {
+    GetCampaignCollection()->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/races/races.xml");
+    screen->selectedMapIndex = LISTED_COUNT;
+    screen->selectedCampaignGUID = "races";
+    screen->selectedMapGUID = "ninth";
+    screen->StartGame();
+    EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
+    EXPECT_EQ(GetScreenManager()->GetNext(), nullptr);
+    EXPECT_FALSE(screen->IsFading());
+    EXPECT_TRUE(game->mapGUID.IsEmpty());
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    auto* message = dynamic_cast<TMessageWindow_SimpleMessage*>((*MessageWindowCollection->windows)[0]);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->screenLimit, "campaignmenu");
+    EXPECT_EQ(message->caption.ToUTF8(), "Campaigns");
+    EXPECT_EQ(message->text.ToUTF8(), "This map cannot be played: player 1 has race 9, not 0..7.");
+    EXPECT_EQ(screen->selectedMapIndex, LISTED_COUNT);
+
+    // A right click closes the message; the screen stays and a map of race 7 starts.
+    Click(100, 100, 2);
+    EXPECT_EQ(Len(MessageWindowCollection->windows), 0);
+    EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
+    screen->selectedMapGUID = "seventh";
+    screen->StartGame();
+    EXPECT_EQ(game->mapGUID.ToUTF8(), "seventh");
+    FinishFade();
+    EXPECT_EQ(Current().ToUTF8(), "ingame");
+}
+
 // "Try again" lays the map's random planets out anew. When this time they find no room, the
 // player is back on this screen with a message, nothing of the half-built match is kept, and the
 // program goes on.
@@ -307,6 +338,48 @@ TEST_F(CampaignScreen, TryingAgainAMapWhosePlanetsNoLongerFitComesBackHereWithAM
     EXPECT_EQ(game->mapGUID.ToUTF8(), "outpost");
     TMapData* outpost = GetCampaignCollection()->GetCampaignMapByGUIDs("frontier", "outpost");
     EXPECT_EQ(Len(game->players), Len(outpost->playerConfigs));
+}
+
+// "Try again" on a map the set-up now refuses (its file gave the human race 9 after the match was
+// saved): the player is back on this screen with a message saying why.
+TEST_F(CampaignScreen, TryingAgainAMapTheSetUpNowRefusesComesBackHereWithAMessageSayingWhy) {
+    inGame = (new TScreen_InGame())->Init("ingame");
+    GetScreenManager()->Set(inGame);
+    GetCampaignCollection()->LoadCampaigns(String(OSTRAVEL_TEST_DATA) + "/campaigns/races/races.xml");
+    TMapData* map = GetCampaignCollection()->GetCampaignMapByGUIDs("races", "seventh");
+    ASSERT_TRUE(map);
+    screen->selectedCampaignGUID = "races";
+    screen->selectedMapGUID = "seventh";
+    screen->StartGame();
+    FinishFade();
+    ASSERT_EQ(Current().ToUTF8(), "ingame");
+    Key(27);  // past the level start
+    Steps(10);
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 0);
+
+    (*map->playerConfigs)[0]->AddString("race", "9");
+    game->SetPlayerLost(1);
+    auto* lost = dynamic_cast<TMessageWindow_GameLost*>((*MessageWindowCollection->windows)[0]);
+    ASSERT_NE(lost, nullptr);
+    TRectangle* retry = lost->buttonRetry->GetScreenRect();
+    const int32_t x = int32_t(retry->GetX() + retry->GetW() / 2), y = int32_t(retry->GetY() + retry->GetH() / 2);
+    InputFixture::MoveTo(x, y);
+    InputFixture::PressButton(1, x, y);
+    Step();
+    InputFixture::ReleaseButton(1, x, y);
+    for (int32_t i = 0; i < 20; ++i) {
+        Step();
+        Clear();
+        GetScreenManager()->GetCurrent()->Render();
+    }
+
+    EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
+    EXPECT_FALSE(screen->IsFading());
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    auto* message = dynamic_cast<TMessageWindow_SimpleMessage*>((*MessageWindowCollection->windows)[0]);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->screenLimit, "campaignmenu");
+    EXPECT_EQ(message->text.ToUTF8(), "This map cannot be played: player 1 has race 9, not 0..7.");
 }
 
 TEST_F(CampaignScreen, TheMapShownIsDescribedByItsOwnTextOrElseItsCampaignsWithItsSize) {

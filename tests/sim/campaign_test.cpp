@@ -286,7 +286,9 @@ TCampaignCollection* ReadCampaignFile(const std::string& file, const std::string
 // Large values are stored as read. Only a value whose match could not be saved and loaded back, or
 // that launches more ships than the rules count, is cut, with a log line: the savegame reader
 // takes no planet with more inhabitants or missiles, no map wider or higher, and no more ships in
-// flight than these limits (the start population leaves room for the 2 that the hardest owner adds).
+// flight than these limits (the start population leaves room for the 2 that the hardest owner adds,
+// and for the 5 the easiest takes off). A planet may start below none; far below, its research
+// earnings would pass what a float holds.
 TEST(CampaignLimits, ValuesAreStoredAsReadUnlessTheirMatchCouldNotBeSavedWithALogLine) {
     g_console.clear();
     TLogger::SetConsoleWriter(&CaptureConsole);
@@ -301,7 +303,7 @@ TEST(CampaignLimits, ValuesAreStoredAsReadUnlessTheirMatchCouldNotBeSavedWithALo
         "<event type=\"support\" game_time=\"3\" player=\"1\" amount=\"1000001\" />"
         "</events><config width=\"499999\" height=\"500000\" width_relative=\"193050\" height_relative=\"270271\" />"
         "<planets><planet population=\"20000\" /><planet population=\"999998\" /><planet population=\"999999\" />"
-        "</planets></map><map id=\"relative\"><config width_relative=\"193051\" height_relative=\"270270\" />"
+        "<planet population=\"-1000\" /><planet population=\"-1001\" /></planets></map><map id=\"relative\"><config width_relative=\"193051\" height_relative=\"270270\" />"
         "</map></campaign></campaigns>");
     TMapData* huge = extreme->GetCampaignMapByGUIDs("extreme", "huge");
     TMapData* fair = extreme->GetCampaignMapByGUIDs("extreme", "fair");
@@ -312,7 +314,7 @@ TEST(CampaignLimits, ValuesAreStoredAsReadUnlessTheirMatchCouldNotBeSavedWithALo
     ASSERT_EQ(Len(huge->planetConfigs), 6);
     ASSERT_EQ(Len(fair->planetConfigs), 2);
     ASSERT_EQ(Len(big->events), 3);
-    ASSERT_EQ(Len(big->planetConfigs), 3);
+    ASSERT_EQ(Len(big->planetConfigs), 5);
     const struct {
         const char* what;
         int64_t read;
@@ -350,16 +352,19 @@ TEST(CampaignLimits, ValuesAreStoredAsReadUnlessTheirMatchCouldNotBeSavedWithALo
         {"a missile limit in range", (*fair->planetConfigs)[1]->GetInt("missileLimit"), 50, nullptr, "fair"},
         {"population 2^31 - 1", (*huge->planetConfigs)[0]->GetInt("population"), 999998,
          "population 2147483647 of planet 1 is out of range, 999998"},
-        {"population -2^31", (*huge->planetConfigs)[1]->GetInt("population"), 0,
-         "population -2147483648 of planet 2 is out of range, 0"},
+        {"population -2^31", (*huge->planetConfigs)[1]->GetInt("population"), -1000,
+         "population -2147483648 of planet 2 is out of range, -1000"},
         {"population 10001", (*huge->planetConfigs)[2]->GetInt("population"), 10001, nullptr},
         {"population 10000", (*huge->planetConfigs)[3]->GetInt("population"), 10000, nullptr},
         {"population drawn", (*huge->planetConfigs)[4]->GetInt("population"), -1, nullptr},
-        {"population -2", (*huge->planetConfigs)[5]->GetInt("population"), 0, "population -2 of planet 6"},
+        {"population -2 (taken by the next ship)", (*huge->planetConfigs)[5]->GetInt("population"), -2, nullptr},
         {"population 20000", (*big->planetConfigs)[0]->GetInt("population"), 20000, nullptr, "large"},
         {"population at the limit", (*big->planetConfigs)[1]->GetInt("population"), 999998, nullptr, "large"},
         {"population beyond the limit", (*big->planetConfigs)[2]->GetInt("population"), 999998,
          "population 999999 of planet 3 is out of range, 999998", "large"},
+        {"population at the lower limit", (*big->planetConfigs)[3]->GetInt("population"), -1000, nullptr, "large"},
+        {"population below the lower limit", (*big->planetConfigs)[4]->GetInt("population"), -1000,
+         "population -1001 of planet 5 is out of range, -1000", "large"},
     };
     auto logged = [](const std::string& text) {
         return std::any_of(g_console.begin(), g_console.end(),

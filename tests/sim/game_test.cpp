@@ -92,8 +92,8 @@ TEST_F(GameSetUp, CampaignStartPopulationsFollowTheOwnersDifficulty) {
     } cases[] = {{1, 10, 5},    {16, 10, 5},  {17, 10, 6},   {33, 10, 6},   {34, 10, 7},   {50, 10, 7},
                  {51, 10, 8},   {66, 10, 8},  {67, 10, 9},   {83, 10, 9},   {84, 10, 10},  {100, 10, 10},
                  {199, 10, 10}, {200, 10, 11}, {299, 10, 11}, {300, 10, 12},
-                 // Taken down to no inhabitants, but never below.
-                 {1, 5, 0},     {1, 6, 1},    {1, 3, 0},     {50, 2, 0}};
+                 // Taken below no inhabitants: the next ship takes the planet.
+                 {1, 5, 0},     {1, 6, 1},    {1, 3, -2},    {50, 2, -1}};
     for (const auto& c : cases) {
         game->Reset();
         TMapData* map = TestGame::Map({TestGame::Player(1, "human"), TestGame::Player(2, "ai", c.difficulty)},
@@ -102,6 +102,25 @@ TEST_F(GameSetUp, CampaignStartPopulationsFollowTheOwnersDifficulty) {
         EXPECT_EQ(space->GetPlanet(2)->population, c.expected) << c.difficulty << " " << c.population;
         EXPECT_EQ(space->GetPlanet(1)->population, 10);
     }
+}
+
+// A planet that starts below none is taken by the next foreign ship with 1 - its population; an
+// unowned one keeps what its map gives until then.
+TEST_F(GameSetUp, APlanetThatStartsBelowNoneIsTakenByTheNextShip) {
+    TData* unowned = TestGame::Planet(100, 150, 0);
+    unowned->AddNumber("population", -4);
+    TMapData* map = TestGame::Map({TestGame::Player(1, "human"), TestGame::Player(2, "ai", 1)},
+                                  {TestGame::Planet(50, 50, 1, 10), TestGame::Planet(150, 50, 2, 3), unowned});
+    ASSERT_EQ(game->InitNewMapGame(map), 1);
+    TPlanet* owed = space->GetPlanet(2);
+    ASSERT_EQ(owed->population, -2);
+    ASSERT_EQ(space->GetPlanet(3)->population, -4);
+    owed->OnShipArrives(1);
+    EXPECT_EQ(owed->population, 3);
+    EXPECT_EQ(owed->ownerID, 1);
+    space->GetPlanet(3)->OnShipArrives(2);
+    EXPECT_EQ(space->GetPlanet(3)->population, 5);
+    EXPECT_EQ(space->GetPlanet(3)->ownerID, 2);
 }
 
 TEST_F(GameSetUp, MapSizeAbsoluteRelativeOrDefault) {

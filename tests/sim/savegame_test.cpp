@@ -557,6 +557,12 @@ TEST_F(SaveGameTest, ADamagedMatchIsRefusedWholeOrPlaysOn) {
         {"research points no player collects", "TPlayer", "researchPoints", "1e30", true},
         {"a planet of 2^31 inhabitants", "TPlanet", "population", "2147483647", true},
         {"a planet of -2^31 inhabitants", "TPlanet", "population", "-2147483648", true},
+        {"a planet of 1,006 below none, fewer than any match starts one with", "TPlanet", "population", "-1006", true},
+        {"a planet of 1,005 below none, as a map's fewest with the easiest owner", "TPlanet", "population", "-1005",
+         false},
+        {"a planet's research points at -10^7", "TPlanet", "researchPoints", "-1e7", true},
+        {"a planet's research points at -10^5, as one below none earns", "TPlanet", "researchPoints", "-100000",
+         false, "TPlanet", "lastResearchPoints", "-100000"},
         {"a planet of a player that is not there", "TPlanet", "ownerID", "9", true},
         {"a ship bound for a planet that is not there", "TShip", "targetPlanetID", "999", true},
         {"a missile aimed at a planet that is not there", "TMissile", "targetPlanetID", "999", true},
@@ -667,6 +673,45 @@ TEST_F(SaveGameTest, AMatchOfAMapAtItsLimitsLoadsBack) {
     EXPECT_EQ(space->GetPlanet(2)->missilesLimit, 1000000);
     ASSERT_EQ(game->mapEvents->Count(), 1);
     EXPECT_EQ(Cast<TMapEvent>(game->mapEvents->ValueForKey(100000))->amount, 1000000);
+}
+
+// A planet may start below none: the fewest inhabitants a map gives, less the 5 the easiest owner
+// takes off, and an unowned planet as its map gives it. The owned one earns research points below
+// none while it grows; the match saves and loads back whole, also after playing on.
+TEST_F(SaveGameTest, AMatchOfPlanetsBelowNoneLoadsBack) {
+    HeadlessMatch match(SmallMatch());
+    WriteBytes("below.xml",
+               "<campaigns><campaign id=\"c\"><map id=\"below\"><config width=\"259\" height=\"185\" random_seed=\"5\" />"
+               "<players><player race=\"1\" control=\"human\" /><player race=\"2\" difficulty=\"1\" /></players>"
+               "<planets><planet x=\"40\" y=\"90\" owner=\"1\" population=\"10\" />"
+               "<planet x=\"200\" y=\"95\" owner=\"2\" population=\"-1000\" />"
+               "<planet x=\"130\" y=\"40\" population=\"-4\" /></planets></map></campaign></campaigns>");
+    auto* campaigns = new TCampaignCollection();
+    campaigns->LoadCampaigns("below.xml");
+    TMapData* map = campaigns->GetCampaignMapByGUIDs("c", "below");
+    ASSERT_TRUE(map);
+    game->Reset();
+    ASSERT_EQ(game->InitNewMapGame(map), 1);
+    game->Start();
+    game->SetPaused(0);
+    ASSERT_EQ(space->GetPlanet(2)->population, -1005);
+    ASSERT_EQ(space->GetPlanet(3)->population, -4);
+    for (int32_t ticks = 0; ticks < 2; ++ticks) {
+        ASSERT_EQ(TSaveGame::Save("savegames/quicksave.xml"), 1);
+        const int32_t owed = space->GetPlanet(2)->population;
+        const float research = space->GetPlanet(2)->researchPoints;
+        testing::internal::CaptureStdout();
+        TSaveGame* loaded = TSaveGame::Load("savegames/quicksave.xml");
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(loaded, nullptr) << (g_log.size() > 1 ? g_log[g_log.size() - 2] : std::string());  // the reason
+        EXPECT_EQ(space->GetPlanet(2)->population, owed);
+        EXPECT_EQ(space->GetPlanet(2)->researchPoints, research);
+        EXPECT_EQ(space->GetPlanet(3)->population, -4);
+        // On for 4 s: the owned planet grows and earns below none, collected once.
+        for (int32_t i = 0; i < 120; ++i) match.Tick();
+        EXPECT_GT(space->GetPlanet(2)->population, owed);
+        EXPECT_LT(space->GetPlanet(2)->researchPoints + space->GetPlanet(2)->lastResearchPoints, -1000.0f);
+    }
 }
 
 TEST_F(SaveGameTest, ASpaceOfMorePlanetsThanAMapHoldsIsRefused) {

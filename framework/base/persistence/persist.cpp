@@ -232,7 +232,6 @@ const TPersist::Hooks& TPersist::HooksOf(TTypeId* type) {
     hooks.serialize = type->FindMethod("Serialize" + type->Name() + "ToString");
     hooks.deserialize = type->FindMethod("DeSerialize" + type->Name() + "FromString");
     hooks.skipped = NotLoaded(type);
-    hooks.unsaved = type->GetKind() == TTypeId::Kind::Object && HasMeta(type->MetaData("nosave"));
     for (TField* field : type->EnumFields())
         if (Written(field)) hooks.written.push_back(field);
     return _hooks.emplace(type, hooks).first->second;
@@ -307,7 +306,6 @@ bool TPersist::SerializeObject(Object* object, XmlOutput* out) {
                      LOG_SAVELOAD | LOG_WARNING);
         return false;
     }
-    if (HooksOf(type).unsaved) return false;
 
     auto* array = Cast<TArrayBase>(object);
     String name = array ? String() : type->Name();
@@ -626,7 +624,11 @@ void TPersist::ReadArrayElement(TArrayBase* array, int32_t index, TXmlNode* chil
 
 Object* TPersist::DeserializeByType(TTypeId* typeId, TXmlNode* node) {
     CheckInited();
-    if (HooksOf(typeId).skipped) return nullptr;
+    if (HooksOf(typeId).skipped) {
+        // Nothing is read, and a later reference to the element reads the same nothing.
+        AddObjectRef(nullptr, node);
+        return nullptr;
+    }
     if (auto* s = Cast<TXMLSerializer>(serializers->ValueForKey(typeId->Name()))) return s->Deserialize(typeId, node);
     Object* object = CreateObjectInstance(typeId, node);
     if (!CustomDeserializeByType(typeId, object, node)) DeserializeFields(typeId, object, node);

@@ -175,7 +175,6 @@ private:
         TMethod* serialize = nullptr;
         TMethod* deserialize = nullptr;
         bool skipped = false;  // marked "nosave" without "doload": not read
-        bool unsaved = false;  // an object type marked "nosave": not written
         GcVector<TField*> written;  // the fields written, base class fields first
     };
     // A field as the reader meets it: null when the type has no such field; skipped for fields

@@ -108,7 +108,7 @@ Object* TListXMLSerializer::Deserialize(TTypeId*, TXmlNode* node) {
     auto* list = new TList();
     AddObjectRefNode(node, list);
     for (TXmlNode* item = node->FirstChild(); item; item = item->NextSibling())
-        if (Object* value = DeserializeObject(item, 1)) list->AddLast(value);
+        list->AddLast(DeserializeObject(item, 1));
     return list;
 }
 

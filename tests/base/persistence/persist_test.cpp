@@ -11,6 +11,7 @@
 
 #include "framework/base/data.h"
 #include "framework/base/localization.h"
+#include "framework/base/lowerstring.h"
 #include "framework/base/persistence/persist.h"
 #include "framework/base/rectangle.h"
 #include "framework/platform/files.h"
@@ -115,7 +116,7 @@ public:
     }
 };
 
-// Never written: a later reference could not point at it.
+// A type the reader leaves out.
 class TPersistScratch : public Object {
 public:
     int32_t x = 0;
@@ -528,17 +529,40 @@ TEST(Persistence, ReferenceToAnotherObjectIsACollision) {
     }
 }
 
-TEST(Persistence, UnsavedTypesAreNotWritten) {
+// An object of a type marked "nosave" is written like any other and read as nothing: a list
+// keeps a null entry in its place, and a second reference to it reads the same nothing instead of
+// failing as a reference to an object never read.
+TEST(Persistence, ObjectsOfAnUnsavedTypeAreWrittenAndReadAsNothing) {
     RegisterTestTypes();
+    auto* key = new TList();
+    key->AddLast(new TLowerStringData(String("Key")));
+    key->AddLast(String("t").AsObject());
+    std::string text = Write(key, 0).ToUTF8();
+    const size_t unsaved = text.find("<TLowerStringData id=\"");
+    EXPECT_NE(unsaved, std::string::npos) << text;
+    EXPECT_LT(unsaved, text.find("<String id=\"")) << text;
+    auto* list = Cast<TList>(Read(String(text)));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->First(), nullptr);
+    EXPECT_EQ(String::FromObject(list->Last()), String("t"));
+
     auto* g = new TPersistTiny();
+    auto* scratch = new TPersistScratch();
     g->list = new TList();
-    g->list->AddLast(new TPersistScratch());
+    g->list->AddLast(scratch);
     g->list->AddLast(new TPersistTiny());
-    std::string text = Write(g).ToUTF8();
-    EXPECT_EQ(text.find("TPersistScratch"), std::string::npos) << text;
+    g->list->AddLast(scratch);
+    text = Write(g).ToUTF8();
+    EXPECT_NE(text.find("<TPersistScratch ref=\""), std::string::npos) << text;
     auto* r = Cast<TPersistTiny>(Read(String(text)));
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->list->Count(), 1);
+    ASSERT_EQ(r->list->Count(), 3);
+    GcVector<Object*> items;
+    for (Object* item : *r->list) items.push_back(item);
+    EXPECT_EQ(items[0], nullptr);
+    EXPECT_NE(Cast<TPersistTiny>(items[1]), nullptr);
+    EXPECT_EQ(items[2], nullptr);
 }
 
 TEST(Persistence, SupplierHooksReplaceTheObject) {

@@ -69,6 +69,23 @@ protected:
         Clear();
         screen->Render();
     }
+    // A click on "Try again" of the lost window on top, then the screens updated and drawn as in
+    // the game, through the fade out of the in-game screen and the fade into the next one.
+    void TryAgain() {
+        auto* lost = dynamic_cast<TMessageWindow_GameLost*>((*MessageWindowCollection->windows)[0]);
+        ASSERT_NE(lost, nullptr);
+        TRectangle* retry = lost->buttonRetry->GetScreenRect();
+        const int32_t x = int32_t(retry->GetX() + retry->GetW() / 2), y = int32_t(retry->GetY() + retry->GetH() / 2);
+        InputFixture::MoveTo(x, y);
+        InputFixture::PressButton(1, x, y);
+        Step();
+        InputFixture::ReleaseButton(1, x, y);
+        for (int32_t i = 0; i < 20; ++i) {
+            Step();
+            Clear();
+            GetScreenManager()->GetCurrent()->Render();
+        }
+    }
 };
 
 TEST_F(CampaignScreen, APlayableMapFollowsAWonOneAndAWonMapStaysPlayable) {
@@ -300,21 +317,8 @@ TEST_F(CampaignScreen, TryingAgainAMapWhosePlanetsNoLongerFitComesBackHereWithAM
     map->planetConfigs = allPlanets;
     game->SetPlayerLost(1);
     ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
-    auto* lost = dynamic_cast<TMessageWindow_GameLost*>((*MessageWindowCollection->windows)[0]);
-    ASSERT_NE(lost, nullptr);
-    TRectangle* retry = lost->buttonRetry->GetScreenRect();
-    const int32_t x = int32_t(retry->GetX() + retry->GetW() / 2), y = int32_t(retry->GetY() + retry->GetH() / 2);
-    InputFixture::MoveTo(x, y);
-    InputFixture::PressButton(1, x, y);
-    Step();
-    InputFixture::ReleaseButton(1, x, y);
-    // The screens are updated and drawn as in the game, through the fade out of the in-game screen
-    // and the fade into this one.
-    for (int32_t i = 0; i < 20; ++i) {
-        Step();
-        Clear();
-        GetScreenManager()->GetCurrent()->Render();
-    }
+    TryAgain();
+    if (HasFatalFailure()) return;
 
     EXPECT_TRUE(TestGame::Logged("no place to position planet"));
     EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
@@ -359,19 +363,9 @@ TEST_F(CampaignScreen, TryingAgainAMapTheSetUpNowRefusesComesBackHereWithAMessag
 
     (*map->playerConfigs)[0]->AddString("race", "9");
     game->SetPlayerLost(1);
-    auto* lost = dynamic_cast<TMessageWindow_GameLost*>((*MessageWindowCollection->windows)[0]);
-    ASSERT_NE(lost, nullptr);
-    TRectangle* retry = lost->buttonRetry->GetScreenRect();
-    const int32_t x = int32_t(retry->GetX() + retry->GetW() / 2), y = int32_t(retry->GetY() + retry->GetH() / 2);
-    InputFixture::MoveTo(x, y);
-    InputFixture::PressButton(1, x, y);
-    Step();
-    InputFixture::ReleaseButton(1, x, y);
-    for (int32_t i = 0; i < 20; ++i) {
-        Step();
-        Clear();
-        GetScreenManager()->GetCurrent()->Render();
-    }
+    ASSERT_EQ(Len(MessageWindowCollection->windows), 1);
+    TryAgain();
+    if (HasFatalFailure()) return;
 
     EXPECT_EQ(Current().ToUTF8(), "campaignmenu");
     EXPECT_FALSE(screen->IsFading());

@@ -181,6 +181,7 @@ protected:
     }
     void OpenWindow() {
         graphics->InitGraphics();
+        IgnoreDisplayInput();
         GetDrawState().SetBlend(TBlendMode::Alpha);
     }
     void TearDown() override {

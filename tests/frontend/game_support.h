@@ -104,11 +104,6 @@ protected:
         ClearWidgetState();
         GUIManager->_defaultfont = nullptr;
     }
-    static void IgnoreDisplayInput() {
-        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN,
-                            SDL_KEYUP, SDL_TEXTINPUT, SDL_WINDOWEVENT})
-            SDL_EventState(type, SDL_IGNORE);
-    }
     static void Press(int32_t key) { ApplyInputEvent(TInputEvent::Of(TInputEvent::KeyDown, key)); }
     static void Release(int32_t key) { ApplyInputEvent(TInputEvent::Of(TInputEvent::KeyUp, key)); }
     static void MoveMouse(int32_t x, int32_t y) {

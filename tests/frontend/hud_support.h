@@ -52,11 +52,7 @@ protected:
         TBitmapFontManager::_instance = nullptr;
         TBitmapFontManager::systemFont = nullptr;
         LoadGameSprites();
-        // The tests alone move the mouse and press keys: the display's own input (the pointer
-        // entering the window, other windows on the same display) is dropped.
-        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN,
-                            SDL_KEYUP, SDL_TEXTINPUT, SDL_WINDOWEVENT})
-            SDL_EventState(type, SDL_IGNORE);
+        IgnoreDisplayInput();
         loaded = true;
     }
     static void TearDownTestSuite() {

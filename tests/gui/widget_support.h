@@ -104,6 +104,7 @@ protected:
         graphics->SetResolution(320, 200);
         graphics->SetHertz(0);
         graphics->InitGraphics();
+        IgnoreDisplayInput();
     }
     static void TearDownTestSuite() {
         if (graphics) CloseGraphics();

@@ -1,6 +1,8 @@
 // Drives the polled input and a hand-driven clock for the input manager tests: each update first
 // moves the clock on, then applies the input that happened since the previous update.
 #pragma once
+#include <SDL.h>
+
 #include <cstdint>
 #include <string>
 
@@ -8,6 +10,16 @@
 #include "framework/media/mousemanager.h"
 #include "framework/platform/input.h"
 #include "tests/base/fake_clock.h"
+
+// The tests alone move the mouse, press keys and change the focus: the display's own input is
+// dropped. Other test windows open and close over this one all the time (every window opens in
+// the middle of the display, under the pointer), and the pointer entering a window moves the mouse
+// there. Call it after the window opens: the event filter goes with the last window.
+inline void IgnoreDisplayInput() {
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYDOWN, SDL_KEYUP,
+                        SDL_TEXTINPUT, SDL_WINDOWEVENT})
+        SDL_EventState(type, SDL_IGNORE);
+}
 
 class InputFixture {
 public:

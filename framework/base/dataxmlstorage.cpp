@@ -33,6 +33,12 @@ TData* TDataXmlStorage::Load(const String& file) {
 }
 
 int32_t TDataXmlStorage::Save(const String& file, TData* data) {
+    // Without a root name there is no document to write: the old file stays.
+    if (!rootNodeKey) {
+        TLogger::Log("TDataXmlStorage.Save()", "No root element name, \"" + file + "\" is not written.",
+                     LOG_SAVELOAD | LOG_ERROR);
+        return 0;
+    }
     auto* helper = new TXmlHelper();
     HelperGuard guard{helper};
     helper->filename = file;
@@ -68,8 +74,9 @@ int32_t TDataXmlStorage::_SaveValueToXml(TXmlHelper* xmlHelper, TXmlNode* parent
     if (!value || !xmlHelper) return 0;
     if (!parent) parent = xmlHelper->GetRootNode();
     if (!parent) return 0;
-    TXmlNode* element =
-        (depth == 0 && rootNodeKey->EqualsLower(key)) ? parent : TXmlHelper::FindChild(parent, key);
+    // The root call writes into the document's root, whatever parent it is given.
+    const bool rootCall = depth == 0 && rootNodeKey && rootNodeKey->EqualsLower(key);
+    TXmlNode* element = rootCall ? xmlHelper->GetRootNode() : TXmlHelper::FindChild(parent, key);
     if (!element) {
         if (!ignoreKeysStartingWith.IsEmpty() && TLowerString(key).StartsWithLower(ignoreKeysStartingWith)) return 0;
         parent->AddContent(Tabs(depth));
@@ -104,7 +111,7 @@ String TDataXmlStorage::ValueText(Object* value) {
 }
 
 TDataXmlStorage* TDataXmlStorage::SetRootNodeKey(TLowerString* key) {
-    if (key) rootNodeKey = key;
+    rootNodeKey = key;
     return this;
 }
 

@@ -11,20 +11,20 @@
 class TDataXmlStorage : public Object {
 public:
     String ignoreKeysStartingWith = "DEV_";                      // such keys (any case) are not saved
-    TLowerString* rootNodeKey = TLowerString::Create("data");    // the element that holds the tree
+    TLowerString* rootNodeKey = TLowerString::Create("data");    // the element that holds the tree (null: none)
 
     // The tree below the first element named rootNodeKey (depth-first from the root); null when
     // the file or the element is missing or the file does not parse.
     virtual TData* Load(const String& file);
     // Writes the tree under a root element rootNodeKey with the attribute "saved" (local time as
     // "%d.%m.%Y %H:%M"), replacing the file only once the new one is complete; 1 on success, else
-    // 0 with a log line, the old file left as it was.
+    // 0 with a log line, the old file left as it was (so too without a root name).
     virtual int32_t Save(const String& file, TData* data);
     // Fills data from the node's child elements: nested trees from elements with element children,
     // else the "value" attribute or, without one, the element's text.
     virtual void _LoadValueFromXml(TXmlHelper* xmlHelper, TXmlNode* node, TData* data);
-    // Writes one key below parent (null: the root; the root call passes rootNodeKey at depth 0)
-    // at the given depth; 1 when the value was a nested tree, else 0.
+    // Writes one key below parent (null: the root) at the given depth; the root call (rootNodeKey at
+    // depth 0) writes into the root itself. 1 when the value was a nested tree, else 0.
     virtual int32_t _SaveValueToXml(TXmlHelper* xmlHelper, TXmlNode* parent, const String& key, Object* value,
                                     int32_t depth);
     virtual TDataXmlStorage* SetRootNodeKey(TLowerString* key);

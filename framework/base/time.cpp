@@ -56,7 +56,8 @@ int64_t Time::GetAppTimeGone() {
 }
 
 String Time::GetSystemTime(const String& format) {
-    std::string text = FormatLocalTime(format.ToUTF8().c_str());
+    // The pattern goes in one byte per character (its low byte), as the result comes back.
+    std::string text = FormatLocalTime(format.ToBytes().c_str());
     return String::FromBytes(text.data(), text.size());
 }
 

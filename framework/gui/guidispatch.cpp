@@ -256,12 +256,31 @@ void ApplyEditKey(int32_t key, bool ctrl, String& value, int32_t& cursor) {
     }
 }
 
+// The letters beyond 7-bit ASCII that a text takes: those of a German keyboard.
+bool IsGermanLetter(int32_t c) {
+    switch (c) {
+        case u'\u00FC':  // ü
+        case u'\u00DC':  // Ü
+        case u'\u00F6':  // ö
+        case u'\u00D6':  // Ö
+        case u'\u00E4':  // ä
+        case u'\u00C4':  // Ä
+        case u'\u00DF':  // ß
+            return true;
+        default:
+            return false;
+    }
+}
+
 // What a typed code unit inserts: the character as the window delivered it (the layout, Shift and
 // a held key's repeats are already in it). The codes Backspace, Escape and the delete key type edit
 // through their key presses, and with ignoreEnter a carriage return is no text: they insert nothing.
-// Other characters whose codes equal an editing key's (".", "#", "$", "%", "'") are typed.
+// Other characters whose codes equal an editing key's (".", "#", "$", "%", "'") are typed. Beyond
+// 7-bit ASCII only the German letters are typed, as the character says (the key numbers follow the
+// US layout, where a German letter's key is a punctuation key); any other such character is dropped.
 String TypedText(int32_t c, int32_t ignoreEnter) {
     if (c == kBackspace || c == kEscape || c == kDeleteCode || (c == kEnter && ignoreEnter)) return String();
+    if (c > 127 && !IsGermanLetter(c)) return String();
     return String::FromChar(char16_t(c));
 }
 }  // namespace

@@ -573,22 +573,15 @@ TGUIListItem* TGUIListItem::SetExtra(Object* object) {
 }
 void TGUIListItem::SetValueColor(TColor* color) { valueColor = color; }
 
+// 0 clears the deadline and the time as last set, so that Show() arms no old showtime.
 void TGUIListItem::SetLifetime(int32_t ms) {
-    if (ms == 0) {
-        lifetime = 0;
-        return;
-    }
     initialLifetime = ms;
-    lifetime = Time::GetTimeGone() + ms;
+    lifetime = ms == 0 ? 0 : Time::GetTimeGone() + ms;
 }
 
 void TGUIListItem::SetShowtime(int32_t ms) {
-    if (ms == 0) {
-        showtime = 0;
-        return;
-    }
     initialShowtime = ms;
-    showtime = Time::GetTimeGone() + ms;
+    showtime = ms == 0 ? 0 : Time::GetTimeGone() + ms;
 }
 
 int32_t TGUIListItem::HasListItemOption(int32_t bit) { return (_listItemFlags & bit) != 0; }

@@ -424,10 +424,10 @@ TVec2D* TSprite::GetFramePos(int32_t frame) {
 
 void TSprite::Colorize(const TColor* color) {
     TImage* packImage = PackImage();
-    if (!packImage || !color) return;
+    if (!packImage) return;
     // The whole area is recoloured and put back in place, nine-patch borders and markers included.
+    // Without a picture of the area or without a colour there is no copy: the area is only cleared.
     TImage* recoloured = ColorizeImageCopy(GetImage(-1, 1), color, 0, 0, 0, 1, 0, 0);
-    if (!recoloured) return;
     ClearImageData();
     DrawImageOnImage(recoloured, packImage, area->GetIntX(), area->GetIntY());
 }

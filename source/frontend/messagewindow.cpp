@@ -152,9 +152,10 @@ void TMessageWindowCollection::Render(const String& screenName) {
 }
 
 void TMessageWindowCollection::MoveMessageWindowInStack(TMessageWindow* window) {
+    // No window is no entry: a null on the stack would be updated and drawn.
+    if (!window) return;
     int32_t index = IndexOf(window);
-    if (index < 0) return;
-    windows->Items().erase(windows->Items().begin() + index);
+    if (index >= 0) windows->Items().erase(windows->Items().begin() + index);
     windows->Add(window);
 }
 

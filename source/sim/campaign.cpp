@@ -53,11 +53,12 @@ void LogValue(const String& mapGUID, const String& text) {
 }
 
 // A whole number as written (also beyond the int range), cut to lowest..highest; a value outside
-// is logged. Absent: the default as it is.
+// is logged. Absent or empty: the default as it is.
 int32_t BoundedValue(TXmlNode* node, const String& name, int32_t absent, int64_t lowest, int64_t highest,
                      const String& mapGUID) {
-    if (!TXmlHelper::HasValue(node, name)) return absent;
-    int64_t value = TXmlHelper::FindValue(node, name).ToLong();
+    const String text = TXmlHelper::FindValue(node, name);
+    if (text.IsEmpty()) return absent;
+    int64_t value = text.ToLong();
     if (value >= lowest && value <= highest) return int32_t(value);
     int32_t bounded = int32_t(std::clamp(value, lowest, highest));
     LogValue(mapGUID, String(name) + " " + String::FromLong(value) + " is out of range, " + String::FromInt(bounded) +
@@ -80,9 +81,9 @@ TMapEvent* LoadMapEvent(TXmlNode* node, const String& mapGUID) {
     event->notifyDelay = TXmlHelper::HasValue(node, "notify_delay")
                              ? DoubleToInt(double(TXmlHelper::FindValueFloat(node, "notify_delay", 0) * 1000.0f))
                              : 0;
-    // Without a time of its own the event has none (-1) and draws one from its window, which
-    // is -1 s to -1 s where the file gives none.
-    event->gameTime = TXmlHelper::HasValue(node, "game_time") ? MillisecondsValue(node, "game_time", 0) : -1;
+    // Without a time of its own (absent or empty) the event has none (-1) and draws one from its
+    // window, which is -1 s to -1 s where the file gives none.
+    event->gameTime = TXmlHelper::FindValue(node, "game_time").IsEmpty() ? -1 : MillisecondsValue(node, "game_time", 0);
     event->gameTimeFrom = MillisecondsValue(node, "game_time_from", -1);
     event->gameTimeTo = MillisecondsValue(node, "game_time_to", -1);
     event->playerID = TXmlHelper::FindValueInt(node, "player", -1);

@@ -130,6 +130,39 @@ TEST(DataXmlStorage, TheRootNameAndTheIgnoredPrefixCanBeChanged) {
     EXPECT_EQ((new TDataXmlStorage())->Load("root.xml"), nullptr);
 }
 
+// A null root name is stored as given: no element is the tree's, and nothing can be written.
+TEST(DataXmlStorage, WithoutARootNameNothingIsReadOrWritten) {
+    auto* storage = new TDataXmlStorage();
+    ASSERT_EQ(storage->Save("root.xml", (new TData())->AddString("k", "old")), 1);
+    const String before = LoadText("root.xml");
+    storage->SetRootNodeKey(static_cast<TLowerString*>(nullptr));
+    EXPECT_EQ(storage->rootNodeKey, nullptr);
+    EXPECT_EQ(storage->Load("root.xml"), nullptr);
+    EXPECT_EQ(storage->Save("root.xml", (new TData())->AddString("k", "new")), 0);
+    EXPECT_NE(LastLogLine().find("\"root.xml\" is not written"), std::string::npos) << LastLogLine();
+    EXPECT_TRUE(LoadText("root.xml") == before) << "the old file stays";
+    // Set again, the name reads the file.
+    TData* read = storage->SetRootNodeKey("data")->Load("root.xml");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetString("k").ToUTF8(), "old");
+}
+
+// The root call writes into the document's root, whatever parent it is given; other keys go into
+// the parent.
+TEST(DataXmlStorage, TheRootCallWritesIntoTheRoot) {
+    auto* storage = new TDataXmlStorage();
+    TXmlHelper* helper = TXmlHelper::CreateFromString("<data><sub/></data>");
+    TXmlNode* sub = helper->FindRootChild("sub");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(storage->_SaveValueToXml(helper, sub, "data", (new TData())->AddString("k", "v"), 0), 1);
+    EXPECT_EQ(TXmlHelper::GetAttribute(helper->FindRootChild("k"), "value").ToUTF8(), "v");
+    EXPECT_EQ(TXmlHelper::FindChild(sub, "k"), nullptr);
+    EXPECT_EQ(storage->_SaveValueToXml(helper, sub, "x", (new TData())->AddString("k", "w"), 0), 1);
+    EXPECT_EQ(TXmlHelper::GetAttribute(TXmlHelper::FindChild(TXmlHelper::FindChild(sub, "x"), "k"), "value").ToUTF8(),
+              "w");
+    helper->Free();
+}
+
 TEST(DataXmlStorage, WritingIntoAReadDocumentReplacesTextAndAddsMissingKeys) {
     auto* storage = new TDataXmlStorage();
     TXmlHelper* helper = TXmlHelper::CreateFromString("<data>\n\t<a>old</a>\n</data>");

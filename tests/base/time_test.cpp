@@ -96,6 +96,10 @@ TEST(Time, SystemTimeIsTheLocalTimeFormatted) {
     EXPECT_EQ(Time::GetSystemTime("%Y").ToUTF8(), FormatLocalTime("%Y"));
     EXPECT_EQ(Time::GetSystemTime("at %%").ToUTF8(), "at %");
     EXPECT_EQ(Time::GetSystemTime(String(std::string(300, 'x').c_str())).Length(), 0);  // over 255 bytes
+    // The pattern goes in one byte per character and the result comes back one character per byte.
+    const String month = Time::GetSystemTime(u"M\u00e4rz %%");
+    EXPECT_EQ(month.Length(), 6);
+    EXPECT_TRUE(month == String(u"M\u00e4rz %")) << month.ToUTF8();
 }
 
 // ---------------------------------------------------------------------------------------------

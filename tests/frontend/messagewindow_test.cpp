@@ -109,10 +109,16 @@ TEST_F(MessageWindowStack, PushTakeOutAndBringToTheTopKeepTheOthersInOrder) {
     EXPECT_EQ(c->_destroyed, 1);
 
     auto* stranger = new TTraceWindow("stranger", &trace);
-    MessageWindowCollection->RemoveMessageWindow(stranger);
+    MessageWindowCollection->RemoveMessageWindow(new TTraceWindow("gone", &trace));
+    EXPECT_EQ(Count(), 2) << "taking out a window that is not on the stack changes nothing";
+    MessageWindowCollection->MoveMessageWindowInStack(nullptr);
+    EXPECT_EQ(Count(), 2) << "no window is no entry";
     MessageWindowCollection->MoveMessageWindowInStack(stranger);
-    EXPECT_EQ(Count(), 2) << "a window that is not on the stack changes nothing";
-    EXPECT_EQ(Top(), a);
+    ASSERT_EQ(Count(), 3) << "a window that is not on the stack is pushed on top";
+    EXPECT_EQ((*Stack())[0], b);
+    EXPECT_EQ((*Stack())[1], a);
+    EXPECT_EQ(Top(), stranger);
+    EXPECT_EQ(stranger->_destroyed, 0);
 }
 
 TEST_F(MessageWindowStack, AnyWindowOfAnyScreenIsModalUntilResetDestroysThemAllWithoutClose) {

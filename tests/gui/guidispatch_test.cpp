@@ -510,7 +510,11 @@ TEST_F(KeystrokeTest, TypedCharactersAreInsertedAtTheCaret) {
         {"capital u umlaut, Shift held", u"\u00dc", {219}, {161}, 1, "a\u00dcbc", 2},
         {"o umlaut on its key", u"\u00f6", {186}, {}, 1, "a\u00f6bc", 2},
         {"sharp s", u"\u00df", {}, {}, 1, "a\u00dfbc", 2},
-        {"other character above ASCII", u"\u00e9", {}, {}, 1, "a\u00e9bc", 2},
+        // Beyond 7-bit ASCII only the German letters are typed; the key does not make one of them.
+        {"e acute dropped", u"\u00e9", {}, {}, 1, "abc", 1},
+        {"n tilde on the o umlaut's key dropped", u"\u00f1", {186}, {}, 1, "abc", 1},
+        {"euro sign dropped", u"\u20ac", {}, {}, 1, "abc", 1},
+        {"letters around a dropped one", u"x\u00e9\u00e4", {}, {}, 1, "ax\u00e4bc", 3},
         {"Backspace code typed", u"\b", {}, {}, 1, "abc", 1},
         {"Escape code typed", u"\x1b", {}, {}, 1, "abc", 1},
         {"delete code typed", u"\x7f", {}, {}, 1, "abc", 1},

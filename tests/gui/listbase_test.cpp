@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/base/fake_clock.h"
 #include "tests/gui/valuewidget_support.h"
 #include "tests/gui/widget_support.h"
 
@@ -224,6 +225,37 @@ TEST_F(ListTest, DroppedEntryARefusingListDoesNotTakeGoesBack) {
 
 // Entries of 30 x 20 that keep their width, in a 100 x 100 list (orientation 0) or a 120 x 60 one
 // (orientation 1), wrapping at the list's content width or height with 5 pixels between them.
+// An entry hides itself once its showtime has passed, and Show() arms the showtime as last set
+// again; a showtime or lifetime of 0 clears the deadline and the time as last set alike.
+TEST_F(ListTest, AShowtimeOrLifetimeOfZeroClearsTheTimeAsLastSet) {
+    FakeClock clock;
+    TValueItem* item = Item("a");
+    item->SetShowtime(1000);
+    item->Hide();
+    item->Show();
+    clock.Advance(1001);
+    item->Update();
+    EXPECT_FALSE(item->IsVisible()) << "a showtime hides the entry, from Show() on";
+
+    item->SetShowtime(1000);
+    item->SetShowtime(0);
+    EXPECT_EQ(item->showtime, 0);
+    EXPECT_EQ(item->initialShowtime, 0);
+    item->Hide();
+    item->Show();
+    for (int i = 0; i < 40; ++i) {
+        clock.Advance(33);
+        item->Update();
+    }
+    EXPECT_TRUE(item->IsVisible()) << "a cleared showtime stays cleared";
+
+    item->SetLifetime(500);
+    EXPECT_EQ(item->initialLifetime, 500);
+    item->SetLifetime(0);
+    EXPECT_EQ(item->lifetime, 0);
+    EXPECT_EQ(item->initialLifetime, 0);
+}
+
 TEST_F(ListTest, MultiColumnEntriesWrapIntoRowsOrColumns) {
     struct Case {
         int32_t orientation;

@@ -385,6 +385,35 @@ TEST_F(SpriteTest, ContentAndColourChangesStayInsideTheArea) {
     orphan->SetImageContent(nullptr, &red);
 }
 
+// Recolouring takes a copy of the area, clears the area and draws the copy back. Where there is no
+// copy (the area reaches past the pack image, whose picture of it is refused, or no colour is given)
+// the area is cleared all the same.
+TEST_F(SpriteTest, ColourisingWithoutACopyOfTheAreaClearsIt) {
+    TColor red(255, 0, 0);
+    const struct {
+        const char* what;
+        TRectangle area;
+        const TColor* color;
+        uint32_t atCorner;
+    } cases[] = {
+        {"an area inside the image", {8, 0, 8, 16}, &red, 0xFF800000u},
+        {"an area reaching past the image", {8, 0, 16, 16}, &red, 0x00000000u},
+        {"no colour", {8, 0, 8, 16}, nullptr, 0x00000000u},
+    };
+    for (const auto& c : cases) {
+        TImage* sheet = Sheet(16, 16, int32_t(0xFF808080));
+        auto* pack = (new TSpritePack())->Init(sheet, "pack");
+        TSprite* s = SpriteOn(pack, "s", c.area);
+        s->Colorize(c.color);
+        TPixmap* pixels = sheet->Lock(0, true, false);
+        EXPECT_EQ(uint32_t(pixels->ReadPixel(8, 0)), c.atCorner) << c.what;
+        EXPECT_EQ(uint32_t(pixels->ReadPixel(7, 0)), 0xFF808080u) << c.what << ": outside the area";
+    }
+    // A sprite whose pack has no image at all has nothing to recolour or clear.
+    TSprite* orphan = SpriteOn((new TSpritePack())->Init(nullptr, "empty"), "orphan", {0, 0, 4, 4});
+    orphan->Colorize(&red);
+}
+
 TEST_F(SpriteTest, ColourisingANinePatchKeepsItsMarkerFrameAndContentInPlace) {
     // An 8 x 8 nine-patch: grey content, borders of 2 marked by two black pixels on the top row and
     // on the left column; the bottom row and the right column stay unmarked.

@@ -381,6 +381,44 @@ TEST(CampaignLimits, ValuesAreStoredAsReadUnlessTheirMatchCouldNotBeSavedWithALo
     EXPECT_EQ(g_console.size(), cut);  // one line per value cut, none for the others
 }
 
+// An empty value reads as an absent one: the default, not 0. An event whose time is empty draws
+// its time from its window, as one without a time does.
+TEST(CampaignLimits, AnEmptyValueTakesTheDefault) {
+    TCampaignCollection* read = ReadCampaignFile(
+        "empty_values.xml",
+        "<campaigns><campaign id=\"c\"><map id=\"m\"><events>"
+        "<event type=\"support\" game_time=\"1\" player=\"1\" amount=\"\" />"
+        "<event type=\"rebellion\" game_time=\"\" game_time_from=\"30\" game_time_to=\"60\" />"
+        "<event type=\"support\" game_time=\"0\" player=\"1\" amount=\"0\" />"
+        "</events><config width=\"\" height=\"\" width_relative=\"\" height_relative=\"\" /></map>"
+        "<map id=\"zero\"><config width=\"0\" height=\"0\" width_relative=\"0\" height_relative=\"0\" /></map>"
+        "</campaign></campaigns>");
+    TMapData* map = read ? read->GetCampaignMapByGUIDs("c", "m") : nullptr;
+    TMapData* zero = read ? read->GetCampaignMapByGUIDs("c", "zero") : nullptr;
+    ASSERT_TRUE(map && zero);
+    ASSERT_EQ(Len(map->events), 3);
+    const struct {
+        const char* what;
+        int64_t read, expected;
+    } cases[] = {
+        {"amount \"\"", (*map->events)[0]->amount, -1},
+        {"amount 0", (*map->events)[2]->amount, 0},
+        {"game_time \"\"", (*map->events)[1]->gameTime, -1},
+        {"game_time_from 30", (*map->events)[1]->gameTimeFrom, 30000},
+        {"game_time_to 60", (*map->events)[1]->gameTimeTo, 60000},
+        {"game_time 0", (*map->events)[2]->gameTime, 0},
+        {"width \"\"", map->width, -1},
+        {"height \"\"", map->height, -1},
+        {"width_relative \"\"", map->width_relative, -1},
+        {"height_relative \"\"", map->height_relative, -1},
+        {"width 0", zero->width, 0},
+        {"height 0", zero->height, 0},
+        {"width_relative 0", zero->width_relative, 0},
+        {"height_relative 0", zero->height_relative, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.read, c.expected) << c.what;
+}
+
 // A player's population statistic is the sum over its planets, and the savegame reader takes none
 // above 10^9: 1000 planets of the most inhabitants a planet holds (10^6) reach it.
 TEST(CampaignLimits, AMapReadsAtMostTheThousandPlanetsASavegameHolds) {

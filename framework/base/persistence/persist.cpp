@@ -169,7 +169,8 @@ int32_t TPersist::maxDepth = 0;
 TPersist::TPersist() = default;
 
 void TPersist::CheckInited() {
-    if (!_inited) Fail("Use TXMLPersistenceBuilder to create TPersist instance.");
+    // A misuse of the class, not a fault of what is read or written: the text itself is thrown.
+    if (!_inited) Throw("Use TXMLPersistenceBuilder to create TPersist instance.");
 }
 
 void TPersist::Free() {

@@ -953,6 +953,7 @@ TEST(Persistence, OnlyBuiltInstancesWork) {
             call();
             ADD_FAILURE() << name << ": no exception";
         } catch (Object* e) {
+            EXPECT_NE(Cast<TStringObject>(e), nullptr) << name << ": the text itself is thrown";
             EXPECT_EQ(String::FromObject(e), String("Use TXMLPersistenceBuilder to create TPersist instance.")) << name;
         }
     }

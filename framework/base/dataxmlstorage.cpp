@@ -14,6 +14,9 @@ String Tabs(int32_t depth) {
     return tabs;
 }
 
+// Set when _LoadValueFromXml met elements nested deeper than the stack can take and left them out.
+thread_local bool nestingCut = false;
+
 // Releases a helper's document when the scope ends.
 struct HelperGuard {
     TXmlHelper* helper;
@@ -28,7 +31,13 @@ TData* TDataXmlStorage::Load(const String& file) {
     TXmlNode* node = helper->FindElementNodeLS(nullptr, rootNodeKey);
     if (!node) return nullptr;
     auto* data = new TData();
+    nestingCut = false;
     _LoadValueFromXml(helper, node, data);
+    if (nestingCut) {
+        TLogger::Log("TDataXmlStorage.Load()", "\"" + file + "\" is nested too deeply to be read.",
+                     LOG_LOADING | LOG_ERROR);
+        return nullptr;
+    }
     return data;
 }
 
@@ -56,6 +65,10 @@ int32_t TDataXmlStorage::Save(const String& file, TData* data) {
 
 void TDataXmlStorage::_LoadValueFromXml(TXmlHelper* xmlHelper, TXmlNode* node, TData* data) {
     if (!node || !data) return;
+    if (XmlNestingTooDeep()) {
+        nestingCut = true;
+        return;
+    }
     for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         if (child->FirstChild()) {
             auto* nested = new TData();

@@ -223,7 +223,13 @@ void TRegistryLoader::LoadSingleResourceFromXML(TXmlNode* node, const String& so
     const String type = TXmlHelper::FindValue(node, "type", node->Name());
     if (type.ToLower() == "resources") {
         int32_t groupDirect = int32_t(TXmlHelper::FindValueBool(node, "directload", directLoad));
-        LoadResourcesFromXML(node, source, groupDirect);
+        if (XmlNestingTooDeep()) {
+            // Groups nested deeper than the stack can take are left out.
+            TLogger::Log("TRegistryLoader.LoadFromXML",
+                         "file '" + source + "' nests its groups too deeply. The deepest are skipped.", LOG_LOADING | LOG_ERROR);
+        } else {
+            LoadResourcesFromXML(node, source, groupDirect);
+        }
     } else if (TRegistryBaseLoader* loader = GetResourceLoader(type)) {
         if (TData* config = loader->GetConfigFromXML(this, node)) {
             config->AddString("_xmlSource", source);

@@ -6,6 +6,7 @@
 #include "framework/platform/files.h"
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
+#include "framework/platform/thread.h"
 
 TLowerString* TXmlHelper::dataLS = nullptr;
 
@@ -189,6 +190,8 @@ TXmlNode* TXmlHelper::FindElementNodeLS(TXmlNode* node, TLowerString* lowerName)
 TXmlNode* TXmlHelper::_FindElementNodeLS(TXmlNode* node, TLowerString* lowerName) {
     if (!node || !lowerName) return nullptr;
     if (lowerName->EqualsLower(node->Name())) return node;
+    // Elements nested deeper than the stack can take count as absent.
+    if (XmlNestingTooDeep()) return nullptr;
     for (TXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         if (TXmlNode* found = _FindElementNodeLS(child, lowerName)) return found;
     }
@@ -309,6 +312,12 @@ void TXmlHelper::Describe(TTypeBuilder<TXmlHelper>& t) {
     t.Field("filename", &TXmlHelper::filename)
         .Internal("xmlDoc", &TXmlHelper::xmlDoc)
         .Field("loadError", &TXmlHelper::loadError);
+}
+
+bool XmlNestingTooDeep() {
+    // What the collector and the loggers need below the deepest element read.
+    constexpr size_t reserve = size_t(1) << 20;
+    return StackRoomLeft() < reserve;
 }
 
 void XmlHelperStartup() {

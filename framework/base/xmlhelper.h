@@ -88,5 +88,10 @@ public:
     static void Describe(TTypeBuilder<TXmlHelper>& t);
 };
 
+// Whether the calling thread's stack is too nearly used up to read one element deeper; readers that
+// walk nested elements stop there, so that a document nested deeper than the stack can take is
+// refused instead of overflowing it.
+bool XmlNestingTooDeep();
+
 // Makes the key "data" and registers TXmlHelper; runs once, after the key and data modules.
 void XmlHelperStartup();

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <cstdint>
+
 #include "framework/platform/exceptions.h"
 
 namespace {
@@ -43,3 +45,20 @@ Object* TThread::Join() {
 
 bool TThread::IsMainThread() { return pthread_equal(pthread_self(), g_mainThread.load()) != 0; }
 void TThread::MarkMainThread() { g_mainThread.store(pthread_self()); }
+
+size_t StackRoomLeft() {
+    thread_local const char* low = [] {
+        const char* address = nullptr;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void* start = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attr, &start, &size) == 0) address = static_cast<const char*>(start);
+            pthread_attr_destroy(&attr);
+        }
+        return address;
+    }();
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (!low || here < low) return SIZE_MAX;
+    return size_t(here - low);
+}

@@ -3,6 +3,7 @@
 // the main thread. Depends on object.h and gc.h.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +31,11 @@ private:
     std::atomic<bool> _joinable{false};
     unsigned long _handle = 0;  // pthread_t
 };
+
+// Bytes of stack left below the caller on the calling thread; SIZE_MAX when the thread's stack is
+// unknown. Recursive readers of nested documents check it so that a document nested deeper than the
+// stack can take is refused instead of overflowing it.
+size_t StackRoomLeft();
 
 // A mutex held by collected objects; lock with std::lock_guard<TMutex>.
 using TMutex = std::mutex;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <regex>
 
 #include "framework/base/dataxmlstorage.h"
@@ -100,6 +101,46 @@ TEST(DataXmlStorage, MissingBrokenOrRootlessFilesLoadAsNull) {
         EXPECT_EQ(Console([&] { EXPECT_EQ(storage->Load(file), nullptr) << file.ToUTF8(); }), "");
     }
     EXPECT_EQ(FileType("nothere.xml"), FILETYPE_NONE);
+}
+
+TEST(DataXmlStorage, FilesNestedDeeperThanTheStackCanTakeLoadAsNull) {
+    // depth elements <a> inside each other below the root, the innermost holding the text x.
+    auto write = [](const std::string& file, const std::string& root, int32_t depth) {
+        std::string text = "<" + root + ">";
+        for (int32_t i = 0; i < depth; ++i) text += "<a>";
+        text += "x";
+        for (int32_t i = 0; i < depth; ++i) text += "</a>";
+        std::ofstream(file, std::ios::binary) << text << "</" + root + ">";
+    };
+    struct Case {
+        const char* root;
+        int32_t depth;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"data", 200000, false},  // the tree below the root
+        {"cfg", 200000, false},   // the search for the root element
+        {"data", 1000, true},
+    };
+    auto* storage = new TDataXmlStorage();
+    for (const Case& c : cases) {
+        const std::string file = std::string(c.root) + std::to_string(c.depth) + ".xml";
+        SCOPED_TRACE(file);
+        write(file, c.root, c.depth);
+        TData* read = storage->Load(String(file));
+        if (!c.reads) {
+            EXPECT_EQ(read, nullptr);
+            continue;
+        }
+        ASSERT_NE(read, nullptr);
+        for (int32_t level = 1; level < c.depth; ++level) {
+            read = read->GetData("a");
+            ASSERT_NE(read, nullptr) << level;
+        }
+        EXPECT_EQ(read->GetString("a").ToUTF8(), "x");
+    }
+    EXPECT_NE(LastLogLine().find("\"data200000.xml\" is nested too deeply to be read."), std::string::npos)
+        << LastLogLine();
 }
 
 TEST(DataXmlStorage, WhatIsSavedReadsBack) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -336,6 +337,24 @@ TEST_F(Registry, IncludedFilesDeferTheirResourcesUnlessForcedToWait) {
     GetRegistry()->Init();
     ASSERT_EQ(Reader()->LoadFromXML("include_top.xml", 1), 1);
     for (const char* block : {"top", "child.direct", "child.deferred"}) EXPECT_EQ(Value(block, "a"), "1") << block;
+}
+
+TEST_F(Registry, GroupsNestedDeeperThanTheStackCanTakeAreSkippedAndTheRestLoads) {
+    // A block at the top, one in the 50th group and one in the 200,000th.
+    std::string text = "<r><data name=\"top\"><k value=\"1\"/></data>";
+    for (int32_t depth = 1; depth <= 200000; ++depth) {
+        text += "<resources>";
+        if (depth == 50) text += "<data name=\"shallow\"><k value=\"2\"/></data>";
+    }
+    text += "<data name=\"deepest\"><k value=\"3\"/></data>";
+    for (int32_t depth = 1; depth <= 200000; ++depth) text += "</resources>";
+    std::ofstream("deep_groups.xml", std::ios::binary) << text << "</r>";
+
+    EXPECT_EQ((new TRegistryLoader())->LoadFromXML("deep_groups.xml", 1), 1);
+    EXPECT_EQ(Value("top", "k"), "1");
+    EXPECT_EQ(Value("shallow", "k"), "2");
+    EXPECT_EQ(Value("deepest", "k"), "<no block>");
+    EXPECT_TRUE(Logged("LOAD ERR", "file 'deep_groups.xml' nests its groups too deeply. The deepest are skipped."));
 }
 
 TEST_F(Registry, IncludeCyclesAreSkippedAndTheRestLoads) {

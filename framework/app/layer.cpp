@@ -6,13 +6,20 @@
 
 TLayerManager* TLayerManager::_instance = nullptr;
 
-TLayerManager* TLayerManager::Create() {
+TLayerManager::TLayerManager() {
     if (_instance) Throw("Multiple TLayerManager not allowed");
-    _instance = new TLayerManager();
-    return _instance;
+    _instance = this;
 }
 
-TLayerManager* TLayerManager::GetInstance() { return _instance ? _instance : Create(); }
+template <> Object* ConstructInstanceAt<TLayerManager>(void* p) {
+    TLayerManager* kept = TLayerManager::_instance;
+    TLayerManager::_instance = nullptr;
+    Object* made = ::new (p) TLayerManager;
+    TLayerManager::_instance = kept;
+    return made;
+}
+
+TLayerManager* TLayerManager::GetInstance() { return _instance ? _instance : new TLayerManager(); }
 
 int32_t TLayerManager::Set(const String& name, TLayer* layer) {
     layers->Insert(name.ToUpper(), layer);

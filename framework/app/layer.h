@@ -17,9 +17,8 @@ public:
 
     static TLayerManager* _instance;
 
-    // A new manager, which becomes the instance; throws "Multiple TLayerManager not allowed" when
-    // there is one already.
-    static TLayerManager* Create();
+    // Becomes the instance; throws "Multiple TLayerManager not allowed" when there is one already.
+    TLayerManager();
     // The manager, made on first use.
     static TLayerManager* GetInstance();
     // Stores the layer under the upper-cased name, replacing one stored there. Returns 0.
@@ -28,11 +27,10 @@ public:
     virtual TLayer* Get(const String& name);
 
     static void Describe(TTypeBuilder<TLayerManager>& t) { t.Field("layers", &TLayerManager::layers); }
-
-private:
-    // Only through Create, so that nothing makes a second manager behind the instance's back.
-    TLayerManager() = default;
 };
+
+// The layout check builds managers in place; they never become the instance.
+template <> Object* ConstructInstanceAt<TLayerManager>(void* p);
 
 class TLayer : public Object {
 public:

@@ -51,14 +51,40 @@ TEST_F(Layers, TheManagerFindsLayersWithoutRegardToCase) {
     EXPECT_EQ(manager->Get("planets"), nullptr);
 }
 
-TEST_F(Layers, ASecondManagerIsRefused) {
-    TLayerManager::GetInstance();
-    try {
-        TLayerManager::Create();
-        ADD_FAILURE() << "no throw";
-    } catch (Object* e) {
-        EXPECT_EQ(String::FromObject(e).ToUTF8(), "Multiple TLayerManager not allowed");
+TEST_F(Layers, ASecondManagerIsRefusedHoweverItIsMade) {
+    TTypeId* type = TTypeId::ForName("TLayerManager");
+    ASSERT_NE(type, nullptr);
+    auto* made = Cast<TLayerManager>(type->NewObject());
+    ASSERT_NE(made, nullptr) << "the type registry creates the first manager";
+    EXPECT_EQ(TLayerManager::GetInstance(), made);
+
+    const struct {
+        const char* how;
+        Object* (*make)(TTypeId*);
+    } ways[] = {
+        {"constructor", [](TTypeId*) -> Object* { return new TLayerManager(); }},
+        {"type registry", [](TTypeId* t) { return t->NewObject(); }},
+    };
+    for (const auto& w : ways) {
+        try {
+            w.make(type);
+            ADD_FAILURE() << w.how << ": no throw";
+        } catch (Object* e) {
+            EXPECT_EQ(String::FromObject(e).ToUTF8(), "Multiple TLayerManager not allowed") << w.how;
+        }
+        EXPECT_EQ(TLayerManager::GetInstance(), made) << w.how;
     }
+}
+
+// The start-up's layout check builds managers in place; none of them becomes the instance.
+TEST_F(Layers, TheLayoutCheckLeavesTheManagerAlone) {
+    TTypeId* type = TTypeId::ForName("TLayerManager");
+    ASSERT_NE(type, nullptr);
+    EXPECT_TRUE(type->CheckLayout().empty());
+    EXPECT_EQ(TLayerManager::_instance, nullptr);
+    TLayerManager* manager = TLayerManager::GetInstance();
+    EXPECT_TRUE(type->CheckLayout().empty());
+    EXPECT_EQ(TLayerManager::_instance, manager);
 }
 
 TEST_F(Layers, LowerDepthSortsFirst) {

@@ -157,7 +157,8 @@ TGUIobject* TGUIManager::GetFocus() { return TGUIobject::_focusedObject; }
 
 int32_t TGUIManager::SetFocus(TGUIobject* widget) {
     if (widget) UpdateState_foundFocusObject = widget;
-    if (widget && !widget->hasFocus()) {
+    // No widget takes the focus from its holder.
+    if (widget != TGUIobject::_focusedObject) {
         TGUIobject::setFocusedObject(widget);
         SetKeystrokeReceiver(widget);
         return 1;

@@ -114,7 +114,8 @@ public:
     // Stores a widget with GUIFLAG_KEYSTROKE_RECEIVER, empties the field for any other; returns 0.
     virtual int32_t SetKeystrokeReceiver(TGUIobject* widget);
     virtual TGUIobject* GetFocus();
-    // Records the frame's focus request; focuses a widget not yet focused (1), else 0.
+    // Records the frame's focus request; focuses a widget not yet focused, or with none unfocuses
+    // the holder (1); else 0.
     virtual int32_t SetFocus(TGUIobject* widget);
     // Removes the focus from everybody; returns 0.
     virtual int32_t ResetFocus();

@@ -165,4 +165,36 @@ TEST_F(DragDropTest, FocusChangesAndTheirEvents) {
     EXPECT_EQ(b->removeFocusCalls, 1);
 }
 
+TEST_F(DragDropTest, FocusingNoWidgetUnfocusesTheHolder) {
+    struct Case {
+        const char* name;
+        bool held;                // a focused keystroke receiver before the call
+        int32_t result;
+        const char* events;       // trigger@sender:receiver, a for the holder, - for none
+    };
+    const Case cases[] = {
+        {"focus held", true, 1, "guiobject.onremovefocus@a:-"},
+        {"no focus", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto* a = (new TTestWidget())->Create(0, 0, 10, 10);
+        a->setOption(GUIFLAG_KEYSTROKE_RECEIVER, 1);
+        if (c.held) GUIManager->SetFocus(a);
+        GUIManager->StartUpdates();
+        EventRecorder rec({"guiobject.onSetFocus", "guiobject.onRemoveFocus"});
+        EXPECT_EQ(GUIManager->SetFocus(nullptr), c.result) << c.name;
+        std::string events;
+        for (const RecordedEvent& e : rec.events)
+            events += (events.empty() ? "" : " ") + e.trigger + "@" + (e.sender == a ? "a" : "-") + ":" +
+                      (e.receiver == a ? "a" : "-");
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(GUIManager->GetFocus(), nullptr) << c.name;
+        EXPECT_EQ(GUIManager->GetKeystrokeReceiver(), nullptr) << c.name;
+        EXPECT_EQ(a->removeFocusCalls, c.held ? 1 : 0) << c.name;
+        EXPECT_EQ(GUIManager->UpdateState_foundFocusObject, nullptr) << c.name << ": no widget asked for the focus";
+        TearDown();
+    }
+}
+
 }  // namespace

@@ -73,7 +73,7 @@ void TGUIinput::SetOverlay(Object* spriteOrName, const String& text) {
     overlaySprite = nullptr;
     overlaySpriteName = String();
     if (auto* s = Cast<TSprite>(spriteOrName)) overlaySprite = s;
-    else if (spriteOrName) overlaySpriteName = String::FromObject(spriteOrName);
+    else if (Cast<TStringObject>(spriteOrName)) overlaySpriteName = String::FromObject(spriteOrName);
     overlayText = text;
     if (overlayPosition.IsEmpty()) overlayPosition = "iconLeft";
 }

@@ -50,7 +50,7 @@ public:
     // "left" or "right" (any case); anything else removes the overlay box.
     virtual void SetOverlayPosition(const String& position);
     virtual TSprite* GetOverlaySprite();
-    // A sprite or a sprite name (text), and a text.
+    // A sprite or a sprite name (text), and a text; any other object gives no overlay icon.
     virtual void SetOverlay(Object* spriteOrName, const String& text);
     virtual TRectangle* GetOverlayArea();
     // spriteName, followed by "." and the overlay position when there is one.

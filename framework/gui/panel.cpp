@@ -136,8 +136,13 @@ int32_t TGUIPanel::Remove() {
     return 1;
 }
 
+void TGUIPanel::SetPadding(float top, float left, float bottom, float right) {
+    _ownPadding = 1;
+    TGUIobject::SetPadding(top, left, bottom, right);
+}
+
 TRectangle* TGUIPanel::GetPadding() {
-    if (_padding) return _padding;
+    if (_ownPadding) return _padding;
     if (guiBackground) return guiBackground->GetPadding();
     return TGUIobject::GetPadding();
 }
@@ -203,7 +208,8 @@ void TGUIPanel::Describe(TTypeBuilder<TGUIPanel>& t) {
     t.Field("guiBackground", &TGUIPanel::guiBackground)
         .Field("guiTextBox", &TGUIPanel::guiTextBox)
         .Field("guiTextBoxAlignment", &TGUIPanel::guiTextBoxAlignment)
-        .Field("_defaultValueColor", &TGUIPanel::_defaultValueColor);
+        .Field("_defaultValueColor", &TGUIPanel::_defaultValueColor)
+        .Field("_ownPadding", &TGUIPanel::_ownPadding);
 }
 
 void PanelStartup() {

@@ -53,6 +53,9 @@ public:
     TGUITextBox* guiTextBox = nullptr;
     TVec2D* guiTextBoxAlignment = nullptr;
     TColor* _defaultValueColor = nullptr;  // white while empty
+    // Whether SetPadding gave the panel a padding of its own: the zero padding the base makes when
+    // the panel is first measured is none, so a background that comes later still frames the text.
+    int32_t _ownPadding = 0;
 
     // Managed; returns the panel.
     virtual TGUIPanel* Create(TVec2D* position, TVec2D* dimension, const String& limitState = String());
@@ -62,6 +65,8 @@ public:
     virtual void enableBackground();
 
     int32_t Remove() override;
+    void SetPadding(float top, float left, float bottom, float right) override;
+    // The own padding when one was set, else the background's, else the base padding.
     TRectangle* GetPadding() override;
     // Stores the size, fits the background to it and the text box into the content area.
     void Resize(float w = 0, float h = 0) override;

@@ -141,7 +141,7 @@ int32_t TGUIScrollerBase::onStatusAppearanceChange() {
 void TGUIScrollerBase::Resize(float w, float h) {
     if (guiButtonMinus) {
         if (_orientation == 0) w = guiButtonMinus->rect->GetW();
-        else h = guiButtonMinus->rect->GetH();
+        else if (_orientation == 1) h = guiButtonMinus->rect->GetH();
     }
     TGUIobject::Resize(w, h);
     if (guiButtonMinus) guiButtonMinus->SetPosition(0, 0);
@@ -237,7 +237,7 @@ void TGUIScroller::Resize(float w, float h) {
         scrollHandle->SetPosition(minus->GetX(), minus->GetY2() - 3);
         scrollHandle->Resize(plus->GetW(), plus->GetY() - minus->GetY2() + 6);
         scrollHandle->SetDirection(TGUISlider::DIRECTION_DOWN);
-    } else {
+    } else if (_orientation == 1) {
         scrollHandle->SetPosition(minus->GetX2() - 3, minus->GetY());
         scrollHandle->Resize(plus->GetX() - minus->GetX2() + 6, minus->GetH());
         scrollHandle->SetDirection(TGUISlider::DIRECTION_RIGHT);
@@ -276,7 +276,7 @@ void TGUIScrollerSimple::Resize(float w, float h) {
         progressRect->dimension->x = mw / 2;
         progressRect->position->y += mh - 2;
         progressRect->dimension->y -= mh + ph - 2;
-    } else {
+    } else if (_orientation == 1) {
         progressRect->position->y += mh / 4;
         progressRect->dimension->y = mh / 2;
         progressRect->position->x += mw - 2;

@@ -447,6 +447,35 @@ TEST_F(InputBoxTest, TheOverlayNameGivesTheSpriteElseThePlaceholder) {
     GetRegistry()->SetDefault("sprite", savedDefault);
 }
 
+// The overlay is a sprite given as one, or the sprite named by a text; any other object names
+// nothing, so the field has no overlay icon and no overlay area.
+TEST_F(InputBoxTest, AnOverlayGivenAsNeitherSpriteNorTextHasNoIcon) {
+    Object* savedDefault = GetRegistry()->GetDefault("sprite");
+    TSprite* icon = Solid("icon", 5, 4);
+    TSprite* placeholder = Solid("defaultsprite", 7, 7);
+    GetRegistry()->SetDefault("sprite", placeholder);
+    const struct {
+        const char* name;
+        Object* overlay;
+        TSprite* sprite;
+        float width;
+    } cases[] = {
+        {"a sprite", icon, icon, 5},
+        {"a text", String("icon").AsObject(), icon, 5},
+        {"a data object", new TData(), nullptr, -1},
+        {"a pixmap", TPixmap::Create(2, 2, PF_RGBA8888), nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        TVec2D pos(10, 10), dim(100, 30);
+        auto* input = (new TGUIinput())->Create(&pos, &dim, "x", 20);
+        input->SetOverlay(c.overlay, String());
+        EXPECT_EQ(input->GetOverlaySprite(), c.sprite) << c.name;
+        EXPECT_EQ(input->GetOverlayArea()->GetW(), c.width) << c.name;
+        EXPECT_EQ(input->overlayPosition.ToUTF8(), "iconLeft") << c.name;
+    }
+    GetRegistry()->SetDefault("sprite", savedDefault);
+}
+
 TEST_F(InputTest, CaretBlinksWithoutNegativeAlpha) {
     const struct {
         int64_t ms;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/gui/button.h"
 #include "tests/gui/widget_support.h"
 
@@ -50,6 +52,61 @@ TEST_F(PanelTest, TextLiesInsideTheBackgroundsContentBorder) {
     panel->SetBackground(nullptr);
     EXPECT_EQ(panel->guiBackground, nullptr);
     EXPECT_EQ(panel->GetPadding()->GetLeft(), 0);
+}
+
+// Whatever came first, the text lies inside the background's content border unless the panel was
+// given a padding of its own; measuring the panel before it had a background gives it none.
+TEST_F(PanelTest, TheBackgroundsBorderFramesTheTextUnlessThePanelHasItsOwnPadding) {
+    const struct {
+        const char* name;
+        std::function<void(TGUIPanel*, TGUIBackgroundBox*)> build;
+        float textX, textWidth;
+    } cases[] = {
+        {"background, then text",
+         [](TGUIPanel* p, TGUIBackgroundBox* box) {
+             p->SetBackground(box);
+             p->SetValue("Hello");
+         },
+         12, 96},
+        {"text, then background",
+         [](TGUIPanel* p, TGUIBackgroundBox* box) {
+             p->SetValue("Hello");
+             p->SetBackground(box);
+             p->Resize(0, 0);
+         },
+         12, 96},
+        {"measured before the background came",
+         [](TGUIPanel* p, TGUIBackgroundBox* box) {
+             p->GetContentScreenX();
+             p->SetBackground(box);
+             p->SetValue("Hello");
+         },
+         12, 96},
+        {"own padding, then background",
+         [](TGUIPanel* p, TGUIBackgroundBox* box) {
+             p->SetPadding(0, 5, 0, 5);
+             p->SetBackground(box);
+             p->SetValue("Hello");
+         },
+         15, 90},
+        {"own padding of zero",
+         [](TGUIPanel* p, TGUIBackgroundBox* box) {
+             p->SetBackground(box);
+             p->SetPadding(0, 0, 0, 0);
+             p->SetValue("Hello");
+         },
+         10, 100},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        RegisterSprite("gfx_gui_panel", kGrey, 8, 3, 2);
+        TGUIPanel* panel = MakePanel(10, 10, 100, 60);
+        c.build(panel, MakeBox());
+        ASSERT_NE(panel->guiTextBox, nullptr) << c.name;
+        EXPECT_EQ(panel->guiTextBox->GetScreenX(), c.textX) << c.name;
+        EXPECT_EQ(panel->guiTextBox->GetWidth(), c.textWidth) << c.name;
+        TearDown();
+    }
 }
 
 TEST_F(PanelTest, OnlyAPanelWithBackgroundBlocksTheWidgetsBelow) {

@@ -79,6 +79,34 @@ TEST_F(ScrollerTest, ButtonsAndHandleAreLaidOutAlongTheBar) {
     EXPECT_EQ(s->scrollHandle->direction, TGUISlider::DIRECTION_RIGHT);
 }
 
+// Only orientation 1 lays the bar out sideways; any other value but 0 forces neither side, so the
+// vertical bar keeps its length, its handle and its track.
+TEST_F(ScrollerTest, OnlyOrientationOneLaysTheBarOutSideways) {
+    const struct {
+        int32_t orientation;
+        float height, plusY, handleY, trackW, trackH;
+        int32_t handleDirection;
+    } cases[] = {
+        {1, 22, 0, 0, -12, 11, TGUISlider::DIRECTION_RIGHT},
+        {2, 200, 178, 19, 22, 200, TGUISlider::DIRECTION_DOWN},
+        {-1, 200, 178, 19, 22, 200, TGUISlider::DIRECTION_DOWN},
+    };
+    for (const auto& c : cases) {
+        auto* s = Make();
+        EXPECT_EQ(s->SetOrientation(c.orientation), 1) << c.orientation;
+        EXPECT_EQ(s->rect->GetH(), c.height) << c.orientation;
+        EXPECT_EQ(s->guiButtonPlus->rect->GetY(), c.plusY) << c.orientation;
+        EXPECT_EQ(s->scrollHandle->rect->GetY(), c.handleY) << c.orientation;
+        EXPECT_EQ(s->scrollHandle->direction, c.handleDirection) << c.orientation;
+
+        auto* simple = (new TGUIScrollerSimple())->Create(parent);
+        parent->AddChild(simple);
+        simple->SetOrientation(c.orientation);
+        EXPECT_EQ(simple->progressRect->GetW(), c.trackW) << c.orientation;
+        EXPECT_EQ(simple->progressRect->GetH(), c.trackH) << c.orientation;
+    }
+}
+
 // The scroll requests of the scroller, "direction/amount@tick" joined by spaces.
 std::string Requests(const EventRecorder& rec, Object* sender) {
     std::string out;

@@ -38,7 +38,7 @@ void TSimpleSoundSource::PlaySfxOrPlaylist(const String& name, TSfxSettings* set
         SfxChannels->Insert(name, channel);
     }
     if (!settings) settings = GetSfxSettings(name);
-    if (fromPlaylist) channel->PlayRandomSfx(name, settings);
+    if (fromPlaylist == 1) channel->PlayRandomSfx(name, settings);
     else channel->PlaySfx(name, settings);
 }
 

@@ -96,6 +96,26 @@ TEST_F(SimpleSoundSourceTest, EveryEffectPlaysOnAChannelOfItsOwn) {
     EXPECT_FALSE(Channel("explosions")->Playing());
 }
 
+// Only 1 asks for a random effect of the playlist; any other value plays the named effect.
+TEST_F(SimpleSoundSourceTest, OnlyOneAsksForARandomEffectOfThePlaylist) {
+    struct TNotingChannel : TSfxChannel {
+        std::string played;
+        void PlaySfx(const String& name, TSfxSettings*) override { played = "effect " + name.ToUTF8(); }
+        void PlayRandomSfx(const String& name, TSfxSettings*) override { played = "playlist " + name.ToUTF8(); }
+    };
+    const struct {
+        int32_t fromPlaylist;
+        const char* played;
+    } cases[] = {{0, "effect boom"}, {1, "playlist boom"}, {2, "effect boom"}, {-1, "effect boom"}};
+    for (const auto& c : cases) {
+        TSimpleSoundSource* source = TSimpleSoundSource::Create();
+        auto* channel = new TNotingChannel();
+        source->SfxChannels->Insert("boom", channel);
+        source->PlaySfxOrPlaylist("boom", nullptr, c.fromPlaylist);
+        EXPECT_EQ(channel->played, c.played) << "fromPlaylist " << c.fromPlaylist;
+    }
+}
+
 TEST_F(SimpleSoundSourceTest, RegistersWithTheSoundManagerOnItsFirstEffectOnly) {
     EXPECT_EQ(manager->GetSoundSource(source->GetGUID()), nullptr);
     source->PlaySfx("ship_start");

@@ -564,8 +564,8 @@ Object* TPersist::GetReferencedObj(const String& ref) {
 
 void TPersist::AddObjectRef(Object* object, TXmlNode* node) {
     CheckInited();
-    String id = node->Attribute("id");
-    if (!id.IsEmpty()) objectMap->Insert(id, object);
+    // An element without an id is recorded under the empty text, which no "ref" names.
+    objectMap->Insert(node->Attribute("id"), object);
 }
 
 Object* TPersist::ReadElement(TXmlNode* element) {

@@ -529,6 +529,36 @@ TEST(Persistence, ReferenceToAnotherObjectIsACollision) {
     }
 }
 
+// An object read from an element is recorded under the element's id as it stands; an element
+// without one (or with an empty one) records it under the empty text.
+TEST(Persistence, ObjectsAreRecordedUnderTheirElementsId) {
+    RegisterTestTypes();
+    struct Row {
+        const char* element;
+        const char* key;
+    };
+    const Row rows[] = {{"<TPersistItem id=\"7\"/>", "7"},
+                        {"<TPersistItem/>", ""},
+                        {"<TPersistItem id=\"\"/>", ""}};
+    TTypeId* type = TTypeId::ForName("TPersistItem");
+    for (const Row& row : rows) {
+        TXmlDoc* doc = TXmlDoc::ParseText(row.element);
+        ASSERT_NE(doc, nullptr) << row.element;
+        TPersist* p = NewPersist();
+        Object* created = p->CreateObjectInstance(type, doc->Root());
+        ASSERT_NE(Cast<TPersistItem>(created), nullptr) << row.element;
+        EXPECT_EQ(p->objectMap->Count(), 1) << row.element;
+        EXPECT_TRUE(p->objectMap->Contains(String(row.key))) << row.element;
+        EXPECT_EQ(p->objectMap->ValueForKey(String(row.key)), created) << row.element;
+
+        auto* other = new TPersistItem();
+        p->AddObjectRef(other, doc->Root());
+        EXPECT_EQ(p->objectMap->Count(), 1) << row.element;
+        EXPECT_EQ(p->objectMap->ValueForKey(String(row.key)), other) << row.element;
+        doc->Free();
+    }
+}
+
 // An object of a type marked "nosave" is written like any other and read as nothing: a list
 // keeps a null entry in its place, and a second reference to it reads the same nothing instead of
 // failing as a reference to an object never read.

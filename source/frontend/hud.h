@@ -47,7 +47,7 @@ public:
     // row from (262, 181) 2 pixels apart.
     void GetMenuButtonRect(int32_t index, int32_t& x, int32_t& y, int32_t& w, int32_t& h);
     // The clock's text for the game clock and the match's time limit: minutes and seconds of the
-    // time gone, or of the time left (never below 00:00) with a limit.
+    // time gone, or of the time left with a limit (negative once the limit has passed).
     static String ClockText(int64_t gameMillisecs, int32_t timeLimitSeconds);
 
     static void Describe(TTypeBuilder<THud>& t) {

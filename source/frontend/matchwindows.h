@@ -54,7 +54,8 @@ public:
     void Open() override;
     // Nothing: leaving the window is the buttons' business.
     void Close() override;
-    // The buttons, a right click and Escape; only while the window is the top one.
+    // The buttons, while the window is the top one; a right click and Escape also under another
+    // window.
     int32_t Update() override;
     void Render(float xOffset, float yOffset) override;
 
@@ -77,8 +78,8 @@ public:
 
     // Places the buttons; hides "Try again" outside campaign maps.
     void Open() override;
-    // The buttons, a right click and Escape; only while the window is the top one. A map that
-    // cannot be set up again leads to the campaign screen with a message.
+    // The buttons, while the window is the top one; a right click and Escape also under another
+    // window. A map that cannot be set up again leads to the campaign screen with a message.
     int32_t Update() override;
     void Render(float xOffset, float yOffset) override;
 

@@ -99,6 +99,7 @@ void TGUIListBase::SetItemLimit(int32_t limit) { entriesLimit = limit; }
 int32_t TGUIListBase::ReachedItemLimit() { return entriesLimit > 0 && entries->Count() >= entriesLimit; }
 
 TGUIobject* TGUIListBase::GetItemByCoord(TVec2D* coord) {
+    if (!coord) return nullptr;  // no point lies in an entry
     for (Object* o : *entries) {
         auto* w = Cast<TGUIobject>(o);
         if (!w) continue;
@@ -109,6 +110,7 @@ TGUIobject* TGUIListBase::GetItemByCoord(TVec2D* coord) {
 }
 
 TGUIobject* TGUIListBase::GetItemByListPosition(TVec2D* coord) {
+    if (!coord) return nullptr;  // no point lies in an entry
     for (Object* o : *entries) {
         auto* w = Cast<TGUIobject>(o);
         if (!w) continue;

@@ -58,7 +58,14 @@ void TGUIScrollablePanel::DrawDebug() {
     ds.SetAlpha(1);
 }
 
-int32_t TGUIScrollablePanel::RestrictViewport() { return TGUIobject::RestrictViewport(); }
+// Unlike the base widget, an empty rectangle is restricted to as well: the state is pushed (the
+// viewport stays as it was) and 1 is returned, so the caller's reset always has something to pop.
+int32_t TGUIScrollablePanel::RestrictViewport() {
+    TRectangle* r = GetScreenRect();
+    if (!r) return 0;
+    GUIManager->RestrictViewport(int32_t(r->GetX()), int32_t(r->GetY()), int32_t(r->GetW()), int32_t(r->GetH()));
+    return 1;
+}
 
 void TGUIScrollablePanel::Resize(float w, float h) {
     float nw = (w > 0 && w >= minSize->x) ? w : 0;

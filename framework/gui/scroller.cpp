@@ -159,8 +159,6 @@ int32_t TGUIScrollerBase::Update() {
     return 0;
 }
 
-void TGUIScrollerBase::DrawContent() {}
-
 void TGUIScrollerBase::Describe(TTypeBuilder<TGUIScrollerBase>& t) {
     t.Field("mouseDownTime", &TGUIScrollerBase::mouseDownTime)
         .Field("guiButtonMinus", &TGUIScrollerBase::guiButtonMinus)

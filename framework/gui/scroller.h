@@ -44,7 +44,6 @@ public:
     int32_t onStatusAppearanceChange() override;
     void Resize(float w = 0, float h = 0) override;
     int32_t Update() override;
-    void DrawContent() override;
 
     static void Describe(TTypeBuilder<TGUIScrollerBase>& t);
 };

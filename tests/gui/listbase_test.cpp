@@ -198,6 +198,33 @@ TEST_F(ListTest, AutoSortAndNeighbours) {
     EXPECT_EQ(items[2]->rect->GetY(), 20);
 }
 
+
+TEST_F(ListTest, EntriesAreFoundByScreenPointOrPanelPoint) {
+    TGUIListBase* list = MakeList();
+    list->SetPosition(10, 20);
+    list->SetAutosortItems(0);
+    TValueItem* a = Item("a");
+    TValueItem* b = Item("b");
+    list->AddItem(a);
+    list->AddItem(b);
+    // Entries span the panel's 120 pixels: a at panel (0, 0), b at (0, 20), 20 high each.
+    struct Case {
+        bool none;  // no point at all
+        float x, y;
+        TGUIobject* byScreen;
+        TGUIobject* byPanel;
+    } cases[] = {
+        {false, 10, 20, a, b},     {false, 15, 45, b, nullptr}, {false, 129, 39, a, nullptr},
+        {false, 9, 20, nullptr, b}, {false, 10, 60, nullptr, nullptr}, {false, 0, 0, nullptr, a},
+        {true, 0, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        TVec2D point(c.x, c.y);
+        TVec2D* at = c.none ? nullptr : &point;
+        EXPECT_EQ(list->GetItemByCoord(at), c.byScreen) << (c.none ? "no point" : "") << " " << c.x << "," << c.y;
+        EXPECT_EQ(list->GetItemByListPosition(at), c.byPanel) << (c.none ? "no point" : "") << " " << c.x << "," << c.y;
+    }
+}
 TEST_F(ListTest, DroppedEntryARefusingListDoesNotTakeGoesBack) {
     TGUIListBase* source = MakeList();
     TGUIListBase* target = MakeList(new TRefusingList());

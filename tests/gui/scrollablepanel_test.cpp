@@ -1,10 +1,14 @@
 // The scrollable panel: positions kept inside the limits (also for a limit of 0 or an inverted
 // one), the limit tests and scroll fractions, the visible window and content offset, and sizes
-// below the window refused.
+// below the window refused, and drawing clipped to the window.
 #include "framework/gui/scrollablepanel.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "framework/media/graphicsmanager.h"
+#include "framework/media/renderconfig.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
@@ -75,6 +79,37 @@ TEST_F(ScrollablePanelTest, WindowSizeAndContentOffset) {
     auto* fresh = (new TGUIScrollablePanel())->Create(nullptr, nullptr);
     EXPECT_EQ(fresh->minSize->x, 50);
     EXPECT_EQ(fresh->minSize->y, 50);
+}
+
+// Drawing is clipped to the visible window; a window of no size still takes a render state, which
+// the caller's reset pops.
+TEST_F(ScrollablePanelTest, TheViewportIsRestrictedToTheVisibleWindow) {
+    struct Case {
+        const char* name;
+        float windowW, windowH;
+        int32_t viewport[4];  // as it is while restricted
+    } cases[] = {
+        {"a window", 100, 80, {10, 20, 100, 80}},
+        {"no window", 0, 0, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        TGUIScrollablePanel* p = Make();
+        TVec2D at(0, 0), size(300, 400);
+        auto* parent = (new TGUIPanel())->Create(&at, &size);
+        parent->AddChild(p);
+        p->minSize = new TVec2D(c.windowW, c.windowH);
+        GetGraphicsManager()->SetViewport(1, 2, 3, 4);
+        const int32_t depth = TRenderConfig::list->Count();
+        ASSERT_EQ(p->RestrictViewport(), 1) << c.name;
+        EXPECT_EQ(TRenderConfig::list->Count(), depth + 1) << c.name;
+        int32_t x, y, w, h;
+        GetGraphicsManager()->GetViewport(x, y, w, h);
+        EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>(c.viewport, c.viewport + 4))) << c.name;
+        p->ResetViewport();
+        EXPECT_EQ(TRenderConfig::list->Count(), depth) << c.name;
+        GetGraphicsManager()->GetViewport(x, y, w, h);
+        EXPECT_EQ((std::vector<int32_t>{x, y, w, h}), (std::vector<int32_t>{1, 2, 3, 4})) << c.name;
+    }
 }
 
 }  // namespace

@@ -261,6 +261,28 @@ TEST_F(ScrollerTest, ClickOnTheSimpleTrackRequestsItsPercentage) {
     }
 }
 
+// The shared base is no widget of its own: drawing one is a programming error that ends the
+// program, while the scroller with a handle draws nothing itself (its buttons and handle do).
+TEST_F(ScrollerTest, OnlyTheConcreteScrollersProvideTheirContentDrawing) {
+    struct Case {
+        const char* name;
+        TGUIScrollerBase* scroller;
+        bool throws;
+    } cases[] = {
+        {"TGUIScrollerBase", (new TGUIScrollerBase())->Create(nullptr), true},
+        {"TGUIScroller", (new TGUIScroller())->Create(nullptr), false},
+    };
+    for (const Case& c : cases) {
+        String thrown;
+        try {
+            c.scroller->DrawContent();
+        } catch (Object* e) {
+            thrown = String::FromObject(e);
+        }
+        EXPECT_EQ(!thrown.IsEmpty(), c.throws) << c.name << ": " << thrown.ToUTF8();
+    }
+}
+
 class ScrollerFrameTest : public FrameTest {};
 
 // The track (x 113.5 to 124.5, y 20 to 178 on screen) faintly in dull red, bright red while the

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <pthread.h>
 #include <typeinfo>
 
 #include "framework/base/logger.h"
@@ -11,6 +11,7 @@
 #include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
 #include "framework/platform/stream.h"
+#include "framework/platform/thread.h"
 
 namespace {
 
@@ -75,22 +76,6 @@ void PrintLine(const String& line) {
     std::fflush(stdout);
 }
 
-// The lowest address of the calling thread's stack (null when unknown).
-const char* StackLimit() {
-    thread_local const char* limit = [] {
-        const char* low = nullptr;
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            void* address = nullptr;
-            size_t size = 0;
-            if (pthread_attr_getstack(&attr, &address, &size) == 0) low = static_cast<const char*>(address);
-            pthread_attr_destroy(&attr);
-        }
-        return low;
-    }();
-    return limit;
-}
-
 // Counts the nesting of objects being read. A read may use half of the stack that is left where it
 // starts; a document nested deeper is rejected instead of overflowing the stack.
 class DepthGuard {
@@ -98,8 +83,8 @@ public:
     DepthGuard(int32_t& depth, const char*& stackFloor) : _depth(depth) {
         const char* here = static_cast<const char*>(__builtin_frame_address(0));
         if (_depth == 0) {
-            const char* limit = StackLimit();
-            stackFloor = limit && limit < here ? here - (here - limit) / 2 : nullptr;
+            const size_t room = StackRoomLeft();
+            stackFloor = room != SIZE_MAX ? here - room / 2 : nullptr;
         }
         if (stackFloor && here < stackFloor) Fail("Document nested too deeply");
         ++_depth;

@@ -347,7 +347,9 @@ TEST(HudSaved, APanelTheDrawingCanPlaceLoadsAndOneItCannotIsRefused) {
         saved->sliderOpenPercentage = c.opening;
         saved->sliderDirection = c.direction;
         saved->rpCount = c.rp;
-        const std::string problem = (new TGameFrontEnd())->GetSavedFrontEndProblem(saved, "").ToUTF8();
+        // Recorded on the screen that is current, whichever an earlier case left: only the panel is judged.
+        auto* frontEnd = new TGameFrontEnd();
+        const std::string problem = frontEnd->GetSavedFrontEndProblem(saved, frontEnd->CurrentScreenName()).ToUTF8();
         EXPECT_EQ(!problem.empty(), c.refused)
             << "opening " << c.opening << ", direction " << c.direction << ", research " << c.rp << ": " << problem;
     }

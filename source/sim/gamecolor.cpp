@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "framework/base/logger.h"
 #include "framework/platform/numbers.h"
 #include "framework/platform/startup.h"
 
@@ -109,6 +110,11 @@ void TGameColorCollection::SetSimilarityAlgorithm(int32_t mode) {
 }
 
 TGameColor* TGameColorCollection::FindSimilar(const TColor* color) {
+    // Without a colour there is nothing to match: a log line and no entry, not a crash.
+    if (!color) {
+        TLogger::Log("TGameColorCollection.FindSimilar()", "No colour given.", LOG_ERROR);
+        return nullptr;
+    }
     return FindSimilarRGB(color->r, color->g, color->b, color);
 }
 

@@ -84,6 +84,14 @@ TEST_F(GamePalette, NearestColourBySimilarity) {
     EXPECT_EQ(palette->FindSimilarRGB(140, 136, 138), (*palette->basePalette)[12]);
 }
 
+TEST_F(GamePalette, NoColourFindsNoEntryAndLeavesTheCacheAlone) {
+    palette->_ClearRGBLookupCache();
+    EXPECT_EQ(palette->FindSimilar(nullptr), nullptr);
+    EXPECT_EQ(TGameColorCollection::_rgbLookupCacheCount, 0);
+    // A black colour object is still matched, and to black.
+    EXPECT_EQ(palette->FindSimilar(TColor::Create(0, 0, 0)), (*palette->basePalette)[0]);
+}
+
 TEST_F(GamePalette, LookupsComeFromTheCache) {
     TGameColor* first = palette->FindSimilarRGB(127, 127, 127);
     int32_t count = TGameColorCollection::_rgbLookupCacheCount;

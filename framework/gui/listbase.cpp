@@ -649,11 +649,11 @@ void TGUIListItem::DrawContent() { DrawValue(); }
 int32_t TGUIListItem::Update() {
     TGUIobject::Update();
     int64_t now = Time::GetTimeGone();
-    if (lifetime > 0 && now > lifetime) {
+    if (lifetime != 0 && now > lifetime) {
         Remove();
         return 0;
     }
-    if (showtime > 0 && IsVisible() && now > showtime) Hide();
+    if (showtime != 0 && IsVisible() && now > showtime) Hide();
     return 0;
 }
 

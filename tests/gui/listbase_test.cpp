@@ -283,6 +283,32 @@ TEST_F(ListTest, AShowtimeOrLifetimeOfZeroClearsTheTimeAsLastSet) {
     EXPECT_EQ(item->initialLifetime, 0);
 }
 
+// A negative time put right after start sets a deadline before 0: it has passed, so the next update
+// removes or hides the entry; 0 still means no deadline.
+TEST_F(ListTest, AShowtimeOrLifetimeAlreadyPassedEndsTheEntryAtTheNextUpdate) {
+    struct Case {
+        bool lifetime;  // else the showtime
+        int32_t ms;
+        bool ends;  // the entry leaves the list (lifetime) or hides (showtime)
+    } cases[] = {
+        {true, -5, true}, {true, -1000, true}, {true, 0, false}, {true, 500, false},
+        {false, -5, true}, {false, -1000, true}, {false, 0, false}, {false, 500, false},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        TGUIListBase* list = MakeList();
+        TValueItem* item = Item("a");
+        list->AddItem(item, nullptr);
+        if (c.lifetime) item->SetLifetime(c.ms);
+        else item->SetShowtime(c.ms);
+        clock.Advance(33);
+        item->Update();
+        SCOPED_TRACE(std::string(c.lifetime ? "lifetime " : "showtime ") + std::to_string(c.ms));
+        if (c.lifetime) EXPECT_EQ(list->HasItem(item) == 0, c.ends);
+        else EXPECT_EQ(item->IsVisible() == 0, c.ends);
+    }
+}
+
 TEST_F(ListTest, MultiColumnEntriesWrapIntoRowsOrColumns) {
     struct Case {
         int32_t orientation;

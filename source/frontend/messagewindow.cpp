@@ -168,6 +168,8 @@ int32_t TMessageWindowCollection::RemoveMessageWindow(TMessageWindow* window) {
 }
 
 int32_t TMessageWindowCollection::AddMessageWindow(TMessageWindow* window) {
+    // No window is no entry: a null on the stack would be updated and drawn.
+    if (!window) return 1;
     windows->Add(window);
     return 1;
 }

@@ -68,7 +68,7 @@ public:
     virtual void MoveMessageWindowInStack(TMessageWindow* window);
     // Destroys the window and takes it out; the others keep their order.
     virtual int32_t RemoveMessageWindow(TMessageWindow* window);
-    // Pushes the window on top.
+    // Pushes the window on top; no window adds nothing.
     virtual int32_t AddMessageWindow(TMessageWindow* window);
 
     // The factories: an open window of the kind is brought to the top (or left alone, for the

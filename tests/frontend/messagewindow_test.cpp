@@ -113,6 +113,9 @@ TEST_F(MessageWindowStack, PushTakeOutAndBringToTheTopKeepTheOthersInOrder) {
     EXPECT_EQ(Count(), 2) << "taking out a window that is not on the stack changes nothing";
     MessageWindowCollection->MoveMessageWindowInStack(nullptr);
     EXPECT_EQ(Count(), 2) << "no window is no entry";
+    EXPECT_EQ(MessageWindowCollection->AddMessageWindow(nullptr), 1);
+    EXPECT_EQ(Count(), 2) << "no window is no entry";
+    EXPECT_EQ(Pass(""), "a.Update b.Update") << "the pass after it updates the windows alone";
     MessageWindowCollection->MoveMessageWindowInStack(stranger);
     ASSERT_EQ(Count(), 3) << "a window that is not on the stack is pushed on top";
     EXPECT_EQ((*Stack())[0], b);

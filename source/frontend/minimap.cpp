@@ -34,14 +34,13 @@ void TMinimap::Update() {
 
     if (GetMatchFrontEnd()->HasOpenModalWindow()) return;
     if (!MOUSEMANAGER->isHit(1) && !MOUSEMANAGER->isDown(1)) return;
+    // The mouse and the area are taken as whole numbers.
     const int32_t mx = int32_t(MOUSEMANAGER->GetX()), my = int32_t(MOUSEMANAGER->GetY());
-    const int32_t ax = area->GetIntX(), ay = area->GetIntY();
-    if (!area->ContainsXY(float(mx), float(my))) return;
-    const float vx = std::clamp(float(mx - int32_t(area->GetW() * 0.5f * spaceViewportScaleX) - ax), 0.0f,
-                                area->GetW());
-    const float vy = std::clamp(float(my - int32_t(area->GetH() * 0.5f * spaceViewportScaleY) - ay), 0.0f,
-                                area->GetH());
-    space->ScrollViewTo(int32_t(Ratio(vx, scaleX)), int32_t(Ratio(vy, scaleY)));
+    const int32_t ax = area->GetIntX(), ay = area->GetIntY(), aw = area->GetIntW(), ah = area->GetIntH();
+    if (!TRectangle(float(ax), float(ay), float(aw), float(ah)).ContainsXY(float(mx), float(my))) return;
+    const int32_t vx = std::clamp(mx - int32_t(float(aw) * 0.5f * spaceViewportScaleX) - ax, 0, aw);
+    const int32_t vy = std::clamp(my - int32_t(float(ah) * 0.5f * spaceViewportScaleY) - ay, 0, ah);
+    space->ScrollViewTo(int32_t(Ratio(float(vx), scaleX)), int32_t(Ratio(float(vy), scaleY)));
 }
 
 void TMinimap::Render() {

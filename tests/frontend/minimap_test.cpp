@@ -142,4 +142,26 @@ TEST_F(MinimapClicks, AMapWithoutSizeDoesNotDivideByZero) {
     EXPECT_EQ(space->viewOffset->y, 0);
 }
 
+// An area at fractional values (from a savegame, say) is hit-tested at its whole-number place and size.
+TEST_F(MinimapClicks, AFractionalAreaIsHitAtItsWholeNumberPlace) {
+    Play({TestGame::Player(3, "human")}, {TestGame::Planet(400, 300, 1)}, 518, 370);
+    minimap->area = new TRectangle(266.6f, 15.6f, 44.6f, 28.6f);  // taken as (266, 15, 44, 28)
+    const float scaleX = 44.6f / 518, scaleY = 28.6f / 370;
+    const struct {
+        int32_t x, y;
+        int32_t viewX, viewY;  // the view starts at (100, 100)
+    } cases[] = {
+        {266, 15, 0, 0},      // the whole-number top-left pixel: the outline's centre is clamped to the corner
+        {310, 43, 100, 100},  // beyond the whole-number area: not a click on the minimap
+        {309, 42, 259, 185},  // the last pixel inside: scrolled as far as the view goes
+        {297, 32, int32_t(20 / scaleX), int32_t(10 / scaleY)},  // (297 - 11 - 266), (32 - 7 - 15)
+    };
+    for (const auto& c : cases) {
+        space->ScrollViewTo(100, 100);
+        PressAt(c.x, c.y);
+        EXPECT_EQ(space->viewOffset->x, c.viewX) << c.x << "," << c.y;
+        EXPECT_EQ(space->viewOffset->y, c.viewY) << c.x << "," << c.y;
+    }
+}
+
 }  // namespace

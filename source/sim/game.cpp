@@ -453,7 +453,8 @@ void TGame::SetPlayerWon(int32_t winnerID) {
     TPlayer* player = GetPlayer(winnerID);
     if (!player || !player->IsAlive()) return;
     player->state = TPlayer::PLAYERSTATE_WON;
-    if (winnerID == playerID) SetCampaignMapWon(mapGUID);
+    // The player found (-1 finds the human) decides whether the human has won.
+    if (player->playerID == playerID) SetCampaignMapWon(mapGUID);
     TPlayer* human = GetPlayer(playerID);
     if (human && (human->state == TPlayer::PLAYERSTATE_WON || human->isObserving)) {
         GetMatchFrontEnd()->OpenGameWonWindow();
@@ -464,7 +465,7 @@ void TGame::SetPlayerLost(int32_t loserID) {
     TPlayer* player = GetPlayer(loserID);
     if (!player || !player->IsAlive()) return;
     player->state = TPlayer::PLAYERSTATE_LOST;
-    if (loserID == playerID) {
+    if (player->playerID == playerID) {
         GetMatchFrontEnd()->OpenGameLostWindow();
     } else {
         GetMatchFrontEnd()->ShowNotice("Gone...", player->name + " was removed from the system.", 2.5f, 1);

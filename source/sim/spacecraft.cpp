@@ -168,6 +168,8 @@ void TSpacecraft::Update() {
         int32_t n = 0;
         TArray<TPlanet*>* planets = SimWorld.getPlanets ? SimWorld.getPlanets() : nullptr;
         auto visit = [&](TPlanet* planet) {
+            // A listener of the fly-by reports may have ended the flight: no planet matters then.
+            if (!targetPosition) return;
             // The target planet (and a planet without a position) is no obstacle.
             if (!planet || !planet->position || planet->position->isSame(targetPosition)) return;
             float gap = position->DistanceTo(planet->position) - float(planet->size);
@@ -188,6 +190,7 @@ void TSpacecraft::Update() {
         } else {
             for (int32_t i = 0; i < Len(planets); ++i) visit((*planets)[i]);
         }
+        if (!targetPosition) return;
         // A push straight against the heading (the craft flies through a planet's centre) would
         // only hold it in front of the planet: it pushes to the heading's left instead. A push
         // from behind along the heading only speeds the craft on its way and is left as it is.
@@ -214,8 +217,6 @@ void TSpacecraft::Update() {
             position->AddXY(dirX * step, dirY * step);
         }
     }
-    // A listener of the fly-by reports may have ended the flight.
-    if (!targetPosition) return;
     d = WholeDistance(position, targetPosition);
     if (d < approachDistanceTarget) ApproachTarget();
     if (d < 1) ArriveTarget();

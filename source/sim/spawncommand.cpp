@@ -47,9 +47,9 @@ void TSpawnShipsCommand::SpawnShip() {
 void TSpawnShipsCommand::Abort() {
     if (TPlanet* source = SimFindPlanet(sourcePlanetID)) {
         for (int32_t i = 0; i < amount; ++i) source->OnShipArrives(source->ownerID);
+        // The ships are back home: a second abort must not return them again.
+        amount = 0;
     }
-    // The ships are back home: a second abort must not return them again.
-    amount = 0;
 }
 
 void SpawnCommandStartup() {

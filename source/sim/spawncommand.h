@@ -31,7 +31,8 @@ public:
     // Launches one ship from the source planet (when it exists), counts it off and moves the next
     // launch one interval on.
     virtual void SpawnShip();
-    // Puts the ships not yet launched back into the source planet (when it exists), which ends the order.
+    // Puts the ships not yet launched back into the source planet, which ends the order; an order
+    // whose planet no longer exists is left as it is.
     virtual void Abort();
 
     static void Describe(TTypeBuilder<TSpawnShipsCommand>& t) {

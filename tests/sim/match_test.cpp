@@ -192,6 +192,36 @@ TEST_F(Match, TheWonWindowOpensOnceAndAlsoForAWatchingLoser) {
     EXPECT_EQ(State(1), TPlayer::PLAYERSTATE_LOST);
 }
 
+// The human named by its ID or by -1 (as GetPlayer reads it) gets the human's outcome: the lost
+// window and no toast, or the won window with the map recorded; a computer player gets the toast.
+TEST_F(Match, AnOutcomeForTheHumanByEitherNameGivesTheHumansWindow) {
+    struct Case {
+        int32_t id;
+        int32_t player;
+        int32_t lostWindows;
+        int32_t toasts;
+    };
+    const Case lostCases[] = {{1, 1, 1, 0}, {-1, 1, 1, 0}, {2, 2, 0, 1}};
+    for (const Case& c : lostCases) {
+        Play({Human(), Computer(2), Computer(3)},
+             {TestGame::Planet(20, 20, 1), TestGame::Planet(200, 150, 2), TestGame::Planet(100, 100, 3)});
+        match.frontEnd->calls = TArray<String>::Create(0);
+        game->SetPlayerLost(c.id);
+        EXPECT_EQ(State(c.player), TPlayer::PLAYERSTATE_LOST) << c.id;
+        EXPECT_EQ(match.frontEnd->Count("lost"), c.lostWindows) << c.id;
+        EXPECT_EQ(match.frontEnd->Count("notice Gone...|", 1), c.toasts) << c.id;
+    }
+    for (int32_t id : {1, -1}) {
+        Play({Human(), Computer(2)}, {TestGame::Planet(20, 20, 1), TestGame::Planet(200, 150, 2)});
+        match.frontEnd->calls = TArray<String>::Create(0);
+        game->campaignMapsWon = new TStringMap();  // progress of the earlier case
+        game->SetPlayerWon(id);
+        EXPECT_EQ(State(1), TPlayer::PLAYERSTATE_WON) << id;
+        EXPECT_EQ(match.frontEnd->Count("won"), 1) << id;
+        EXPECT_EQ(game->IsCampaignMapWon("map_1"), 1) << id;
+    }
+}
+
 // A human win records the map by its GUID once, whichever campaign holds it; a won random or
 // skirmish match is the map with the empty GUID.
 TEST_F(Match, EveryHumanWinCountsAsCampaignProgressOncePerMapGUID) {

@@ -137,6 +137,28 @@ TEST_F(SpacecraftTest, OnlyEnemyPlanetsWithMissilesReactToAShipFlyingBy) {
     EXPECT_EQ(s->position->y, 0.0f);  // none of them was in the way
 }
 
+// A listener of the planets' fire that ends the ship's flight ends the ship's step there: the
+// planets after it hear nothing and the ship does not move.
+TShip* flightToEnd = nullptr;
+int32_t EndTheFlight(TEventBase* /*event*/) {
+    flightToEnd->TSpacecraft::ArriveTarget();
+    return 1;
+}
+
+TEST_F(SpacecraftTest, AFlightEndedByAFlyByListenerStopsWhereItIs) {
+    TPlanet* target = match.AddPlanet(1, 5, 200, 0);
+    match.AddPlanet(2, 5, 50, 5, 3, 3);
+    match.AddPlanet(2, 5, 60, -5, 3, 3);
+    flightToEnd = match.AddShip(1, 40, 0, target);
+    TLink* link = EventManager->registerListenerFunction("Planet.SpawnMissile", &EndTheFlight);
+    flightToEnd->Update();
+    EventManager->unregisterListenerByLink(link);
+    EXPECT_EQ(flightToEnd->targetPosition, nullptr);
+    EXPECT_EQ(match.CountOf("Planet.SpawnMissile"), 1);
+    EXPECT_EQ(flightToEnd->position->x, 40.0f);
+    EXPECT_EQ(flightToEnd->position->y, 0.0f);
+}
+
 TEST_F(SpacecraftTest, TwoEnemyPlanetsInReachFireAlternatelyUntilEmpty) {
     TPlanet* target = match.AddPlanet(1, 5, 300, 0);
     TPlanet* a = match.AddPlanet(2, 5, 50, 20, 3, 3);

@@ -120,6 +120,12 @@ TEST_F(SpawnCommandTest, AbortPutsTheShipsBackOnce) {
     order->Abort();
     EXPECT_EQ(source->population, 6);
     EXPECT_EQ(Launched(), 0);
+
+    // Without its planet there is nothing to put back, and the order keeps its ships to count down.
+    auto* orphan = (new TSpawnShipsCommand())->Init(3, 77, target->ID, 10.0f, 0);
+    orphan->Abort();
+    EXPECT_EQ(orphan->amount, 3);
+    EXPECT_EQ(orphan->IsFinished(), 0);
 }
 
 }  // namespace

@@ -11,13 +11,7 @@ TLayerManager::TLayerManager() {
     _instance = this;
 }
 
-template <> Object* ConstructInstanceAt<TLayerManager>(void* p) {
-    TLayerManager* kept = TLayerManager::_instance;
-    TLayerManager::_instance = nullptr;
-    Object* made = ::new (p) TLayerManager;
-    TLayerManager::_instance = kept;
-    return made;
-}
+template <> Object* ConstructInstanceAt<TLayerManager>(void* p) { return ConstructInstanceAtBesideTheInstance<TLayerManager>(p); }
 
 TLayerManager* TLayerManager::GetInstance() { return _instance ? _instance : new TLayerManager(); }
 

@@ -38,13 +38,7 @@ TScreenManager::TScreenManager() {
     _instance = this;
 }
 
-template <> Object* ConstructInstanceAt<TScreenManager>(void* p) {
-    TScreenManager* kept = TScreenManager::_instance;
-    TScreenManager::_instance = nullptr;
-    Object* made = ::new (p) TScreenManager;
-    TScreenManager::_instance = kept;
-    return made;
-}
+template <> Object* ConstructInstanceAt<TScreenManager>(void* p) { return ConstructInstanceAtBesideTheInstance<TScreenManager>(p); }
 
 TScreenManager* TScreenManager::GetInstance() { return _instance ? _instance : new TScreenManager(); }
 

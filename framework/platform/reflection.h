@@ -432,6 +432,16 @@ template <class C> Object* ConstructInstanceAt(void* p) {
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>) return ::new (p) C;
     else return nullptr;
 }
+// The in-place construction for a class that keeps its one instance in C::_instance and becomes it
+// in its constructor: the object built in place leaves the instance as it was. A class specialises
+// ConstructInstanceAt with it.
+template <class C> Object* ConstructInstanceAtBesideTheInstance(void* p) {
+    C* kept = C::_instance;
+    C::_instance = nullptr;
+    Object* made = ::new (p) C;
+    C::_instance = kept;
+    return made;
+}
 
 // Registers class C (derived from Base) under name, once; Base must be registered before.
 // C::Describe(TTypeBuilder<C>&) is called when C declares it.
